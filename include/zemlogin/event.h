@@ -1,0 +1,65 @@
+// An event: a subscriber list that only its owner can raise.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace ZemLogin {
+
+// Subscribing appends, unsubscribing removes the last equal entry, and both
+// serialise on the owner's lock and publish a new list (copy on write). Raising
+// reads the list current at that moment without taking the lock and calls every
+// entry in subscription order; subscribers added or removed meanwhile do not
+// affect a raise in progress. An exception from a subscriber ends the raise and
+// propagates to the raiser.
+template <class Owner, class Handler>
+class Event {
+ public:
+  explicit Event(std::mutex& lock) : lock_(lock), list_(std::make_shared<const List>()) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  // Appends `handler`; an empty handler is ignored.
+  Event& operator+=(const Handler& handler) {
+    if (!handler) return *this;
+    std::lock_guard<std::mutex> guard(lock_);
+    auto next = std::make_shared<List>(*std::atomic_load(&list_));
+    next->push_back(handler);
+    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    return *this;
+  }
+
+  // Removes the last entry equal to `handler`; leaves the list alone if there is none.
+  Event& operator-=(const Handler& handler) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto current = std::atomic_load(&list_);
+    auto found = std::find(current->rbegin(), current->rend(), handler);
+    if (found == current->rend()) return *this;
+    auto next = std::make_shared<List>(*current);
+    next->erase(next->begin() + (std::distance(found, current->rend()) - 1));
+    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    return *this;
+  }
+
+  // True when at least one subscriber is in the list right now.
+  bool HasSubscribers() const { return !std::atomic_load(&list_)->empty(); }
+
+ private:
+  friend Owner;
+  using List = std::vector<Handler>;
+
+  template <class... A>
+  void Raise(const A&... args) const {
+    const std::shared_ptr<const List> snapshot = std::atomic_load(&list_);
+    for (const Handler& handler : *snapshot) handler(args...);
+  }
+
+  std::mutex& lock_;
+  std::shared_ptr<const List> list_;
+};
+
+}  // namespace ZemLogin

@@ -1,0 +1,59 @@
+// What the bridge needs of the operating system, and nothing more.
+//
+// Two backends define these functions: win32/ makes the Windows calls, posix/
+// stands in for them with dlopen, iconv and the locale's codeset. Only a backend
+// includes system headers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZemLogin::platform {
+
+using ModuleHandle = void*;
+
+// File-name conventions of this platform.
+struct Conventions {
+  std::u16string bridgeModuleName;  // the file the bridge itself is loaded from
+  std::u16string sdkLibraryName;    // the SDK library looked for beside it
+  char16_t pathSeparator;           // the last one in a module path ends its folder
+};
+const Conventions& NativeConventions();
+
+// Full path of the already loaded module whose file name is `fileName`, read
+// whole however long it is; nullopt when no such module is loaded.
+std::optional<std::u16string> LoadedModulePath(const std::u16string& fileName);
+
+// Loads the library at the full path `path`; nullptr on failure.
+ModuleHandle LoadLibraryAtPath(const std::u16string& path);
+
+// Loads the library `fileName` from the system's library locations only: the
+// current working directory is never searched. nullptr on failure.
+ModuleHandle LoadLibraryFromSystem(const std::u16string& fileName);
+
+// The address of the export `name`, or nullptr when `module` has none.
+void* FindExport(ModuleHandle module, const char* name);
+
+// Drops one load of `module`; keeps the caller's last error intact.
+void FreeModule(ModuleHandle module);
+
+// Writes one debug line, without adding a newline of its own.
+void WriteDebugLine(const std::u16string& line);
+
+// Whether a UTF-16 to ANSI conversion may map a missing character to a look-alike.
+enum class BestFit { kAllowed, kForbidden };
+
+// UTF-8 to UTF-16; a malformed sequence decodes to U+FFFD. NUL bytes are kept.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+// UTF-16 to the system's active ANSI code page. A character the code page lacks
+// becomes its default character ('?'), or with kAllowed possibly a look-alike.
+// An unpaired surrogate counts as missing. NUL characters are kept.
+std::string Utf16ToAnsi(std::u16string_view text, BestFit bestFit);
+
+// The system's active ANSI code page to UTF-16; an invalid sequence decodes to
+// U+FFFD. NUL bytes are kept.
+std::u16string AnsiToUtf16(std::string_view ansi);
+
+}  // namespace ZemLogin::platform

@@ -1,0 +1,77 @@
+// Control interface of the SDK test double (libquonzem.so / quonzem.dll).
+//
+// The double is a real SDK library: it exports GetIQN_PROXY_ZEMLogin, and its
+// object's virtual table is laid out by explicit slot number, independently of
+// the bridge's own declaration. Tests link against it to script its answers,
+// read back every call exactly as received, and drive the sink the bridge
+// installed. Everything here is thread-safe.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(SDKDOUBLE_BUILDING)
+#define SDKDOUBLE_API __declspec(dllexport)
+#else
+#define SDKDOUBLE_API __declspec(dllimport)
+#endif
+#else
+#define SDKDOUBLE_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Forgets every recorded call and scripted answer, and every sink. Objects
+// already handed out stay valid.
+SDKDOUBLE_API void sdkdouble_reset(void);
+
+// ---- Factory and objects ----
+// The factory returns null while this is set.
+SDKDOUBLE_API void sdkdouble_set_factory_null(int on);
+// Objects created by the factory and not yet released.
+SDKDOUBLE_API int sdkdouble_live_objects(void);
+// Objects created by the factory since the last reset.
+SDKDOUBLE_API int sdkdouble_created_objects(void);
+
+// ---- Recorded calls ----
+// Each call is recorded with its slot number and its arguments as text:
+//   texts: their bytes up to the NUL, or the marker "<null>" for a null pointer
+//   integers: decimal; bools: "true"/"false"
+//   ThirdLoginOption*: six arguments, one per text pointer ("<null>" for a null record: one)
+//   the sink of SetCallBack: "sink"; the buffer of GetOnceLoginToken: "buffer"
+SDKDOUBLE_API int sdkdouble_call_count(void);
+SDKDOUBLE_API int sdkdouble_call_slot(int call);
+SDKDOUBLE_API int sdkdouble_call_arg_count(int call);
+// The bytes of one argument; *size receives their number. Valid until the next reset.
+SDKDOUBLE_API const char* sdkdouble_call_arg(int call, int arg, size_t* size);
+
+// ---- Scripted answers ----
+SDKDOUBLE_API void sdkdouble_set_init_result(int ok);     // Init; default true
+SDKDOUBLE_API void sdkdouble_set_h5_result(int ok);       // LoginH5Data; default true
+// The text returned by the query at `slot` (45, 52, 53, 54, 55, 59); default "".
+SDKDOUBLE_API void sdkdouble_set_text_result(int slot, const char* text);
+// GetCred: a record while `present`, else null; default null.
+SDKDOUBLE_API void sdkdouble_set_cred_present(int present);
+// GetOTP: a record with this type and token while `present`, else null; default null.
+SDKDOUBLE_API void sdkdouble_set_otp(int present, int32_t type, const char* token);
+// GetOnceLoginToken: writes min(size, capacity) bytes of `bytes` and returns `count`.
+SDKDOUBLE_API void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size);
+
+// Called (on the calling thread, after the call is recorded and before it
+// returns) whenever the bridge calls `slot`; null removes the hook.
+typedef void (*sdkdouble_hook)(int slot, void* context);
+SDKDOUBLE_API void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context);
+
+// ---- Driving the sink installed by the latest SetCallBack ----
+// Each returns 0 when no sink is installed, else 1 after the sink returned.
+SDKDOUBLE_API int sdkdouble_send_to_app(const char* data, uint32_t length);
+SDKDOUBLE_API int sdkdouble_send_to_server(uint64_t request_id, const char* data);
+SDKDOUBLE_API int sdkdouble_refresh_token(uint64_t uid, const char* token, uint32_t length);
+SDKDOUBLE_API int sdkdouble_callback_log(const char* data, uint32_t length);
+
+#ifdef __cplusplus
+}
+#endif
