@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
@@ -156,6 +157,7 @@ class ZEMLOGIN_API LoginWrapper {
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
                   const bool* isUseWS);
+  void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
   std::shared_ptr<platform::ModuleSystem> m_modules;

@@ -1,0 +1,87 @@
+// LoginWrapper lifecycle: loading and binding the SDK, and teardown.
+#include "zemlogin/login_wrapper.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/module_system.h"
+#include "sdk/login_proxy.h"
+#include "support/text_conversion.h"
+#include "wrapper/host_args.h"
+#include "wrapper/sdk_locator.h"
+#include "wrapper/zem_watcher.h"
+
+namespace ZemLogin {
+
+LoginWrapper::LoginWrapper() : LoginWrapper(platform::NativeModuleSystem()) {}
+
+LoginWrapper::LoginWrapper(std::shared_ptr<platform::ModuleSystem> modules)
+    : m_modules(modules ? std::move(modules) : platform::NativeModuleSystem()) {}
+
+LoginWrapper::~LoginWrapper() { Dispose(); }
+
+bool LoginWrapper::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
+                               const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
+  return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, nullptr);
+}
+
+bool LoginWrapper::InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
+                                 const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+                                 bool isUseWS) {
+  return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, &isUseWS);
+}
+
+bool LoginWrapper::Initialise(const HostString& versionStr, const HostString& qnappidStr,
+                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+                              const bool* isUseWS) {
+  if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) return false;
+
+  try {
+    // Storing a new binding over a live one would leak the old SDK object and
+    // leave it able to call a sink that is about to be orphaned.
+    Dispose();
+
+    const SdkLocation location = LocateSdkLibrary(*m_modules);
+    m_handle = location.besideBridge ? m_modules->LoadLibraryAtPath(location.path)
+                                     : m_modules->LoadLibraryFromSystem(location.path);
+    if (!m_handle) return false;
+
+    auto factory = reinterpret_cast<GetIQN_PROXY_ZEMLoginFn>(
+        m_modules->FindExport(m_handle, kSdkFactoryExport));
+    if (!factory) {
+      m_modules->FreeModule(std::exchange(m_handle, nullptr));
+      return false;
+    }
+    m_zemLogin = factory();
+    if (!m_zemLogin) {
+      m_modules->FreeModule(std::exchange(m_handle, nullptr));
+      return false;
+    }
+
+    m_watcher = std::make_unique<ZEMWatcher>(*this, *m_modules);
+    m_zemLogin->SetCallBack(m_watcher.get());
+
+    const std::string version = HostToAnsi(versionStr);
+    const std::string appId = HostToAnsi(qnappidStr);
+    const std::string appKey = HostToAnsi(qnappkeyStr);
+    const bool initialised =
+        m_zemLogin->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
+    if (isUseWS) m_zemLogin->SetUseAPPNetRequest(*isUseWS);
+    if (isTestEnv) m_zemLogin->SetTestEnv(true);
+    return initialised;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void LoginWrapper::Dispose() {
+  // The SDK object goes first: until Release returns it may still call the sink.
+  try {
+    if (ILoginProxy* proxy = std::exchange(m_zemLogin, nullptr)) proxy->Release();
+  } catch (const std::exception&) {
+  }
+  m_watcher.reset();
+  // The library stays loaded for the life of the process, as the SDK expects.
+}
+
+}  // namespace ZemLogin

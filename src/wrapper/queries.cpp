@@ -1,0 +1,80 @@
+// Token and URL queries: one SDK call each, the answer converted for the host.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "sdk/login_proxy.h"
+#include "support/text_conversion.h"
+#include "wrapper/host_args.h"
+#include "zemlogin/login_wrapper.h"
+
+namespace ZemLogin {
+namespace {
+
+constexpr std::int32_t kOnceTokenCapacity = 2048;
+
+// The empty host string every text query returns without an answer.
+HostString Empty() { return std::u16string(); }
+
+}  // namespace
+
+std::optional<TokenPair> LoginWrapper::GetOTP() {
+  if (!m_zemLogin) return std::nullopt;
+  const QuonRegInfo* record = m_zemLogin->GetOTP("5060");
+  if (!record) return std::nullopt;
+  // Bounded by the field: an SDK that fills it whole leaves no NUL to stop at.
+  return TokenPair(record->tokenType,
+                   AnsiToHost(std::string_view(record->token, sizeof record->token)));
+}
+
+HostString LoginWrapper::GetWebToken() {
+  if (!m_zemLogin) return Empty();
+  return AnsiToHost(m_zemLogin->GetWebToken());
+}
+
+HostString LoginWrapper::GetBindMobileWebUrl() {
+  if (!m_zemLogin) return Empty();
+  return AnsiToHost(m_zemLogin->GetBindMobileWebUrl());
+}
+
+HostString LoginWrapper::GetQUrlData() {
+  if (!m_zemLogin) return Empty();
+  return AnsiToHost(m_zemLogin->GetQUrlData(0, "", ""));
+}
+
+HostString LoginWrapper::GetAppCommonData(std::uint64_t uid) {
+  if (!m_zemLogin) return Empty();
+  return AnsiToHost(m_zemLogin->GetAppCommonData(uid));
+}
+
+HostString LoginWrapper::GetH5InfoEx(std::uint64_t uid) {
+  // The SDK serves H5 info and common data through one operation.
+  return GetAppCommonData(uid);
+}
+
+HostString LoginWrapper::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
+                                        const HostString& domainList) {
+  if (!IsPresent(baseUrl) || !IsPresent(busiId) || !IsPresent(domainList)) return Empty();
+  if (!m_zemLogin) return Empty();
+  const std::string base = HostToAnsi(baseUrl);
+  const std::string business = HostToAnsi(busiId);
+  const std::string domains = HostToAnsi(domainList);
+  return AnsiToHost(m_zemLogin->GetWebTokenUrl(base.c_str(), business.c_str(), domains.c_str()));
+}
+
+HostString LoginWrapper::GetOnceLoginToken() {
+  if (!m_zemLogin) return Empty();
+  char buffer[kOnceTokenCapacity + 1] = {};
+  const std::int32_t written = m_zemLogin->GetOnceLoginToken(buffer, kOnceTokenCapacity);
+  // A count outside the buffer is the SDK's fault; never read past what we own.
+  const std::int32_t count = std::clamp<std::int32_t>(written, 0, kOnceTokenCapacity);
+  return AnsiToHost(std::string_view(buffer, static_cast<std::size_t>(count)));
+}
+
+HostString LoginWrapper::GetUnionId(std::uint64_t uid, const HostString& develperId) {
+  if (!m_zemLogin) return Empty();
+  const std::string developer = HostToAnsi(develperId);
+  return AnsiToHost(m_zemLogin->GetUnionId(uid, developer.c_str()));
+}
+
+}  // namespace ZemLogin
