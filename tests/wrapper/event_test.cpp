@@ -1,0 +1,112 @@
+// Subscriber lists: delegate identity, subscribe and unsubscribe, raising.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "zemlogin/event.h"
+#include "zemlogin/events.h"
+
+namespace ZemLogin::testing {
+namespace {
+
+// Owns an event the way LoginWrapper does, so the test may raise it.
+struct Owner {
+  std::mutex lock;
+  Event<Owner, EventSDKLogMsg> event{lock};
+  void Raise(const char16_t* text) { event.Raise(HostString(text)); }
+};
+
+TEST(DelegateTest, CopiesAreEqualSeparateConstructionsAreNot) {
+  auto function = [](const HostString&) {};
+  const EventSDKLogMsg a(function);
+  const EventSDKLogMsg copy = a;
+  const EventSDKLogMsg b(function);
+  EXPECT_EQ(a, copy);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(static_cast<bool>(a));
+  EXPECT_FALSE(static_cast<bool>(EventSDKLogMsg()));
+  EXPECT_FALSE(static_cast<bool>(EventSDKLogMsg(static_cast<void (*)(const HostString&)>(nullptr))));
+}
+
+TEST(EventTest, SubscribersAreCalledInOrderOncePerEntry) {
+  Owner owner;
+  std::vector<std::string> heard;
+  const EventSDKLogMsg first([&](const HostString&) { heard.push_back("first"); });
+  const EventSDKLogMsg second([&](const HostString&) { heard.push_back("second"); });
+  owner.event += first;
+  owner.event += second;
+  owner.event += first;
+  owner.Raise(u"x");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first"}));
+}
+
+TEST(EventTest, UnsubscribeRemovesTheLastEqualEntry) {
+  Owner owner;
+  std::vector<std::string> heard;
+  const EventSDKLogMsg first([&](const HostString&) { heard.push_back("first"); });
+  const EventSDKLogMsg second([&](const HostString&) { heard.push_back("second"); });
+  owner.event += first;
+  owner.event += second;
+  owner.event += first;
+  owner.event -= first;
+  owner.Raise(u"x");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+
+  heard.clear();
+  owner.event -= EventSDKLogMsg([](const HostString&) {});  // never subscribed
+  owner.event -= second;
+  owner.event -= second;  // no longer there
+  owner.Raise(u"x");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+}
+
+TEST(EventTest, RaisingAnEmptyListDoesNothing) {
+  Owner owner;
+  EXPECT_FALSE(owner.event.HasSubscribers());
+  owner.event += EventSDKLogMsg();  // an empty subscriber is not added
+  EXPECT_FALSE(owner.event.HasSubscribers());
+  EXPECT_NO_THROW(owner.Raise(u"x"));
+}
+
+TEST(EventTest, ARaiseWorksOnTheListAsItWasWhenItBegan) {
+  Owner owner;
+  int late = 0;
+  int removedDuringRaise = 0;
+  const EventSDKLogMsg lateSubscriber([&](const HostString&) { ++late; });
+  EventSDKLogMsg second([&](const HostString&) { ++removedDuringRaise; });
+  owner.event += [&](const HostString&) {
+    owner.event += lateSubscriber;
+    owner.event -= second;
+  };
+  owner.event += second;
+  owner.Raise(u"x");
+  EXPECT_EQ(late, 0) << "a subscriber added during a raise is not called by it";
+  EXPECT_EQ(removedDuringRaise, 1) << "one removed during a raise is still called by it";
+  owner.Raise(u"x");
+  EXPECT_EQ(late, 1);
+  EXPECT_EQ(removedDuringRaise, 1);
+}
+
+TEST(EventTest, ArgumentsReachEverySubscriber) {
+  Owner owner;
+  std::vector<HostString> heard;
+  owner.event += [&](const HostString& msg) { heard.push_back(msg); };
+  owner.event += [&](const HostString& msg) { heard.push_back(msg); };
+  owner.Raise(u"line");
+  EXPECT_EQ(heard, (std::vector<HostString>{u"line", u"line"}));
+}
+
+TEST(EventTest, AThrowingSubscriberEndsTheRaise) {
+  Owner owner;
+  int after = 0;
+  owner.event += [](const HostString&) { throw std::runtime_error("host failure"); };
+  owner.event += [&](const HostString&) { ++after; };
+  EXPECT_THROW(owner.Raise(u"x"), std::runtime_error);
+  EXPECT_EQ(after, 0);
+}
+
+}  // namespace
+}  // namespace ZemLogin::testing

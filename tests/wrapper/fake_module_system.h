@@ -1,0 +1,65 @@
+// A ModuleSystem for lifecycle tests: scripted module paths and loads, with
+// every call recorded. Loads can be forwarded to the real platform so the SDK
+// test double can be bound from any pretend folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/module_system.h"
+
+namespace ZemLogin::testing {
+
+class FakeModuleSystem final : public platform::ModuleSystem {
+ public:
+  explicit FakeModuleSystem(platform::Conventions names) : names_(std::move(names)) {}
+
+  // Windows-style names, as the deployed bridge sees them.
+  static platform::Conventions WindowsNames() { return {u"Kelvara.dll", u"quonzem.dll", u'\\'}; }
+
+  // What the scripted platform does.
+  std::optional<std::u16string> bridgePath;     // nullopt: the bridge module is not loaded
+  platform::ModuleHandle loadResult = nullptr;  // returned by both loads unless forwarding
+  bool forwardLoadsTo = false;                  // load `realLibrary` through the real platform
+  std::u16string realLibrary;
+  void* exportResult = nullptr;  // returned by FindExport unless forwarding
+
+  // What the wrapper asked for.
+  std::vector<std::u16string> loadedAtPath;
+  std::vector<std::u16string> loadedFromSystem;
+  std::vector<platform::ModuleHandle> freed;
+  std::vector<std::u16string> debugLines;
+  std::vector<std::u16string> modulePathQueries;
+
+  const platform::Conventions& Names() const override { return names_; }
+  std::optional<std::u16string> LoadedModulePath(const std::u16string& fileName) override {
+    modulePathQueries.push_back(fileName);
+    return bridgePath;
+  }
+  platform::ModuleHandle LoadLibraryAtPath(const std::u16string& path) override {
+    loadedAtPath.push_back(path);
+    return Load();
+  }
+  platform::ModuleHandle LoadLibraryFromSystem(const std::u16string& fileName) override {
+    loadedFromSystem.push_back(fileName);
+    return Load();
+  }
+  void* FindExport(platform::ModuleHandle module, const char* name) override {
+    return forwardLoadsTo ? platform::FindExport(module, name) : exportResult;
+  }
+  void FreeModule(platform::ModuleHandle module) override {
+    freed.push_back(module);
+    if (forwardLoadsTo) platform::FreeModule(module);
+  }
+  void WriteDebugLine(const std::u16string& line) override { debugLines.push_back(line); }
+
+ private:
+  platform::ModuleHandle Load() {
+    return forwardLoadsTo ? platform::LoadLibraryAtPath(realLibrary) : loadResult;
+  }
+
+  platform::Conventions names_;
+};
+
+}  // namespace ZemLogin::testing
