@@ -1,0 +1,62 @@
+// The converter and the deleter: the two places that switch on the command table.
+#include "zemauth/auth_event_converter.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace zemauth {
+namespace {
+
+#define ZEMAUTH_CHECK_KIND(code, payloadKey, Kind)                                          \
+  static_assert(std::is_base_of_v<AuthBaseEvent, Kind> && !std::is_polymorphic_v<Kind>,    \
+                #Kind " must be a plain record");                                          \
+  static_assert(Kind::kCode == (code), #Kind " must carry its command code");
+ZEMAUTH_COMMAND_TABLE(ZEMAUTH_CHECK_KIND)
+#undef ZEMAUTH_CHECK_KIND
+
+template <class Kind>
+AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
+  // The envelope is a temporary of the conversion: moving it into the record is
+  // indistinguishable from copying it, and saves duplicating text and root.
+  auto record = std::make_unique<Kind>(std::move(envelope));
+  try {
+    record->unmarshall(record->jsonText);
+  } catch (const ConversionError& error) {
+    throw error.forCommand(Kind::kCode);  // `record` destroys the partly read record
+  }
+  return AuthEventPtr(record.release());
+}
+
+}  // namespace
+
+AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
+  AuthBaseEvent envelope;
+  envelope.unmarshall(text);
+  switch (envelope.op_cmd) {
+#define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
+  case code:                                      \
+    return buildRecord<Kind>(std::move(envelope));
+    ZEMAUTH_COMMAND_TABLE(ZEMAUTH_BUILD_CASE)
+#undef ZEMAUTH_BUILD_CASE
+    default:
+      return AuthEventPtr();
+  }
+}
+
+void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {
+  if (event == nullptr) return;
+  switch (event->op_cmd) {
+#define ZEMAUTH_DELETE_CASE(code, payloadKey, Kind) \
+  case code:                                       \
+    delete static_cast<Kind*>(event);              \
+    return;
+    ZEMAUTH_COMMAND_TABLE(ZEMAUTH_DELETE_CASE)
+#undef ZEMAUTH_DELETE_CASE
+    default:
+      delete event;
+      return;
+  }
+}
+
+}  // namespace zemauth

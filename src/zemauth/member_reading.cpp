@@ -1,0 +1,118 @@
+// The member reading rules, written once for every record and the envelope.
+#include "zemauth/member_reading.h"
+
+#include <limits>
+
+namespace zemauth::reading {
+namespace {
+
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+// The bytes the "C" locale's isspace accepts; atoi skips exactly these.
+bool isAtoiSpace(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+ConversionError rejected(std::string_view key) {
+  return ConversionError(ConversionError::kUnknownCommand, std::string(key));
+}
+
+}  // namespace
+
+const Json::Value* findMember(const Json::Value& object, std::string_view key) noexcept {
+  // JsonCpp asserts (throws) when asked for a member of anything but an object or null.
+  if (!object.isObject()) return nullptr;
+  return object.find(key.data(), key.data() + key.size());
+}
+
+bool hasMember(const Json::Value& object, std::string_view key) noexcept {
+  return findMember(object, key) != nullptr;
+}
+
+const Json::Value* payloadMember(const Json::Value& root, std::string_view key) noexcept {
+  const Json::Value* payload = findMember(root, key);
+  if (payload == nullptr || !(payload->isObject() || payload->isNull())) return nullptr;
+  return payload;
+}
+
+std::string textOf(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = findMember(object, key);
+  if (member == nullptr) return std::string();
+  switch (member->type()) {
+    case Json::nullValue:
+      return std::string();
+    case Json::stringValue: {
+      const char* begin = nullptr;
+      const char* end = nullptr;
+      if (!member->getString(&begin, &end)) return std::string();
+      return std::string(begin, end);
+    }
+    case Json::booleanValue:
+      return member->asBool() ? "true" : "false";
+    default:
+      // JsonCpp's asString() would print a number; the rules reject it.
+      throw rejected(key);
+  }
+}
+
+int32_t numberFromText(std::string_view text) noexcept {
+  std::size_t i = 0;
+  while (i < text.size() && isAtoiSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Accumulate the magnitude and stop growing once it is past every int32 limit.
+  constexpr int64_t kCap = int64_t{kMax} + 1;
+  int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (magnitude < kCap) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (negative) return magnitude >= kCap ? kMin : static_cast<int32_t>(-magnitude);
+  return magnitude > kMax ? kMax : static_cast<int32_t>(magnitude);
+}
+
+int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = findMember(object, key);
+  if (member != nullptr && member->isString()) {
+    // Convert in place; textOf would copy the text first.
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (!member->getString(&begin, &end)) return 0;
+    return numberFromText(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  }
+  return numberFromText(textOf(object, key));
+}
+
+int32_t integerOf(const Json::Value& object, std::string_view key) {
+  const Json::Value* member = findMember(object, key);
+  if (member == nullptr) return 0;
+  switch (member->type()) {
+    case Json::nullValue:
+      return 0;
+    case Json::booleanValue:
+      return member->asBool() ? 1 : 0;
+    case Json::intValue: {
+      const Json::LargestInt value = member->asLargestInt();
+      if (value < kMin || value > kMax) throw rejected(key);
+      return static_cast<int32_t>(value);
+    }
+    case Json::uintValue: {
+      const Json::LargestUInt value = member->asLargestUInt();
+      if (value > static_cast<Json::LargestUInt>(kMax)) throw rejected(key);
+      return static_cast<int32_t>(value);
+    }
+    case Json::realValue: {
+      const double value = member->asDouble();
+      // Written so that NaN fails the test as well.
+      if (!(value >= static_cast<double>(kMin) && value <= static_cast<double>(kMax))) throw rejected(key);
+      return static_cast<int32_t>(value);
+    }
+    default:
+      throw rejected(key);
+  }
+}
+
+}  // namespace zemauth::reading
