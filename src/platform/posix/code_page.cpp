@@ -1,0 +1,171 @@
+// Conversions between UTF-16, UTF-8 and the active codeset: hand-written for a
+// UTF-8 codeset, through per-thread iconv handles for any other.
+#include "platform/platform.h"
+#include "platform/posix/posix_support.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ZemLogin::platform {
+namespace {
+
+using posix::TheActiveCodeset;
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr const char kNativeUtf16[] = "UTF-16BE";
+#else
+constexpr const char kNativeUtf16[] = "UTF-16LE";
+#endif
+
+const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
+constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+
+// One iconv conversion, opened on first use; a codeset iconv does not know is
+// remembered so that every call does not try again.
+class LazyIconv {
+ public:
+  LazyIconv(std::string to, std::string from) : to_(std::move(to)), from_(std::move(from)) {}
+  LazyIconv(const LazyIconv&) = delete;
+  LazyIconv& operator=(const LazyIconv&) = delete;
+  ~LazyIconv() {
+    if (handle_ != kNoHandle) iconv_close(handle_);
+  }
+
+  // The handle in its initial shift state, or kNoHandle.
+  iconv_t Get() {
+    if (!tried_) {
+      tried_ = true;
+      handle_ = iconv_open(to_.c_str(), from_.c_str());
+    }
+    if (handle_ != kNoHandle) iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    return handle_;
+  }
+
+ private:
+  std::string to_, from_;
+  iconv_t handle_ = kNoHandle;
+  bool tried_ = false;
+};
+
+struct ThreadConverters {
+  LazyIconv toAnsi{TheActiveCodeset().name, kNativeUtf16};
+  LazyIconv toAnsiBestFit{TheActiveCodeset().name + "//TRANSLIT", kNativeUtf16};
+  LazyIconv fromAnsi{kNativeUtf16, TheActiveCodeset().name};
+};
+
+ThreadConverters& Converters() {
+  // iconv handles carry state, so each thread keeps its own.
+  thread_local ThreadConverters converters;
+  return converters;
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Runs `handle` over the bytes of `in` into `out`, growing `out` as needed. At
+// input iconv cannot convert, `substitute` appends its stand-in to `out` and
+// returns how many input bytes to pass over.
+template <typename Out, typename Substitute>
+void RunIconv(iconv_t handle, std::string_view in, Out& out, Substitute substitute) {
+  constexpr std::size_t kUnit = sizeof(typename Out::value_type);
+  std::size_t used = 0;  // bytes of `out` written so far
+  auto freeBytes = [&] { return out.size() * kUnit - used; };
+  auto grow = [&] { out.resize(out.size() * 2 + 8); };
+
+  char* inPtr = const_cast<char*>(in.data());  // iconv's signature predates const
+  std::size_t inLeft = in.size();
+  for (;;) {
+    // With the input used up, one more call writes any closing shift sequence.
+    const bool flushing = inLeft == 0;
+    char* outPtr = reinterpret_cast<char*>(out.data()) + used;
+    std::size_t outLeft = freeBytes();
+    const std::size_t result = flushing ? iconv(handle, nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft);
+    used = static_cast<std::size_t>(outPtr - reinterpret_cast<char*>(out.data()));
+    if (result != kFailed) {
+      if (flushing) break;
+      continue;
+    }
+    if (errno == E2BIG) {
+      grow();
+      continue;
+    }
+    if (flushing) break;
+    // EILSEQ: missing from the target or malformed; EINVAL: cut short at the end.
+    while (freeBytes() < 4) grow();
+    const std::size_t skip = std::min(
+        inLeft, substitute(std::string_view(inPtr, inLeft), reinterpret_cast<char*>(out.data()) + used, used));
+    inPtr += skip;
+    inLeft -= skip;
+  }
+  out.resize(used / kUnit);
+}
+
+std::string AsciiFromUtf16(std::u16string_view text) {
+  std::string out(text.size(), '?');
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+    out[n++] = c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  out.resize(n);
+  return out;
+}
+
+std::u16string AsciiToUtf16(std::string_view ansi) {
+  std::u16string out(ansi.size(), u'\0');
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(ansi[i]);
+    out[i] = byte < 0x80 ? byte : 0xFFFD;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) { return posix::DecodeUtf8(utf8); }
+
+std::string Utf16ToAnsi(std::u16string_view text, BestFit bestFit) {
+  if (TheActiveCodeset().isUtf8) {
+    return posix::EncodeUtf8(text, posix::UnpairedSurrogate::kReplacementCharacter);
+  }
+  ThreadConverters& converters = Converters();
+  // Without best fit, iconv refuses what the codeset lacks and '?' stands in;
+  // //TRANSLIT may pick a look-alike first.
+  const iconv_t handle = bestFit == BestFit::kAllowed ? converters.toAnsiBestFit.Get()
+                                                      : converters.toAnsi.Get();
+  if (handle == kNoHandle) return AsciiFromUtf16(text);
+
+  std::string out(text.size() * 2 + 8, '\0');
+  const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
+                               text.size() * sizeof(char16_t));
+  RunIconv(handle, bytes, out, [](std::string_view rest, char* outPtr, std::size_t& used) {
+    *outPtr = '?';
+    ++used;
+    // A whole surrogate pair is one missing character.
+    char16_t units[2] = {};
+    std::memcpy(units, rest.data(), std::min(rest.size(), sizeof units));
+    const bool pair = rest.size() >= sizeof units && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]);
+    return pair ? 2 * sizeof(char16_t) : sizeof(char16_t);
+  });
+  return out;
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  if (TheActiveCodeset().isUtf8) return posix::DecodeUtf8(ansi);
+  const iconv_t handle = Converters().fromAnsi.Get();
+  if (handle == kNoHandle) return AsciiToUtf16(ansi);
+
+  std::u16string out(ansi.size() + 4, u'\0');
+  RunIconv(handle, ansi, out, [](std::string_view, char* outPtr, std::size_t& used) {
+    const char16_t replacement = 0xFFFD;
+    std::memcpy(outPtr, &replacement, sizeof replacement);
+    used += sizeof replacement;
+    return std::size_t{1};
+  });
+  return out;
+}
+
+}  // namespace ZemLogin::platform

@@ -1,0 +1,77 @@
+// Finding, loading and unloading shared objects with the dynamic loader.
+#include "platform/platform.h"
+#include "platform/posix/posix_support.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace ZemLogin::platform {
+namespace {
+
+// File names on this platform are bytes; the bridge spells them in UTF-8.
+std::string ToNativePath(std::u16string_view path) {
+  return posix::EncodeUtf8(path, posix::UnpairedSurrogate::kReplacementCharacter);
+}
+
+bool HasSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }
+bool HasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+ModuleHandle Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+struct ModuleSearch {
+  std::string_view fileName;
+  std::optional<std::string> path;
+};
+
+int MatchLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
+  auto& search = *static_cast<ModuleSearch*>(data);
+  // The main program has an empty name, the vDSO a bare one: neither is a file
+  // the bridge can be loaded from.
+  const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return 0;
+  if (path.substr(slash + 1) != search.fileName) return 0;
+  search.path.emplace(path);
+  return 1;
+}
+
+}  // namespace
+
+std::optional<std::u16string> LoadedModulePath(const std::u16string& fileName) {
+  const std::string name = ToNativePath(fileName);
+  if (name.empty() || HasSeparator(name) || HasNul(name)) return std::nullopt;
+  ModuleSearch search{name, std::nullopt};
+  dl_iterate_phdr(MatchLoadedObject, &search);
+  if (!search.path) return std::nullopt;
+  return posix::DecodeUtf8(*search.path);
+}
+
+ModuleHandle LoadLibraryAtPath(const std::u16string& path) {
+  // A text without a folder is no path: dlopen would search for it instead.
+  const std::string native = ToNativePath(path);
+  if (!HasSeparator(native) || HasNul(native)) return nullptr;
+  return Open(native);
+}
+
+ModuleHandle LoadLibraryFromSystem(const std::u16string& fileName) {
+  // dlopen looks a name without '/' up in the loader's configured locations
+  // only; a name with one would be opened relative to the working directory.
+  const std::string native = ToNativePath(fileName);
+  if (native.empty() || HasSeparator(native) || HasNul(native)) return nullptr;
+  return Open(native);
+}
+
+void* FindExport(ModuleHandle module, const char* name) {
+  // A null handle would mean RTLD_DEFAULT to dlsym: every loaded object.
+  if (module == nullptr || name == nullptr) return nullptr;
+  return dlsym(module, name);
+}
+
+void FreeModule(ModuleHandle module) {
+  if (module == nullptr) return;
+  const int savedErrno = errno;
+  dlclose(module);
+  errno = savedErrno;
+}
+
+}  // namespace ZemLogin::platform
