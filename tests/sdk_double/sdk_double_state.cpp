@@ -1,0 +1,370 @@
+// The double's shared state and the control interface tests use to script it,
+// read it back and drive the installed sink. One mutex guards everything; it is
+// never held while foreign code (a hook or a sink) runs.
+#include "sdk_double.h"
+#include "sdk_double_state.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace sdkdouble {
+namespace {
+
+struct Call {
+  int slot;
+  std::vector<std::string> args;
+};
+
+struct ObjectEntry {
+  SdkObject* object;
+  SinkObject* sink = nullptr;
+  int sinkCallsInFlight = 0;
+};
+
+struct Hook {
+  sdkdouble_hook fn = nullptr;
+  void* context = nullptr;
+};
+
+struct State {
+  std::mutex mutex;
+  std::condition_variable sinkCallEnded;
+
+  // Deques keep element addresses stable, so argument bytes handed out stay put.
+  std::deque<Call> calls;
+  Hook hooks[kSlotCount];
+
+  bool factoryNull = false;
+  int created = 0;
+  // Objects not yet released, oldest first; the sink of the newest one is driven.
+  std::vector<std::shared_ptr<ObjectEntry>> live;
+
+  bool initResult = true;
+  bool h5Result = true;
+  std::map<int, const char*> textResults;
+  std::deque<std::string> keptTexts;
+  bool credPresent = false;
+  unsigned char* otp = nullptr;
+  std::deque<std::unique_ptr<unsigned char[]>> keptOtps;
+  std::int32_t onceCount = 0;
+  std::string onceBytes;
+};
+
+// Never destroyed: a sink call may still arrive from a thread during exit.
+State& TheState() {
+  static State* state = new State;
+  return *state;
+}
+
+// Objects whose sink this thread is calling now; a Release from inside such a
+// call must not wait for the call to end.
+thread_local std::vector<const ObjectEntry*> tSinkCallsOnThisThread;
+
+[[noreturn]] void Fail(const char* what, int slot) {
+  std::fprintf(stderr, "SDK double: %s (slot %d)\n", what, slot);
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::vector<std::shared_ptr<ObjectEntry>>::iterator FindLive(State& s, const SdkObject* object) {
+  return std::find_if(s.live.begin(), s.live.end(),
+                      [object](const auto& entry) { return entry->object == object; });
+}
+
+// Calls `call(sink)` on the sink of the newest live object, without the lock.
+template <typename CallSink>
+int DriveSink(CallSink call) {
+  State& s = TheState();
+  std::shared_ptr<ObjectEntry> entry;
+  SinkObject* sink = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.live.empty() || s.live.back()->sink == nullptr) return 0;
+    entry = s.live.back();
+    sink = entry->sink;
+    ++entry->sinkCallsInFlight;
+  }
+  tSinkCallsOnThisThread.push_back(entry.get());
+  struct EndOfCall {
+    State& s;
+    ObjectEntry& entry;
+    ~EndOfCall() {
+      auto& mine = tSinkCallsOnThisThread;
+      mine.erase(std::find(mine.rbegin(), mine.rend(), &entry).base() - 1);
+      std::lock_guard<std::mutex> lock(s.mutex);
+      --entry.sinkCallsInFlight;
+      s.sinkCallEnded.notify_all();
+    }
+  } endOfCall{s, *entry};
+  call(sink);
+  return 1;
+}
+
+template <typename Fn>
+Fn SinkOperation(SinkObject* sink, int slot) {
+  return reinterpret_cast<Fn>(sink->slots[slot]);
+}
+
+}  // namespace
+
+void RecordCall(int slot, std::vector<std::string> args) {
+  State& s = TheState();
+  Hook hook;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.calls.push_back(Call{slot, std::move(args)});
+    hook = s.hooks[slot];
+  }
+  if (hook.fn != nullptr) hook.fn(slot, hook.context);
+}
+
+SdkObject* CreateObject(const AnyFn* slots) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.factoryNull) return nullptr;
+  auto entry = std::make_shared<ObjectEntry>();
+  entry->object = new SdkObject{slots};
+  s.live.push_back(entry);
+  ++s.created;
+  return entry->object;
+}
+
+void SetSink(SdkObject* object, SinkObject* sink) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = FindLive(s, object);
+  if (it == s.live.end()) Fail("SetCallBack on an object that is not live", kSetCallBack);
+  (*it)->sink = sink;
+}
+
+void EndObject(SdkObject* object) {
+  State& s = TheState();
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    auto it = FindLive(s, object);
+    if (it == s.live.end()) Fail("Release on an object that is not live", kRelease);
+    std::shared_ptr<ObjectEntry> entry = *it;
+    s.live.erase(it);
+    entry->sink = nullptr;
+    const auto mine = std::count(tSinkCallsOnThisThread.begin(), tSinkCallsOnThisThread.end(),
+                                 entry.get());
+    s.sinkCallEnded.wait(lock, [&] { return entry->sinkCallsInFlight <= mine; });
+  }
+  // A call through a released object now faults instead of quietly working.
+  object->slots = nullptr;
+  delete object;
+}
+
+bool InitResult() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.initResult;
+}
+
+bool H5Result() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.h5Result;
+}
+
+const char* TextResult(int slot) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = s.textResults.find(slot);
+  return it == s.textResults.end() ? "" : it->second;
+}
+
+void* CredRecord() {
+  // Zero-filled and never written; the caller only tests it for null.
+  alignas(8) static unsigned char record[kCredRecordSize];
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.credPresent ? record : nullptr;
+}
+
+void* OtpRecord() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.otp;
+}
+
+std::int32_t WriteOnceToken(char* buffer, std::int32_t capacity) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const std::size_t room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
+  const std::size_t n = std::min(s.onceBytes.size(), room);
+  if (buffer != nullptr && n > 0) std::memcpy(buffer, s.onceBytes.data(), n);
+  return s.onceCount;
+}
+
+}  // namespace sdkdouble
+
+using sdkdouble::TheState;
+
+extern "C" {
+
+void sdkdouble_reset(void) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.calls.clear();
+  for (auto& hook : s.hooks) hook = {};
+  s.factoryNull = false;
+  s.created = 0;
+  for (auto& entry : s.live) entry->sink = nullptr;
+  s.initResult = true;
+  s.h5Result = true;
+  s.textResults.clear();
+  s.keptTexts.clear();
+  s.credPresent = false;
+  s.otp = nullptr;
+  s.keptOtps.clear();
+  s.onceCount = 0;
+  s.onceBytes.clear();
+}
+
+void sdkdouble_set_factory_null(int on) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.factoryNull = on != 0;
+}
+
+int sdkdouble_live_objects(void) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<int>(s.live.size());
+}
+
+int sdkdouble_created_objects(void) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.created;
+}
+
+int sdkdouble_call_count(void) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<int>(s.calls.size());
+}
+
+// Out-of-range indexes answer -1 (slot, argument count) or null (argument bytes).
+int sdkdouble_call_slot(int call) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (call < 0 || static_cast<std::size_t>(call) >= s.calls.size()) return -1;
+  return s.calls[call].slot;
+}
+
+int sdkdouble_call_arg_count(int call) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (call < 0 || static_cast<std::size_t>(call) >= s.calls.size()) return -1;
+  return static_cast<int>(s.calls[call].args.size());
+}
+
+const char* sdkdouble_call_arg(int call, int arg, size_t* size) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (size != nullptr) *size = 0;
+  if (call < 0 || static_cast<std::size_t>(call) >= s.calls.size()) return nullptr;
+  const auto& args = s.calls[call].args;
+  if (arg < 0 || static_cast<std::size_t>(arg) >= args.size()) return nullptr;
+  if (size != nullptr) *size = args[arg].size();
+  return args[arg].data();
+}
+
+void sdkdouble_set_init_result(int ok) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.initResult = ok != 0;
+}
+
+void sdkdouble_set_h5_result(int ok) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.h5Result = ok != 0;
+}
+
+// A null text scripts the default "": the SDK's text answers are never null.
+// Earlier texts stay valid until the next reset, since a caller may still hold one.
+void sdkdouble_set_text_result(int slot, const char* text) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.keptTexts.emplace_back(text != nullptr ? text : "");
+  s.textResults[slot] = s.keptTexts.back().c_str();
+}
+
+void sdkdouble_set_cred_present(int present) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.credPresent = present != 0;
+}
+
+// A token longer than the record's text field is cut so it still ends with a NUL.
+void sdkdouble_set_otp(int present, int32_t type, const char* token) {
+  using namespace sdkdouble;
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (present == 0) {
+    s.otp = nullptr;
+    return;
+  }
+  std::unique_ptr<unsigned char[]> record(new unsigned char[kOtpRecordSize]());
+  std::memcpy(record.get() + kOtpTypeOffset, &type, sizeof type);
+  if (token != nullptr) {
+    const std::size_t room = kOtpRecordSize - kOtpTokenOffset - 1;
+    std::memcpy(record.get() + kOtpTokenOffset, token, std::min(std::strlen(token), room));
+  }
+  s.otp = record.get();
+  s.keptOtps.push_back(std::move(record));
+}
+
+void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.onceCount = count;
+  s.onceBytes.assign(bytes != nullptr ? bytes : "", bytes != nullptr ? size : 0);
+}
+
+void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context) {
+  if (slot < 0 || slot >= sdkdouble::kSlotCount) return;
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.hooks[slot] = {hook, context};
+}
+
+int sdkdouble_send_to_app(const char* data, uint32_t length) {
+  using namespace sdkdouble;
+  return DriveSink([&](SinkObject* sink) {
+    SinkOperation<SendToAppFn>(sink, kSinkSendToApp)(sink, data, length);
+  });
+}
+
+int sdkdouble_send_to_server(uint64_t request_id, const char* data) {
+  using namespace sdkdouble;
+  return DriveSink([&](SinkObject* sink) {
+    SinkOperation<SendToServerFn>(sink, kSinkSendToServer)(sink, request_id, data);
+  });
+}
+
+int sdkdouble_refresh_token(uint64_t uid, const char* token, uint32_t length) {
+  using namespace sdkdouble;
+  return DriveSink([&](SinkObject* sink) {
+    SinkOperation<RefreshTokenFn>(sink, kSinkRefreshToken)(sink, uid, token, length);
+  });
+}
+
+int sdkdouble_callback_log(const char* data, uint32_t length) {
+  using namespace sdkdouble;
+  return DriveSink([&](SinkObject* sink) {
+    SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);
+  });
+}
+
+}  // extern "C"
