@@ -1,0 +1,114 @@
+// Properties of every conversion: over all record fixtures and over the JSONTestSuite corpus.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
+#include "zemauth/auth_event_converter.h"
+#include "zemauth/fixture_registry.h"
+
+namespace {
+
+using zemauth::AuthEventConverter;
+using zemauth::AuthEventPtr;
+
+// The command codes and the kinds they select, as the notification format fixes them.
+template <class K>
+bool is(const zemauth::AuthBaseEvent& record) {
+  return zemauth::as<K>(record) != nullptr;
+}
+
+struct KnownCommand {
+  int code;
+  bool (*isKind)(const zemauth::AuthBaseEvent&);
+};
+
+const std::vector<KnownCommand> kKnownCommands = {
+    {1, is<zemauth::LoginEvent>},          {2, is<zemauth::SendSmsEvent>},
+    {3, is<zemauth::RefreshPicEvent>},     {4, is<zemauth::QueryEvent>},
+    {5, is<zemauth::AnonymousEvent>},      {6, is<zemauth::TimeoutEvent>},
+    {7, is<zemauth::CreditRenewEvent>},    {8, is<zemauth::VerifySmsCodeEvent>},
+    {9, is<zemauth::RegisterEvent>},       {10, is<zemauth::CheckModPwdEvent>},
+    {11, is<zemauth::ModPwdEvent>},        {12, is<zemauth::AuthCheckRegEvent>},
+    {17, is<zemauth::Exchange3rdTokenEvent>}, {100, is<zemauth::QuickGetVQListEvent>},
+    {101, is<zemauth::QuickGetVQTicketEvent>}, {102, is<zemauth::KickOffEvent>},
+    {103, is<zemauth::ThirdLoginAuthEvent>}, {104, is<zemauth::PackThirdSessionLoginIdEvent>},
+};
+
+// The root an independent lenient parse gives for the text up to its first NUL.
+Json::Value independentParse(const std::string& text) {
+  Json::Value root;
+  Json::Reader reader;
+  const char* begin = text.c_str();
+  EXPECT_TRUE(reader.parse(begin, begin + std::char_traits<char>::length(begin), root, false));
+  return root;
+}
+
+TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
+  const std::vector<std::string>& fixtures = zemauth_test::allFixtures();
+  ASSERT_GT(fixtures.size(), 100u);  // the record tables registered their texts
+  std::size_t records = 0;
+  for (const std::string& text : fixtures) {
+    SCOPED_TRACE(text);
+    AuthEventPtr record;
+    ASSERT_NO_THROW(record = AuthEventConverter::toAuthEvent(text));
+    if (!record) continue;
+    ++records;
+    const auto known = std::find_if(kKnownCommands.begin(), kKnownCommands.end(),
+                                    [&](const KnownCommand& c) { return c.code == record->op_cmd; });
+    ASSERT_NE(known, kKnownCommands.end()) << "op_cmd " << record->op_cmd;
+    EXPECT_TRUE(known->isKind(*record));
+    EXPECT_EQ(record->jsonText, text);
+    EXPECT_EQ(record->getParentJsonObject(), independentParse(text));
+  }
+  EXPECT_GT(records, 100u);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AuthEventConverter, NoJsonTestSuiteFileYieldsARecordOrAnException) {
+  const std::filesystem::path folder = std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string text = readFile(entry.path());
+    AuthEventPtr record;
+    EXPECT_NO_THROW(record = AuthEventConverter::toAuthEvent(text));
+    EXPECT_EQ(record, nullptr);
+  }
+  EXPECT_EQ(files, 318u);
+}
+
+TEST(AuthEventConverter, JsonTestSuiteDocumentsUnderAKnownCommandStillGiveNoException) {
+  // Each corpus document as a payload: records may or may not come back, but
+  // only a ConversionError may leave the converter.
+  const std::filesystem::path folder = std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string document = readFile(entry.path());
+    for (const char* key : {"login_res", "get_vq_list"}) {
+      const std::string code = std::string(key) == "login_res" ? "1" : "100";
+      const std::string text = "{\"op_cmd\": \"" + code + "\", \"" + key + "\": {\"next_verify\": " + document +
+                               ", \"UerInfo\": " + document + ", \"3rd\": " + document + "}}";
+      try {
+        AuthEventPtr record = AuthEventConverter::toAuthEvent(text);
+        if (record) {
+          EXPECT_EQ(record->op_cmd, std::stoi(code));
+        }
+      } catch (const zemauth::ConversionError&) {
+      }
+    }
+  }
+}
+
+}  // namespace
