@@ -24,8 +24,8 @@
 extern "C" {
 #endif
 
-// Forgets every recorded call and scripted answer, and every sink. Objects
-// already handed out stay valid.
+// Forgets every recorded call, scripted answer and hook, and every sink. Objects
+// already handed out stay valid and still count as live until released.
 SDKDOUBLE_API void sdkdouble_reset(void);
 
 // ---- Factory and objects ----
@@ -66,6 +66,10 @@ typedef void (*sdkdouble_hook)(int slot, void* context);
 SDKDOUBLE_API void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context);
 
 // ---- Driving the sink installed by the latest SetCallBack ----
+// The sink driven is the one most recently installed on the newest object not
+// yet released (older live objects take over once it is released). The call
+// runs on the calling thread without the double's lock held; Release waits for
+// such calls made on other threads, and never calls the sink after it returns.
 // Each returns 0 when no sink is installed, else 1 after the sink returned.
 SDKDOUBLE_API int sdkdouble_send_to_app(const char* data, uint32_t length);
 SDKDOUBLE_API int sdkdouble_send_to_server(uint64_t request_id, const char* data);
