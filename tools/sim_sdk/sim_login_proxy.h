@@ -1,0 +1,140 @@
+// A simulated login SDK: the ILoginProxy object of libquonzem, talking to the
+// demo server through the packets the bridge relays.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <json/value.h>
+
+#include "sdk/login_proxy.h"
+#include "sim_sdk/request_table.h"
+
+namespace zemsim {
+
+// Packets are JSON objects {"cmd":..., ...}; replies are JSON objects with an
+// "errcode" text and the command's fields. Every operation may be called from
+// any thread. Notifications and log lines go to the sink on the thread that
+// caused them (a request, a reply, or the time-out thread) with no lock held.
+class SimLoginProxy final : public ILoginProxy {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeout{3000};
+
+  explicit SimLoginProxy(std::chrono::milliseconds timeout = kDefaultTimeout);
+
+  void QUON_CALL SetCallBack(ILoginProxyCallBack* sink) override;
+  void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId, const char* data) override;
+  void QUON_CALL SetCurrentNetStatus(bool connected, std::int32_t netType, const char* host) override;
+  void QUON_CALL SetTestEnv(bool on) override;
+  void QUON_CALL Reserved4() override {}
+  void QUON_CALL Reserved5() override {}
+  void QUON_CALL SetUseAPPNetRequest(bool use) override;
+  bool Init(const char* appId, const char* appKey, const char* platform, const char* version,
+            bool isHome) override;
+  void QUON_CALL Reserved8() override {}
+  void QUON_CALL SendAnonymousRequest(const char* loginType) override;
+  void SendVQTicketLoginRequest(std::uint64_t uid, std::int32_t flag, const char* token,
+                                const char* loginType) override;
+  void SendLoginRequestEx(const char* user, const char* pwdDigest, const char* userAction,
+                          const char* extParamJson, const char* loginType) override;
+  void QUON_CALL Reserved12() override {}
+  void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest, const char* loginType) override;
+  void QUON_CALL SendCreditLoginReq(std::uint64_t uid, const char* loginType) override;
+  void LoginByOnceToken(std::uint64_t uid, const char* otp, const char* srcAppId,
+                        const char* targetAppId, const char* extra) override;
+  void QUON_CALL Reserved16() override {}
+  void QUON_CALL Reserved17() override {}
+  void SendThirdLoginRequest(const char* accessCode, quonThirdLoginStyle style,
+                             const ThirdLoginOption* option, const char* zemCode) override;
+  void QUON_CALL Reserved19() override {}
+  void QUON_CALL Reserved20() override {}
+  void QUON_CALL Reserved21() override {}
+  void QUON_CALL Reserved22() override {}
+  void QUON_CALL Reserved23() override {}
+  void QUON_CALL SendMobileSMS(const char* mobile, const char* extra) override;
+  void SendMobileLoginReq(const char* mobile, const char* smsCode, const char* authCode,
+                          const char* loginType) override;
+  void QUON_CALL RegisterSendSMS(const char* mobile, const char* extra) override;
+  void QUON_CALL Reserved27() override {}
+  void Register(const char* mobile, const char* smsCode, const char* pwdDigest,
+                const char* extra) override;
+  void QUON_CALL Reserved29() override {}
+  void QUON_CALL Reserved30() override {}
+  void QUON_CALL Reserved31() override {}
+  void QUON_CALL Reserved32() override {}
+  void QUON_CALL Reserved33() override {}
+  void QUON_CALL Reserved34() override {}
+  void QUON_CALL Reserved35() override {}
+  void QUON_CALL Reserved36() override {}
+  void QUON_CALL Reserved37() override {}
+  void QUON_CALL Reserved38() override {}
+  void QUON_CALL Reserved39() override {}
+  void QUON_CALL KickOff(std::uint64_t uri, const char* data) override;
+  void QUON_CALL Reserved41() override {}
+  void QUON_CALL Logout() override;
+  // Stops the time-out thread (waiting for a notice in flight) and deletes the object.
+  void QUON_CALL Release() override;
+  QuonGetCredRsp* QUON_CALL GetCred(std::uint64_t uid) override;
+  const char* QUON_CALL GetWebToken() override;
+  QuonRegInfo* QUON_CALL GetOTP(const char* kind) override;
+  void QUON_CALL Reserved47() override {}
+  void QUON_CALL Reserved48() override {}
+  void QUON_CALL Reserved49() override {}
+  void QUON_CALL Reserved50() override {}
+  void QUON_CALL Reserved51() override {}
+  const char* QUON_CALL GetBindMobileWebUrl() override;
+  const char* QUON_CALL GetQUrlData(std::uint64_t id, const char* a, const char* b) override;
+  const char* QUON_CALL GetAppCommonData(std::uint64_t uid) override;
+  const char* QUON_CALL GetUnionId(std::uint64_t uid, const char* developerId) override;
+  bool QUON_CALL LoginH5Data(const char* data, const char* loginType) override;
+  std::int32_t QUON_CALL GetOnceLoginToken(char* buffer, std::int32_t capacity) override;
+  void QUON_CALL Reserved58() override {}
+  const char* GetWebTokenUrl(const char* baseUrl, const char* busiId,
+                             const char* domainList) override;
+
+ private:
+  ~SimLoginProxy();
+
+  // What a successful login leaves behind for the queries.
+  struct Session {
+    std::uint64_t uid = 0;
+    std::string vqid;
+    std::string webToken;
+    std::string onceToken;
+    std::string otp;
+    std::string unionSeed;
+  };
+
+  void Send(RequestKind kind, const std::string& context, Json::Value packet);
+  void HandleReply(std::uint64_t id, const PendingRequest& request, const Json::Value& reply);
+  void HandlePush(const Json::Value& push);
+  void OnExpired(std::uint64_t id, const PendingRequest& request);
+  void RememberLogin(const Json::Value& reply);
+  void Notify(const std::string& text);
+  void Log(const std::string& line);
+  bool LoggedIn(Session& out);
+
+  mutable std::mutex lock_;
+  ILoginProxyCallBack* sink_ = nullptr;
+  bool initialised_ = false;
+  std::string appId_;
+  std::string platform_;
+  std::string version_;
+  bool connected_ = false;
+  std::string serverHost_;
+  Session session_;
+  bool haveSession_ = false;
+  // Records handed out by GetCred stay valid until Release, so a credential that
+  // is renewed is rewritten in place rather than reallocated.
+  std::map<std::uint64_t, std::unique_ptr<QuonGetCredRsp>> credentials_;
+  std::atomic<std::uint64_t> nextRequestId_{1};
+  // Declared last: its thread calls OnExpired, so it must stop first.
+  std::unique_ptr<RequestTable> requests_;
+};
+
+}  // namespace zemsim
