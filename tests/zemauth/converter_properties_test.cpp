@@ -50,7 +50,9 @@ Json::Value independentParse(const std::string& text) {
 
 TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
   const std::vector<std::string>& fixtures = zemauth_test::allFixtures();
-  ASSERT_GT(fixtures.size(), 100u);  // the record tables registered their texts
+  // The record tables at namespace scope registered their texts before main; tables
+  // local to other tests add theirs only when those run first.
+  ASSERT_GT(fixtures.size(), 80u);
   std::size_t records = 0;
   for (const std::string& text : fixtures) {
     SCOPED_TRACE(text);
