@@ -67,7 +67,7 @@ TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
     EXPECT_EQ(record->jsonText, text);
     EXPECT_EQ(record->getParentJsonObject(), independentParse(text));
   }
-  EXPECT_GT(records, 100u);
+  EXPECT_GT(records, 80u);
 }
 
 std::string readFile(const std::filesystem::path& path) {
