@@ -50,7 +50,6 @@ class LazyIconv {
 
 struct ThreadConverters {
   LazyIconv toAnsi{TheActiveCodeset().name, kNativeUtf16};
-  LazyIconv toAnsiBestFit{TheActiveCodeset().name + "//TRANSLIT", kNativeUtf16};
   LazyIconv fromAnsi{kNativeUtf16, TheActiveCodeset().name};
 };
 
@@ -63,6 +62,11 @@ ThreadConverters& Converters() {
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Input is fed to iconv in windows of this many bytes: after an unconvertible
+// character glibc re-reads the input it was given, so the window bounds that
+// cost instead of letting it grow with the text.
+constexpr std::size_t kWindowBytes = 256;
+
 // Runs `handle` over the bytes of `in` into `out`, growing `out` as needed. At
 // input iconv cannot convert, `substitute` appends its stand-in to `out` and
 // returns how many input bytes to pass over.
@@ -74,10 +78,15 @@ void RunIconv(iconv_t handle, std::string_view in, Out& out, Substitute substitu
   auto grow = [&] { out.resize(out.size() * 2 + 8); };
 
   char* inPtr = const_cast<char*>(in.data());  // iconv's signature predates const
-  std::size_t inLeft = in.size();
+  const char* const inEnd = in.data() + in.size();
+  std::size_t window = kWindowBytes;
   for (;;) {
     // With the input used up, one more call writes any closing shift sequence.
-    const bool flushing = inLeft == 0;
+    const std::size_t remaining = static_cast<std::size_t>(inEnd - inPtr);
+    const bool flushing = remaining == 0;
+    const bool lastWindow = remaining <= window;
+    std::size_t inLeft = lastWindow ? remaining : window;
+    const char* const windowStart = inPtr;
     char* outPtr = reinterpret_cast<char*>(out.data()) + used;
     std::size_t outLeft = freeBytes();
     const std::size_t result = flushing ? iconv(handle, nullptr, nullptr, &outPtr, &outLeft)
@@ -92,12 +101,16 @@ void RunIconv(iconv_t handle, std::string_view in, Out& out, Substitute substitu
       continue;
     }
     if (flushing) break;
+    if (errno == EINVAL && !lastWindow) {
+      // A character split by the window's end: the next window starts with it.
+      if (inPtr == windowStart) window *= 2;
+      continue;
+    }
     // EILSEQ: missing from the target or malformed; EINVAL: cut short at the end.
     while (freeBytes() < 4) grow();
-    const std::size_t skip = std::min(
-        inLeft, substitute(std::string_view(inPtr, inLeft), reinterpret_cast<char*>(out.data()) + used, used));
-    inPtr += skip;
-    inLeft -= skip;
+    const std::size_t rest = static_cast<std::size_t>(inEnd - inPtr);
+    inPtr += std::min(rest, substitute(std::string_view(inPtr, rest),
+                                       reinterpret_cast<char*>(out.data()) + used, used));
   }
   out.resize(used / kUnit);
 }
@@ -127,15 +140,14 @@ std::u16string AsciiToUtf16(std::string_view ansi) {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) { return posix::DecodeUtf8(utf8); }
 
-std::string Utf16ToAnsi(std::u16string_view text, BestFit bestFit) {
+std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
+  // Best fit is never used here: glibc's //TRANSLIT spells a character with
+  // several ("ZH" for U+0416) and follows whatever global locale the host set,
+  // so a missing character always becomes '?', as without best fit on Windows.
   if (TheActiveCodeset().isUtf8) {
     return posix::EncodeUtf8(text, posix::UnpairedSurrogate::kReplacementCharacter);
   }
-  ThreadConverters& converters = Converters();
-  // Without best fit, iconv refuses what the codeset lacks and '?' stands in;
-  // //TRANSLIT may pick a look-alike first.
-  const iconv_t handle = bestFit == BestFit::kAllowed ? converters.toAnsiBestFit.Get()
-                                                      : converters.toAnsi.Get();
+  const iconv_t handle = Converters().toAnsi.Get();
   if (handle == kNoHandle) return AsciiFromUtf16(text);
 
   std::string out(text.size() * 2 + 8, '\0');

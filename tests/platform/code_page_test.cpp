@@ -1,0 +1,98 @@
+// UTF-16 <-> active code page in each test codeset: NULs kept, missing
+// characters, long texts, and per-thread conversion state.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "support/test_codeset.h"
+
+namespace ZemLogin::platform {
+namespace {
+
+using namespace std::literals;
+using testing_support::CodesetTest;
+using testing_support::Hex;
+using testing_support::PerCodeset;
+
+using CodePageTest = CodesetTest;
+
+TEST_F(CodePageTest, NulCharactersAreKeptBothWays) {
+  const PerCodeset<std::string_view> ansi{"a\0\xC3\xA9\0"sv, "a\0\xE9\0"sv, "a\0\xA8\xA6\0"sv,
+                                          "a\0?\0"sv};
+  EXPECT_EQ(Hex(Utf16ToAnsi(u"a\0\u00E9\0"sv, BestFit::kForbidden)), Hex(ansi.For(codeset_)));
+  EXPECT_EQ(Hex(AnsiToUtf16("a\0b\0"sv)), Hex(u"a\0b\0"sv));
+}
+
+TEST_F(CodePageTest, MissingCharactersBecomeTheDefaultCharacterWithEitherBestFitSetting) {
+  // Neither character has a look-alike in CP1252, GBK or ASCII.
+  const std::u16string_view text = u"\u0F00\U0001F600";
+  const PerCodeset<std::string_view> ansi{"\xE0\xBC\x80\xF0\x9F\x98\x80", "??", "??", "??"};
+  for (BestFit bestFit : {BestFit::kForbidden, BestFit::kAllowed}) {
+    SCOPED_TRACE(bestFit == BestFit::kAllowed ? "best fit allowed" : "best fit forbidden");
+    EXPECT_EQ(Hex(Utf16ToAnsi(text, bestFit)), Hex(ansi.For(codeset_)));
+  }
+}
+
+TEST_F(CodePageTest, InvalidCodePageBytesDecodeToReplacementCharacters) {
+  // 0x81 is undefined in CP1252; 0x81 followed by 0x20 is no GBK character
+  // and 0xFF starts none.
+  const PerCodeset<std::u16string_view> host{u"\uFFFD \uFFFD", u"\uFFFD \u00FF", u"\uFFFD \uFFFD",
+                                             u"\uFFFD \uFFFD"};
+  EXPECT_EQ(Hex(AnsiToUtf16("\x81 \xFF")), Hex(host.For(codeset_)));
+}
+
+TEST_F(CodePageTest, LongTextsConvertWhole) {
+  std::u16string host;
+  std::string expectedAnsi;
+  const PerCodeset<std::string_view> piece{"\xE4\xB8\xAD" "a", "?a", "\xD6\xD0" "a", "?a"};
+  for (int i = 0; i < 20000; ++i) {
+    host += u"\u4E2D" u"a";
+    expectedAnsi += piece.For(codeset_);
+  }
+  const std::string ansi = Utf16ToAnsi(host, BestFit::kForbidden);
+  EXPECT_EQ(ansi.size(), expectedAnsi.size());
+  EXPECT_TRUE(ansi == expectedAnsi);
+
+  const PerCodeset<std::u16string_view> decodedPiece{u"\u4E2D" u"a", u"?a", u"\u4E2D" u"a", u"?a"};
+  std::u16string expectedHost;
+  for (int i = 0; i < 20000; ++i) expectedHost += decodedPiece.For(codeset_);
+  const std::u16string back = AnsiToUtf16(ansi);
+  EXPECT_EQ(back.size(), expectedHost.size());
+  EXPECT_TRUE(back == expectedHost);
+}
+
+TEST_F(CodePageTest, ConversionsOnAnotherThreadGiveTheSameBytes) {
+  const std::u16string text = u"\u00E9\u4E2D\xD800x";
+  const std::string here = Utf16ToAnsi(text, BestFit::kForbidden);
+  std::string there;
+  std::u16string thereBack;
+  std::thread worker([&] {
+    there = Utf16ToAnsi(text, BestFit::kForbidden);
+    thereBack = AnsiToUtf16(there);
+  });
+  worker.join();
+  EXPECT_EQ(Hex(there), Hex(here));
+  EXPECT_EQ(Hex(thereBack), Hex(AnsiToUtf16(here)));
+}
+
+TEST_F(CodePageTest, AConversionCutShortLeavesNoStateBehind) {
+  // A GBK lead byte at the end, then a fresh conversion of ASCII text.
+  AnsiToUtf16("\xD6");
+  EXPECT_EQ(Hex(AnsiToUtf16("ok")), Hex(u"ok"));
+  Utf16ToAnsi(u"\xD800", BestFit::kForbidden);
+  EXPECT_EQ(Hex(Utf16ToAnsi(u"ok", BestFit::kForbidden)), Hex("ok"));
+}
+
+TEST_F(CodePageTest, EmptyTextsStayEmpty) {
+  EXPECT_EQ(Utf16ToAnsi(u"", BestFit::kForbidden), "");
+  EXPECT_EQ(Utf16ToAnsi(u"", BestFit::kAllowed), "");
+  EXPECT_EQ(AnsiToUtf16(""), u"");
+  EXPECT_EQ(Utf8ToUtf16(""), u"");
+}
+
+}  // namespace
+}  // namespace ZemLogin::platform

@@ -1,0 +1,72 @@
+// UTF-8 to UTF-16: well-formed text, and U+FFFD for each maximal ill-formed subpart.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace ZemLogin::platform {
+namespace {
+
+using namespace std::literals;
+
+std::string Hex(std::u16string_view units) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char16_t unit : units) {
+    if (!out.empty()) out += ' ';
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
+  }
+  return "[" + out + "]";
+}
+
+TEST(Utf8DecodingTest, DecodesWellFormedTextOfEveryLength) {
+  const struct {
+    const char* name;
+    std::string_view utf8;
+    std::u16string_view utf16;
+  } rows[] = {
+      {"ascii", "login", u"login"},
+      {"two bytes", "\xC3\xA9\xDF\xBF", u"\u00E9\u07FF"},
+      {"three bytes", "\xE4\xB8\xAD\xEF\xBF\xBF", u"\u4E2D\uFFFF"},
+      {"four bytes", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", u"\U0001F600\U0010FFFF"},
+      {"lowest of each length", "\x00\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"sv,
+       u"\0\u0080\u0800\U00010000"sv},
+      {"around the surrogates", "\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
+      {"embedded NUL", "a\0b"sv, u"a\0b"sv},
+      {"empty", "", u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(Utf8ToUtf16(row.utf8)), Hex(row.utf16));
+  }
+}
+
+TEST(Utf8DecodingTest, EachMaximalIllFormedSubpartBecomesOneReplacement) {
+  const struct {
+    const char* name;
+    std::string_view utf8;
+    std::u16string_view utf16;
+  } rows[] = {
+      {"lone continuation", "a\x80" "b", u"a\uFFFD" "b"},
+      {"overlong two bytes", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"never a lead byte", "\xF5\xFF", u"\uFFFD\uFFFD"},
+      {"cut three-byte sequence", "\xE4\xB8", u"\uFFFD"},
+      {"cut four-byte sequence then ascii", "\xF0\x9F\x98z", u"\uFFFDz"},
+      {"sequence broken by a lead byte", "\xE4\xC3\xA9", u"\uFFFD\u00E9"},
+      // The example of the Unicode Standard's chapter on conversion.
+      {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+       u"\u0061\uFFFD\uFFFD\uFFFD\u0062\uFFFD\u0063\uFFFD\uFFFD\u0064"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(Utf8ToUtf16(row.utf8)), Hex(row.utf16));
+  }
+}
+
+}  // namespace
+}  // namespace ZemLogin::platform

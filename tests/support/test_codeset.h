@@ -1,0 +1,98 @@
+// Which codeset a code-set test runs under, and per-codeset expectations.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace ZemLogin::testing_support {
+
+enum class Codeset { kUtf8, kCp1252, kGbk, kAscii };
+
+// The codeset the environment's locale names, as the code page would be read;
+// "ANSI_X3.4-1968" when the locale cannot be loaded.
+inline std::string EnvironmentCodeset() {
+  std::string name = "ANSI_X3.4-1968";
+  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+    name = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+  }
+  return name;
+}
+
+// Reads the codeset into `codeset`. Fails when it is not one the expectations
+// cover, or when the test entry asked for another (its locale did not load).
+inline ::testing::AssertionResult DetermineCodeset(Codeset& codeset) {
+  const std::string name = EnvironmentCodeset();
+  if (const char* expected = std::getenv("ZEMLOGIN_EXPECTED_CODESET")) {
+    if (name != expected) {
+      return ::testing::AssertionFailure()
+             << "the locale gives codeset " << name << ", the test entry expects " << expected;
+    }
+  }
+  if (name == "UTF-8") {
+    codeset = Codeset::kUtf8;
+  } else if (name == "CP1252") {
+    codeset = Codeset::kCp1252;
+  } else if (name == "GBK") {
+    codeset = Codeset::kGbk;
+  } else if (name == "ANSI_X3.4-1968") {
+    codeset = Codeset::kAscii;
+  } else {
+    return ::testing::AssertionFailure()
+           << "no expectations for codeset " << name
+           << "; run under LC_ALL=C.UTF-8, en_US.CP1252, zh_CN.GBK or C";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One expected value per codeset.
+template <typename T>
+struct PerCodeset {
+  T utf8, cp1252, gbk, ascii;
+
+  const T& For(Codeset codeset) const {
+    switch (codeset) {
+      case Codeset::kUtf8: return utf8;
+      case Codeset::kCp1252: return cp1252;
+      case Codeset::kGbk: return gbk;
+      case Codeset::kAscii: break;
+    }
+    return ascii;
+  }
+};
+
+// Test fixture that knows its codeset before each test body runs.
+class CodesetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(DetermineCodeset(codeset_)); }
+  Codeset codeset_ = Codeset::kAscii;
+};
+
+// Bytes shown in hex, so a failed comparison names the exact bytes.
+inline std::string Hex(std::string_view bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char byte : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+  }
+  return "[" + out + "]";
+}
+
+inline std::string Hex(std::u16string_view units) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char16_t unit : units) {
+    if (!out.empty()) out += ' ';
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
+  }
+  return "[" + out + "]";
+}
+
+}  // namespace ZemLogin::testing_support

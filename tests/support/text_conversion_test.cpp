@@ -1,0 +1,161 @@
+// Host, ANSI and UTF-8 conversions, checked byte for byte in each test codeset.
+#include "support/text_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/test_codeset.h"
+
+namespace ZemLogin {
+namespace {
+
+using namespace std::literals;
+using testing_support::Codeset;
+using testing_support::CodesetTest;
+using testing_support::Hex;
+using testing_support::PerCodeset;
+
+using TextConversionTest = CodesetTest;
+
+struct HostToAnsiRow {
+  const char* name;
+  std::u16string_view host;
+  PerCodeset<std::string_view> ansi;
+};
+
+const HostToAnsiRow kHostToAnsiRows[] = {
+    {"ascii", u"Login 42", {"Login 42", "Login 42", "Login 42", "Login 42"}},
+    {"e acute", u"\u00E9", {"\xC3\xA9", "\xE9", "\xA8\xA6", "?"}},
+    {"CJK character", u"\u4E2D", {"\xE4\xB8\xAD", "?", "\xD6\xD0", "?"}},
+    {"Cyrillic", u"\u0416", {"\xD0\x96", "?", "\xA7\xA8", "?"}},
+    {"euro sign", u"\u20AC", {"\xE2\x82\xAC", "\x80", "\x80", "?"}},
+    // Best fit would give 'A' in CP1252: it must not be used here.
+    {"A with macron", u"\u0100", {"\xC4\x80", "?", "?", "?"}},
+    {"surrogate pair", u"\U0001F600", {"\xF0\x9F\x98\x80", "?", "?", "?"}},
+    {"unpaired high surrogate", u"a\xD800" "b", {"a\xEF\xBF\xBD" "b", "a?b", "a?b", "a?b"}},
+    {"unpaired low surrogate", u"\xDC00", {"\xEF\xBF\xBD", "?", "?", "?"}},
+    {"embedded NUL", u"ab\0\u4E2D"sv, {"ab", "ab", "ab", "ab"}},
+    {"empty", u"", {"", "", "", ""}},
+};
+
+TEST_F(TextConversionTest, HostToAnsiGivesTheCodePageBytesWithoutBestFit) {
+  for (const HostToAnsiRow& row : kHostToAnsiRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(HostToAnsi(std::u16string(row.host))), Hex(row.ansi.For(codeset_)));
+  }
+}
+
+TEST_F(TextConversionTest, HostToAnsiOfAnAbsentStringIsEmpty) {
+  EXPECT_EQ(HostToAnsi(std::nullopt), "");
+}
+
+TEST_F(TextConversionTest, TranslateStringRefusesAbsentAndEmptyAndKeepsTheOutput) {
+  const struct {
+    const char* name;
+    HostString in;
+  } rows[] = {{"absent", std::nullopt}, {"empty", std::u16string()}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string out = "unchanged";
+    EXPECT_FALSE(TranslateString(out, row.in));
+    EXPECT_EQ(out, "unchanged");
+  }
+}
+
+TEST_F(TextConversionTest, TranslateStringReplacesTheOutputWithTheConversion) {
+  for (const HostToAnsiRow& row : kHostToAnsiRows) {
+    if (row.host.empty()) continue;  // refused, see above
+    SCOPED_TRACE(row.name);
+    std::string out = "previous content";
+    EXPECT_TRUE(TranslateString(out, std::u16string(row.host)));
+    EXPECT_EQ(Hex(out), Hex(row.ansi.For(codeset_)));
+  }
+}
+
+struct AnsiToHostRow {
+  const char* name;
+  std::string_view ansi;
+  PerCodeset<std::u16string_view> host;
+};
+
+const AnsiToHostRow kAnsiToHostRows[] = {
+    {"ascii", "uid=7", {u"uid=7", u"uid=7", u"uid=7", u"uid=7"}},
+    {"GBK bytes of a CJK character",
+     "\xD6\xD0",
+     {u"\uFFFD\uFFFD", u"\u00D6\u00D0", u"\u4E2D", u"\uFFFD\uFFFD"}},
+    {"UTF-8 bytes of e acute",
+     "\xC3\xA9",
+     {u"\u00E9", u"\u00C3\u00A9", u"\u8305", u"\uFFFD\uFFFD"}},
+    {"lone byte E9", "\xE9", {u"\uFFFD", u"\u00E9", u"\uFFFD", u"\uFFFD"}},
+    {"byte 80", "x\x80", {u"x\uFFFD", u"x\u20AC", u"x\u20AC", u"x\uFFFD"}},
+    {"embedded NUL", "ab\0cd"sv, {u"ab", u"ab", u"ab", u"ab"}},
+    {"empty", "", {u"", u"", u"", u""}},
+};
+
+TEST_F(TextConversionTest, AnsiToHostDecodesUpToTheFirstNul) {
+  for (const AnsiToHostRow& row : kAnsiToHostRows) {
+    SCOPED_TRACE(row.name);
+    const std::u16string expected(row.host.For(codeset_));
+    const HostString fromView = AnsiToHost(row.ansi);
+    ASSERT_TRUE(fromView.has_value());
+    EXPECT_EQ(Hex(*fromView), Hex(expected));
+
+    // The pointer form sees the same text through its terminating NUL.
+    const std::string terminated(row.ansi);
+    const HostString fromPointer = AnsiToHost(terminated.c_str());
+    ASSERT_TRUE(fromPointer.has_value());
+    EXPECT_EQ(Hex(*fromPointer), Hex(expected));
+  }
+}
+
+TEST_F(TextConversionTest, AnsiToHostOfANullPointerIsAnEmptyNotAnAbsentString) {
+  const HostString host = AnsiToHost(static_cast<const char*>(nullptr));
+  ASSERT_TRUE(host.has_value());
+  EXPECT_EQ(*host, u"");
+}
+
+struct Utf8ToAnsiRow {
+  const char* name;
+  std::string_view utf8;
+  PerCodeset<std::string_view> ansi;
+};
+
+const Utf8ToAnsiRow kUtf8ToAnsiRows[] = {
+    {"ascii", "ok", {"ok", "ok", "ok", "ok"}},
+    {"CJK character", "\xE4\xB8\xAD", {"\xE4\xB8\xAD", "?", "\xD6\xD0", "?"}},
+    {"e acute", "\xC3\xA9", {"\xC3\xA9", "\xE9", "\xA8\xA6", "?"}},
+    // No look-alikes here: a missing character is one default character.
+    {"Cyrillic", "\xD0\x96", {"\xD0\x96", "?", "\xA7\xA8", "?"}},
+    {"A with macron", "\xC4\x80", {"\xC4\x80", "?", "?", "?"}},
+    {"truncated sequence",
+     "a\xC3(b",
+     {"a\xEF\xBF\xBD(b", "a?(b", "a?(b", "a?(b"}},
+    {"encoded surrogate",
+     "\xED\xA0\x80",
+     {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "???", "???", "???"}},
+    {"embedded NUL", "ab\0\xC3\xA9"sv, {"ab", "ab", "ab", "ab"}},
+    {"NUL first", "\0abc"sv, {"", "", "", ""}},
+    {"empty", "", {"", "", "", ""}},
+};
+
+TEST_F(TextConversionTest, Utf8ToStringGivesTheCodePageBytes) {
+  for (const Utf8ToAnsiRow& row : kUtf8ToAnsiRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(UTF8_To_string(std::string(row.utf8))), Hex(row.ansi.For(codeset_)));
+  }
+}
+
+TEST_F(TextConversionTest, RoundTripThroughTheHostKeepsRepresentableText) {
+  const std::u16string host = u"Account \u00E9 \u4E2D";
+  const std::string ansi = HostToAnsi(host);
+  const HostString back = AnsiToHost(ansi.c_str());
+  ASSERT_TRUE(back.has_value());
+  const PerCodeset<std::u16string_view> expected{
+      host, u"Account \u00E9 ?", host, u"Account ? ?"};
+  EXPECT_EQ(Hex(*back), Hex(expected.For(codeset_)));
+}
+
+}  // namespace
+}  // namespace ZemLogin
