@@ -1,0 +1,41 @@
+// A login SDK that does nothing, bound into a real LoginWrapper through a
+// stand-in ModuleSystem: what the benchmarks measure is the bridge alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sdk/login_proxy.h"
+#include "zemlogin/login_wrapper.h"
+
+namespace zemlogin_bench {
+
+// What the do-nothing SDK last received on the two slots the benchmarks drive.
+struct SdkReceived {
+  std::uint64_t requestId = 0;
+  const char* packet = nullptr;       // ServerSendToLoginSdk
+  const char* user = nullptr;         // SendLoginRequest
+  const char* passwordDigest = nullptr;
+};
+
+// A wrapper bound to the do-nothing SDK (InitWrapper has returned true), the
+// sink it installed, and what the SDK received.
+class BoundWrapper {
+ public:
+  BoundWrapper();
+  ~BoundWrapper();
+  BoundWrapper(const BoundWrapper&) = delete;
+  BoundWrapper& operator=(const BoundWrapper&) = delete;
+
+  ZemLogin::LoginWrapper& wrapper() { return *wrapper_; }
+  // The sink, called the way the SDK calls it.
+  ILoginProxyCallBack& sink();
+  // The SDK object, called the way the benchmarks' floors call it.
+  ILoginProxy& sdk();
+  const SdkReceived& received() const;
+
+ private:
+  std::unique_ptr<ZemLogin::LoginWrapper> wrapper_;
+};
+
+}  // namespace zemlogin_bench

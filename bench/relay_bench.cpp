@@ -1,0 +1,96 @@
+// Relay: a 4 KiB packet crossing the bridge in either direction, beside the bare
+// platform conversion of the same bytes. The codeset is UTF-8 (C.UTF-8), so the
+// CJK packet's ANSI form is UTF-8.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bench_sdk.h"
+#include "bench_support.h"
+#include "notification_texts.h"
+#include "platform/platform.h"
+
+namespace zemlogin_bench {
+namespace {
+
+using ZemLogin::HostString;
+namespace platform = ZemLogin::platform;
+
+constexpr std::uint64_t kRequestId = 7;
+
+// SDK to host: the sink's SendToServer until OnSendToServer reached one subscriber.
+void RelayOut(benchmark::State& state, const std::string& packet) {
+  BoundWrapper bound;
+  std::uint64_t delivered = 0;
+  bound.wrapper().OnSendToServer += [&delivered](std::uint64_t reqId, const HostString& data) {
+    benchmark::DoNotOptimize(reqId);
+    benchmark::DoNotOptimize(data->data());
+    ++delivered;
+  };
+  ILoginProxyCallBack& sink = bound.sink();
+
+  const AllocationScope allocations;
+  for (auto _ : state) sink.SendToServer(kRequestId, packet.c_str());
+  ReportAllocations(state, allocations);
+  CheckDelivered(state, delivered);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
+}
+
+void RelayOutFloor(benchmark::State& state, const std::string& packet) {
+  const AllocationScope allocations;
+  for (auto _ : state) {
+    std::u16string text = platform::AnsiToUtf16(std::string_view(packet));
+    benchmark::DoNotOptimize(text.data());
+  }
+  ReportAllocations(state, allocations);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
+}
+
+// Host to SDK: ServerSendToLoginSdk until the SDK received the ANSI text.
+void RelayIn(benchmark::State& state, const std::string& packet) {
+  BoundWrapper bound;
+  const HostString data = platform::AnsiToUtf16(packet);
+  const SdkReceived& received = bound.received();
+  std::uint64_t delivered = 0;
+
+  const AllocationScope allocations;
+  for (auto _ : state) {
+    bound.wrapper().ServerSendToLoginSdk(kRequestId, data);
+    delivered += received.packet != nullptr;
+    benchmark::DoNotOptimize(received.packet);
+  }
+  ReportAllocations(state, allocations);
+  CheckDelivered(state, delivered);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
+}
+
+void RelayInFloor(benchmark::State& state, const std::string& packet) {
+  const std::u16string data = platform::AnsiToUtf16(packet);
+  const AllocationScope allocations;
+  for (auto _ : state) {
+    std::string text = platform::Utf16ToAnsi(data, platform::BestFit::kForbidden);
+    benchmark::DoNotOptimize(text.data());
+  }
+  ReportAllocations(state, allocations);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
+}
+
+void Register(const std::string& name, const std::string& packet) {
+  benchmark::RegisterBenchmark(("relay_out/" + name).c_str(), RelayOut, packet);
+  benchmark::RegisterBenchmark(("relay_out/" + name + "/floor_ansi_to_utf16").c_str(),
+                               RelayOutFloor, packet);
+  benchmark::RegisterBenchmark(("relay_in/" + name).c_str(), RelayIn, packet);
+  benchmark::RegisterBenchmark(("relay_in/" + name + "/floor_utf16_to_ansi").c_str(),
+                               RelayInFloor, packet);
+}
+
+const bool registered = [] {
+  Register("ascii_4k", AsciiPacket(4096));
+  Register("cjk_4k", CjkUtf8Packet(4096));
+  return true;
+}();
+
+}  // namespace
+}  // namespace zemlogin_bench
