@@ -43,6 +43,6 @@ function(zemlogin_codeset_test name)
     add_test(NAME ${name}@${locale} COMMAND ${name} WORKING_DIRECTORY ${ZEMLOGIN_RUNTIME_DIR})
     set_tests_properties(${name}@${locale} PROPERTIES
       LABELS "${name};codeset"
-      ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/test-locales;LC_ALL=${locale};ZEMLOGIN_EXPECTED_CODESET=${codeset}")
+      ENVIRONMENT "LOCPATH=${CMAKE_BINARY_DIR}/test-locales;LC_ALL=${locale};ZEMLOGIN_EXPECTED_CODESET=${codeset};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan_suppressions.txt")
   endforeach()
 endfunction()

@@ -15,19 +15,22 @@ enum class Codeset { kUtf8, kCp1252, kGbk, kAscii };
 
 // The codeset the environment's locale names, as the code page would be read;
 // "ANSI_X3.4-1968" when the locale cannot be loaded.
-inline std::string EnvironmentCodeset() {
-  std::string name = "ANSI_X3.4-1968";
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-    name = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-  }
+inline const std::string& EnvironmentCodeset() {
+  static const std::string name = [] {
+    std::string codeset = "ANSI_X3.4-1968";
+    if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      codeset = nl_langinfo_l(CODESET, locale);
+      freelocale(locale);
+    }
+    return codeset;
+  }();
   return name;
 }
 
 // Reads the codeset into `codeset`. Fails when it is not one the expectations
 // cover, or when the test entry asked for another (its locale did not load).
 inline ::testing::AssertionResult DetermineCodeset(Codeset& codeset) {
-  const std::string name = EnvironmentCodeset();
+  const std::string& name = EnvironmentCodeset();
   if (const char* expected = std::getenv("ZEMLOGIN_EXPECTED_CODESET")) {
     if (name != expected) {
       return ::testing::AssertionFailure()
