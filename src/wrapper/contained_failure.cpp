@@ -15,7 +15,7 @@ void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* ope
   } catch (...) {
   }
   try {
-    std::u16string line = u"[tmv] ";
+    std::u16string line = u"[ZemLogin] ";
     for (const char* c = operation; *c; ++c) line += static_cast<char16_t>(*c);
     line += u": contained ";
     for (const char* c = kind; *c; ++c) line += static_cast<char16_t>(*c);

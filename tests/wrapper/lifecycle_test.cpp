@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "fake_module_system.h"
 #include "platform/platform.h"
@@ -224,6 +225,28 @@ TEST(LifecycleTest, DestructorReleasesTheSdkObject) {
     ASSERT_TRUE(Init(wrapper));
   }
   EXPECT_EQ(sdkdouble_live_objects(), 0);
+}
+
+}  // namespace
+}  // namespace ZemLogin::testing
+
+namespace ZemLogin::testing {
+namespace {
+
+TEST(SinkContainmentTest, ContainedExceptionIsReportedAsOneDebugLineNamingTheOperation) {
+  SdkDoubleReset reset;
+  auto modules = PlatformWithDouble();
+  LoginWrapper wrapper(modules);
+  ASSERT_TRUE(Init(wrapper));
+  wrapper.OnSendToServer += [](std::uint64_t, const HostString&) {
+    throw std::runtime_error("secret payload text");
+  };
+  const std::size_t before = modules->debugLines.size();
+  EXPECT_EQ(sdkdouble_send_to_server(1, "secret payload text"), 1);
+  ASSERT_EQ(modules->debugLines.size(), before + 1);
+  const std::u16string& line = modules->debugLines.back();
+  EXPECT_NE(line.find(u"ZEMWatcher::SendToServer"), std::u16string::npos);
+  EXPECT_EQ(line.find(u"secret"), std::u16string::npos) << "the line must not carry the payload";
 }
 
 }  // namespace

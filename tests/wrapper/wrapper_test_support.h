@@ -8,44 +8,14 @@
 #include <vector>
 
 #include "sdk_double/sdk_double.h"
+#include "sdk_double/sdk_double_abi.h"
 #include "sdk_double/sdk_double_client.h"
 #include "zemlogin/login_wrapper.h"
 
 namespace ZemLogin::testing {
 
-// Slot numbers of the SDK object, as the SDK defines them.
-enum Slot : int {
-  kSetCallBack = 0,
-  kServerSendToLoginSdk = 1,
-  kSetCurrentNetStatus = 2,
-  kSetTestEnv = 3,
-  kSetUseAPPNetRequest = 6,
-  kInit = 7,
-  kSendAnonymousRequest = 9,
-  kSendVQTicketLoginRequest = 10,
-  kSendLoginRequestEx = 11,
-  kSendLoginRequest = 13,
-  kSendCreditLoginReq = 14,
-  kLoginByOnceToken = 15,
-  kSendThirdLoginRequest = 18,
-  kSendMobileSMS = 24,
-  kSendMobileLoginReq = 25,
-  kRegisterSendSMS = 26,
-  kRegister = 28,
-  kKickOff = 40,
-  kLogout = 42,
-  kRelease = 43,
-  kGetCred = 44,
-  kGetWebToken = 45,
-  kGetOTP = 46,
-  kGetBindMobileWebUrl = 52,
-  kGetQUrlData = 53,
-  kGetAppCommonData = 54,
-  kGetUnionId = 55,
-  kLoginH5Data = 56,
-  kGetOnceLoginToken = 57,
-  kGetWebTokenUrl = 59,
-};
+// The SDK object's slot numbers (kSendLoginRequest, ...), as the double knows them.
+using namespace sdkdouble;
 
 inline HostString H(const char16_t* text) { return std::u16string(text); }
 inline const HostString kAbsent = std::nullopt;
