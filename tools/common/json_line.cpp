@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <json/reader.h>
+#include <json/value.h>
 #include <json/writer.h>
 
 namespace zemtools {
@@ -103,7 +104,15 @@ bool ParseStrictJson(std::string_view text, Json::Value& out, std::string* error
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
   Json::Value parsed;
-  if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) {
+  bool ok;
+  try {
+    ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+  } catch (const Json::Exception& e) {
+    // JsonCpp throws, rather than failing, when nesting passes the stack limit.
+    ok = false;
+    errors = std::string("* ") + e.what();
+  }
+  if (!ok) {
     if (error) {
       // JsonCpp's messages span lines; the first line says enough.
       const auto cut = errors.find('\n', errors.find('\n') + 1);

@@ -1,6 +1,7 @@
 // Splitting a command line into its name and JSON arguments.
 #include "host/command_line.h"
 
+#include <regex>
 #include <vector>
 
 #include "common/json_line.h"
@@ -140,7 +141,16 @@ LineKind ParseCommandLine(const std::string& line, const std::map<std::string, s
     error = out.name + ": " + why;
     return LineKind::Error;
   }
+  static const std::regex kBareLiteral(R"(true|false|null|-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
   for (size_t n = 0; n < pieces.size(); ++n) {
+    const char first = pieces[n][0];
+    // JsonCpp lets some non-JSON numbers through (01); bare words are held to
+    // the JSON grammar here.
+    if (first != '"' && first != '{' && first != '[' && !std::regex_match(pieces[n], kBareLiteral)) {
+      error = out.name + ": argument " + std::to_string(n + 1) + " is not a JSON literal (" + pieces[n].substr(0, 40) +
+              ")";
+      return LineKind::Error;
+    }
     // Strict JsonCpp wants an array or object at the root; the wrapper also
     // makes sure a piece is exactly one value.
     Json::Value wrapped;

@@ -1,0 +1,248 @@
+// Tests of the demo server over real sockets: hostile frames never crash it,
+// and its answers follow the documented wire format.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "common/json_line.h"
+#include "common/sha1_hex.h"
+#include "common/socket_io.h"
+#include "common/wire_frame.h"
+#include "demo_server/demo_server.h"
+
+namespace {
+
+// A raw client: writes bytes, reads frames.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) {
+    std::string error;
+    fd_ = zemtools::ConnectTcp("127.0.0.1", port, error);
+    EXPECT_GE(fd_, 0) << error;
+    // Only a safety net so a broken server fails the test instead of hanging it.
+    timeval tv{30, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~Client() { Close(); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  void Write(const std::string& bytes) { zemtools::SendAll(fd_, bytes); }
+  void Send(std::uint64_t id, const Json::Value& packet) {
+    Write(zemtools::EncodeFrame(id, zemtools::CompactJson(packet)));
+  }
+  // The next frame, or nothing at end of stream.
+  std::optional<zemtools::Frame> Read() {
+    while (true) {
+      if (auto line = lines_.Next()) {
+        std::string error;
+        auto frame = zemtools::DecodeFrame(*line, error);
+        EXPECT_TRUE(frame) << error;
+        return frame;
+      }
+      char chunk[4096];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return std::nullopt;
+      lines_.Append(chunk, static_cast<size_t>(n));
+    }
+  }
+  Json::Value ReadPacket(std::uint64_t* id = nullptr) {
+    const auto frame = Read();
+    Json::Value v;
+    if (!frame) {
+      ADD_FAILURE() << "connection closed";
+      return v;
+    }
+    if (id) *id = frame->reqId;
+    EXPECT_TRUE(zemtools::ParseStrictJson(frame->data, v)) << frame->data;
+    return v;
+  }
+
+ private:
+  int fd_ = -1;
+  zemtools::LineBuffer lines_;
+};
+
+Json::Value Login(const char* user, const char* password) {
+  Json::Value p(Json::objectValue);
+  p["cmd"] = "login";
+  p["user"] = user;
+  p["pwd"] = zemtools::Sha1Hex(password);
+  return p;
+}
+
+struct ServerFixture : ::testing::Test {
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+  }
+  zemdemo::DemoServer server;
+};
+
+TEST_F(ServerFixture, MalformedFramesGetAnErrorAndTheConnectionStaysUsable) {
+  struct Row {
+    const char* name;
+    std::string line;
+  } rows[] = {
+      {"not JSON", "hello\n"},
+      {"truncated object", "{\"reqId\":\"1\",\n"},
+      {"numeric reqId", "{\"reqId\":1,\"data\":\"{}\"}\n"},
+      {"data not a string", "{\"reqId\":\"1\",\"data\":{\"cmd\":\"login\"}}\n"},
+      {"reqId 0 is for pushes", "{\"reqId\":\"0\",\"data\":\"{}\"}\n"},
+      {"binary bytes", std::string("\x00\xff\xfe{\n", 5)},
+      {"deep nesting", std::string(5000, '[') + "\n"},
+  };
+  Client client(server.Port());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    client.Write(row.line);
+    std::uint64_t id = 99;
+    const Json::Value reply = client.ReadPacket(&id);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(reply["cmd"], "error");
+    EXPECT_EQ(reply["errcode"], "400");
+  }
+  client.Send(7, Login("alice", "alice-pass"));
+  std::uint64_t id = 0;
+  EXPECT_EQ(client.ReadPacket(&id)["errcode"], "0");
+  EXPECT_EQ(id, 7u);
+}
+
+TEST_F(ServerFixture, BadPacketsInsideGoodFramesAreAnsweredWithTheirRequestId) {
+  struct Row {
+    const char* name;
+    std::string data;
+    const char* errcode;
+  } rows[] = {
+      {"unknown command", R"({"cmd":"format_disk"})", "404"},
+      {"no command", R"({"user":"alice"})", "404"},
+      {"packet not JSON", "login alice", "400"},
+      {"packet an array", "[1]", "400"},
+      {"members of the wrong kind", R"({"cmd":"login","user":["alice"],"pwd":7})", "5"},
+      {"SMS for a malformed number", R"({"cmd":"sms_code","purpose":"login","mobile":"12ab"})", "2"},
+      {"register without a digest", R"({"cmd":"register","mobile":"13911112222","sms_code":"1","pwd":"x"})", "2"},
+      {"credential login with a forged credential", R"({"cmd":"credit_login","uid":"10001","credit":"00"})", "7"},
+      {"logout without a session", R"({"cmd":"logout","uid":"10001"})", "10"},
+      {"kick-off for someone else", R"({"cmd":"kickoff","uid":"10002","text":"x"})", "10"},
+  };
+  Client client(server.Port());
+  std::uint64_t next = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::uint64_t sent = next++;
+    client.Write(zemtools::EncodeFrame(sent, row.data));
+    std::uint64_t id = 0;
+    EXPECT_EQ(client.ReadPacket(&id)["errcode"], row.errcode);
+    EXPECT_EQ(id, sent);
+  }
+}
+
+TEST_F(ServerFixture, OversizedLineIsRefusedAndClosesOnlyThatConnection) {
+  Client bystander(server.Port());
+  Client flooder(server.Port());
+  flooder.Write(std::string(zemtools::kMaxFrameBytes + 100, 'x'));
+  const Json::Value reply = flooder.ReadPacket();
+  EXPECT_EQ(reply["description"], "line too long");
+  EXPECT_FALSE(flooder.Read()) << "the connection is closed after the error";
+
+  bystander.Send(1, Login("bob", "bob-pass"));
+  EXPECT_EQ(bystander.ReadPacket()["errcode"], "0");
+}
+
+TEST_F(ServerFixture, AbruptCloseMidFrameLeavesTheServerServing) {
+  {
+    Client quitter(server.Port());
+    quitter.Write("{\"reqId\":\"1\",\"data\":\"{\\\"cmd\\\":\\\"lo");
+  }
+  {
+    Client loggedIn(server.Port());
+    loggedIn.Send(1, Login("alice", "alice-pass"));
+    EXPECT_EQ(loggedIn.ReadPacket()["errcode"], "0");
+  }  // closes with a live session
+  Client next(server.Port());
+  next.Send(2, Login("alice", "alice-pass"));
+  EXPECT_EQ(next.ReadPacket()["errcode"], "0");
+}
+
+TEST_F(ServerFixture, ManyBadFramesInARowCloseTheConnection) {
+  Client client(server.Port());
+  std::string burst;
+  for (int i = 0; i < zemdemo::DemoServer::kMaxBadFramesInARow; ++i) burst += "bad\n";
+  client.Write(burst);
+  int errors = 0;
+  while (client.Read()) ++errors;
+  EXPECT_EQ(errors, zemdemo::DemoServer::kMaxBadFramesInARow);
+}
+
+TEST_F(ServerFixture, SecondLoginOfAnAccountKicksTheFirstConnection) {
+  Client first(server.Port());
+  Client second(server.Port());
+  first.Send(1, Login("alice", "alice-pass"));
+  EXPECT_EQ(first.ReadPacket()["errcode"], "0");
+  second.Send(1, Login("alice", "alice-pass"));
+  EXPECT_EQ(second.ReadPacket()["errcode"], "0");
+  std::uint64_t id = 99;
+  const Json::Value push = first.ReadPacket(&id);
+  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(push["cmd"], "kickoff");
+  EXPECT_EQ(push["uid"], "10001");
+}
+
+TEST_F(ServerFixture, LoginAnswersFollowTheAccounts) {
+  Client client(server.Port());
+  client.Send(1, Login("alice", "wrong"));
+  const Json::Value wrong = client.ReadPacket();
+  EXPECT_EQ(wrong["errcode"], "5");
+  EXPECT_EQ(wrong["uiaction"], "1");
+  client.Send(2, Login("nobody", "wrong"));
+  EXPECT_EQ(client.ReadPacket()["description"], wrong["description"]) << "no account probing";
+
+  client.Send(3, Login("carol", "carol-pass"));
+  const Json::Value verify = client.ReadPacket();
+  EXPECT_EQ(verify["uiaction"], "2");
+  ASSERT_EQ(verify["next_verify"].size(), 1u);
+  EXPECT_EQ(verify["next_verify"][0]["strategy"], "64");
+  EXPECT_EQ(verify["next_verify"][0]["data_type"], "4");
+  EXPECT_TRUE(verify["next_verify"][0]["box_high"].isInt());
+}
+
+TEST_F(ServerFixture, SmsCodeIsSingleUse) {
+  Client client(server.Port());
+  Json::Value ask(Json::objectValue);
+  ask["cmd"] = "sms_code";
+  ask["purpose"] = "login";
+  ask["mobile"] = "13800000002";
+  client.Send(1, ask);
+  const std::string code = client.ReadPacket()["demo"].asString();
+  ASSERT_EQ(code.size(), 6u);
+  Json::Value login(Json::objectValue);
+  login["cmd"] = "mobile_login";
+  login["mobile"] = "13800000002";
+  login["sms_code"] = code;
+  client.Send(2, login);
+  EXPECT_EQ(client.ReadPacket()["uid"], "10002");
+  client.Send(3, login);
+  EXPECT_EQ(client.ReadPacket()["errcode"], "6");
+}
+
+TEST(DemoServerTest, StopsWithConnectionsStillOpen) {
+  zemdemo::DemoServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  Client idle(server.Port());
+  Client half(server.Port());
+  half.Write("{\"reqId\":");
+  server.Stop();
+  EXPECT_FALSE(idle.Read());
+
+  ASSERT_TRUE(server.Start(0, error)) << "a stopped server can start again: " << error;
+  Client client(server.Port());
+  client.Send(1, Login("alice", "alice-pass"));
+  EXPECT_EQ(client.ReadPacket()["errcode"], "0");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Runs the console host as a process: malformed lines give one error line each
+// and the host goes on; the exit status tells whether every command held.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/json_line.h"
+
+namespace {
+
+struct HostRun {
+  std::vector<Json::Value> lines;
+  int status = -1;
+};
+
+// Runs the host without a server on `script`, collecting its output lines.
+HostRun RunHost(const std::string& script) {
+  // One file per test: CTest runs the tests of this binary in parallel.
+  const std::string path = ::testing::TempDir() + "host_process_test_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".zl";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << script;
+  }
+  const std::string command = std::string("'") + ZEMLOGIN_HOST_PATH + "' --no-server '" + path + "' 2>/dev/null";
+  HostRun run;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot start " << command;
+    return run;
+  }
+  std::string line;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    Json::Value v;
+    EXPECT_TRUE(zemtools::ParseStrictJson(line, v)) << "every output line is JSON: " << line;
+    run.lines.push_back(v);
+    line.clear();
+  }
+  EXPECT_TRUE(line.empty()) << "output ends with a newline";
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> Members(const HostRun& run, const char* key) {
+  std::vector<std::string> out;
+  for (const Json::Value& v : run.lines)
+    if (v.isMember(key)) out.push_back(v[key].asString());
+  return out;
+}
+
+TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
+  const HostRun run = RunHost(
+      "Echo \"1\"\n"
+      "NoSuchCommand 1\n"
+      "Echo \"2\"\n"
+      "SendLoginRequest \"alice\"\n"
+      "Echo \"3\"\n"
+      "GetAppCommonData -1\n"
+      "Echo \"4\"\n"
+      "InitWrapper \"1\" \"app\" \"key\" false\n"
+      "Echo \"5\"\n"
+      "SendLoginRequest alice pass\n"
+      "Echo \"6\"\n"
+      "Wait \"OnLoginSuccess\" \"soon\"\n"
+      "Echo \"7\"\n"
+      "Capture \"v\" {\"event\":\"x\"} \"msg\" \"(\"\n"
+      "Echo \"8\"\n"
+      "\"no name\"\n"
+      "Echo \"9\"\n"
+      "GetWebToken \"unexpected\"\n"
+      "Echo \"10\"\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Members(run, "step"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+  const std::vector<std::string> errors = Members(run, "error");
+  const std::vector<std::string> expected = {
+      "NoSuchCommand: unknown command",
+      "SendLoginRequest: expects 2 or 4 arguments, got 1",
+      "GetAppCommonData: argument 1 must be an integer from 0 to 18446744073709551615",
+      "InitWrapper: expects 5 arguments, got 4",
+      "SendLoginRequest: argument 1 is not a JSON literal",
+      "Wait: argument 2 must be a number of milliseconds",
+      "Capture: argument 4 is not a regular expression",
+      "not a command name",
+      "GetWebToken: expects 0 arguments, got 1",
+  };
+  ASSERT_EQ(errors.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(errors[i].rfind(expected[i], 0), 0u) << errors[i];
+  }
+}
+
+TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
+  const HostRun run = RunHost(
+      "# comments and blank lines are skipped\n"
+      "\n"
+      "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
+      "Expect {\"result\":\"InitWrapper\",\"value\":true} 0\n"
+      "SendLoginRequest \"alice\" \"alice-pass\"\n"
+      "Expect {\"event\":\"OnSendToServer\",\"ReqId\":\"?*\",\"Data\":\"*\\\"cmd\\\":\\\"login\\\"*\"} 0\n"
+      "GetWebToken\n"
+      "Expect {\"result\":\"GetWebToken\",\"value\":\"\"} 0\n"
+      "GetOTP\n"
+      "Expect {\"result\":\"GetOTP\",\"value\":null} 0\n"
+      "Dispose\n"
+      "GetWebToken\n"
+      "Expect {\"result\":\"GetWebToken\",\"value\":\"\"} 0\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Members(run, "error").empty());
+  bool sawLogin = false;
+  for (const Json::Value& v : run.lines)
+    if (v["event"] == "OnSendToServer") {
+      sawLogin = true;
+      EXPECT_TRUE(v["ReqId"].isUInt64());
+      // The password itself never travels: only its SHA-1 digest does.
+      EXPECT_EQ(v["Data"].asString().find("alice-pass"), std::string::npos);
+      EXPECT_NE(v["Data"].asString().find("e32bd4da70c88e0faa434e00806b31d44821eb72"), std::string::npos);
+    }
+  EXPECT_TRUE(sawLogin);
+}
+
+TEST(HostProcessTest, AnUnmetExpectationFailsTheRun) {
+  const HostRun run = RunHost("Expect {\"event\":\"OnLoginSuccess\"} 0\nEcho \"after\"\n");
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> errors = Members(run, "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Expect: nothing matched {\"event\":\"OnLoginSuccess\"} within 0 ms");
+  EXPECT_EQ(Members(run, "step"), std::vector<std::string>{"after"});
+}
+
+TEST(HostProcessTest, EventsCarryTheDesignedArgumentNamesAndNullForAbsentStrings) {
+  // A notification handed in directly, as the SDK would: a login result
+  // without a passport, and a kick-off notice.
+  const HostRun run = RunHost(
+      "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
+      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"1\\\",\\\"login_res\\\":{\\\"uiaction\\\":\\\"0\\\",\\\"uid\\\":\\\"7\\\",\\\"vqid\\\":\\\"8\\\",\\\"context\\\":\\\"UP_Login\\\"}}\"\n"
+      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"102\\\",\\\"kickoff\\\":{\\\"uid\\\":\\\"7\\\",\\\"type\\\":\\\"2\\\",\\\"text\\\":\\\"bye\\\"}}\"\n"
+      "Expect {\"event\":\"OnLoginSuccess\",\"loginType\":\"UP_Login\",\"action\":0,\"vqid\":\"8\",\"passport\":\"\",\"uid\":\"7\"} 0\n"
+      "Expect {\"event\":\"OnKickOff\",\"uid\":\"7\",\"type\":2,\"tipText\":\"bye\"} 0\n");
+  EXPECT_EQ(run.status, 0) << "errors: " << Members(run, "error").size();
+}
+
+}  // namespace
