@@ -1,0 +1,34 @@
+# Install rules: headers, the bridge library (with its import library on
+# Windows) and a CMake package so hosts can find_package(ZemLogin) and link
+# ZemLogin::Kelvara.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZEMLOGIN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZemLogin")
+
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/zemlogin"
+  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}"
+  FILES_MATCHING PATTERN "*.h")
+
+install(TARGETS Kelvara EXPORT ZemLoginTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+
+install(EXPORT ZemLoginTargets
+  NAMESPACE ZemLogin::
+  DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")
+
+configure_package_config_file(
+  "${PROJECT_SOURCE_DIR}/cmake/ZemLoginInstallConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/ZemLoginConfig.cmake"
+  INSTALL_DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")
+# Same major version, and the same pointer size: a 32-bit host cannot use a
+# 64-bit bridge.
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/ZemLoginConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}"
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${PROJECT_BINARY_DIR}/ZemLoginConfig.cmake"
+  "${PROJECT_BINARY_DIR}/ZemLoginConfigVersion.cmake"
+  DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")

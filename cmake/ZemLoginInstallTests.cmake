@@ -1,0 +1,41 @@
+# Tests of the build as a whole: a host project consumes the installed package,
+# and on Windows the checks that only a run under Wine can make.
+
+# The consumer test installs this build tree, so it runs after everything else
+# is built; it uses its own compiler settings so sanitizer builds link too.
+set(_zemlogin_consumer_args
+  -DBUILD_DIR=${PROJECT_BINARY_DIR}
+  -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/tests/consumer
+  -DWORK_DIR=${PROJECT_BINARY_DIR}/consumer-test
+  -DGENERATOR=${CMAKE_GENERATOR}
+  -DCONFIG=$<CONFIG>
+  -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM})
+if(CMAKE_CROSSCOMPILING)
+  # CMake reads a relative toolchain path against the build tree, else the source tree.
+  set(_zemlogin_toolchain "${CMAKE_TOOLCHAIN_FILE}")
+  if(NOT IS_ABSOLUTE "${_zemlogin_toolchain}")
+    if(EXISTS "${PROJECT_BINARY_DIR}/${_zemlogin_toolchain}")
+      set(_zemlogin_toolchain "${PROJECT_BINARY_DIR}/${_zemlogin_toolchain}")
+    else()
+      set(_zemlogin_toolchain "${PROJECT_SOURCE_DIR}/${_zemlogin_toolchain}")
+    endif()
+  endif()
+  list(APPEND _zemlogin_consumer_args
+    -DTOOLCHAIN=${_zemlogin_toolchain}
+    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+else()
+  list(APPEND _zemlogin_consumer_args
+    -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+    "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
+    "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}")
+endif()
+add_test(NAME consumer.find_package
+  COMMAND ${CMAKE_COMMAND} ${_zemlogin_consumer_args}
+          -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_consumer_test.cmake)
+set_tests_properties(consumer.find_package PROPERTIES LABELS consumer TIMEOUT 600)
+unset(_zemlogin_consumer_args)
+unset(_zemlogin_toolchain)
+
+if(WIN32)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${CMAKE_CURRENT_BINARY_DIR}/windows)
+endif()

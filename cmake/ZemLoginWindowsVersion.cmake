@@ -1,0 +1,26 @@
+# zemlogin_add_version_resource(TARGET): gives a Windows DLL or program a version
+# resource carrying the project version. Does nothing on other platforms.
+function(zemlogin_add_version_resource target)
+  if(NOT WIN32)
+    return()
+  endif()
+  # A resource version has four numbers; absent ones count as 0.
+  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+            ${PROJECT_VERSION_TWEAK})
+  set(numbers "")
+  foreach(i RANGE 0 3)
+    list(LENGTH parts n)
+    set(value 0)
+    if(i LESS n)
+      list(GET parts ${i} value)
+      if(value STREQUAL "")
+        set(value 0)
+      endif()
+    endif()
+    list(APPEND numbers ${value})
+  endforeach()
+  list(JOIN numbers "," ZEMLOGIN_RC_VERSION)
+  set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/ZemLoginWindowsVersion.rc.in" "${rc}" @ONLY)
+  target_sources(${target} PRIVATE "${rc}")
+endfunction()
