@@ -233,8 +233,12 @@ TEST(SimSdkTest, CredentialAndTokensFollowTheLoginAndLogout) {
   char buffer[8] = {};
   EXPECT_EQ(f.sdk->GetOnceLoginToken(buffer, 4), 4) << "never more than the capacity";
   EXPECT_EQ(std::string(buffer, 4), "once");
-  EXPECT_STRNE(f.sdk->GetUnionId(10001, "dev"), "");
-  EXPECT_STRNE(f.sdk->GetUnionId(10001, "dev"), f.sdk->GetUnionId(10001, "other"));
+  // Answers are copied at once: the next call of the same query reuses the buffer.
+  const std::string forDev = f.sdk->GetUnionId(10001, "dev");
+  const std::string forOther = f.sdk->GetUnionId(10001, "other");
+  EXPECT_FALSE(forDev.empty());
+  EXPECT_NE(forDev, forOther) << "one union id per developer";
+  EXPECT_EQ(f.sdk->GetUnionId(10001, "dev"), forDev) << "and a stable one";
 
   f.sdk->SendCreditLoginReq(10001, "UP_Login");
   const auto [id, packet] = f.sink.Packet(1);
