@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <json/reader.h>
@@ -44,6 +45,22 @@ inline bool ParseLikeTheBridge(const char* begin, const char* end, Json::Value& 
 #pragma GCC diagnostic pop
 #endif
   return reader.parse(begin, end, root, /*collectComments=*/false);
+}
+
+// The floor of every notification path: the bridge's parse of `text` and nothing else.
+inline void ParseFloor(benchmark::State& state, const std::string& text) {
+  std::uint64_t parsed = 0;
+  const AllocationScope allocations;
+  for (auto _ : state) {
+    // The bridge reads the text up to its first NUL, so the floor finds the end too.
+    const char* begin = text.c_str();
+    Json::Value root;
+    parsed += ParseLikeTheBridge(begin, begin + std::strlen(begin), root);
+    benchmark::DoNotOptimize(root);
+  }
+  ReportAllocations(state, allocations);
+  CheckDelivered(state, parsed);
+  state.counters["bytes"] = static_cast<double>(text.size());
 }
 
 }  // namespace zemlogin_bench

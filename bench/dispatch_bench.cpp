@@ -63,21 +63,6 @@ void Dispatch(benchmark::State& state, const std::string& text, Subscribe subscr
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-void ParseFloor(benchmark::State& state, const std::string& text) {
-  std::uint64_t parsed = 0;
-  const AllocationScope allocations;
-  for (auto _ : state) {
-    // The bridge reads the text up to its first NUL, so the floor finds the end too.
-    const char* begin = text.c_str();
-    Json::Value root;
-    parsed += ParseLikeTheBridge(begin, begin + std::strlen(begin), root);
-    benchmark::DoNotOptimize(root);
-  }
-  ReportAllocations(state, allocations);
-  CheckDelivered(state, parsed);
-  state.counters["bytes"] = static_cast<double>(text.size());
-}
-
 void Register(const std::string& name, const std::string& text, Subscribe subscribe) {
   benchmark::RegisterBenchmark(("dispatch/" + name).c_str(), Dispatch, text, subscribe);
   benchmark::RegisterBenchmark(("dispatch/" + name + "/floor_parse").c_str(), ParseFloor, text);

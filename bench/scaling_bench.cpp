@@ -39,9 +39,14 @@ const bool registered = [] {
   for (std::size_t entries : {0, 1, 100, 10000}) {
     benchmark::RegisterBenchmark(("converter/next_verify/" + std::to_string(entries)).c_str(),
                                  Convert, LoginResultText(entries), entries);
+    benchmark::RegisterBenchmark(
+        ("converter/next_verify/" + std::to_string(entries) + "/floor_parse").c_str(), ParseFloor,
+        LoginResultText(entries));
   }
   benchmark::RegisterBenchmark("converter/text/1MiB", Convert,
                                LoginResultTextOfSize(std::size_t{1} << 20), std::size_t{1});
+  benchmark::RegisterBenchmark("converter/text/1MiB/floor_parse", ParseFloor,
+                               LoginResultTextOfSize(std::size_t{1} << 20));
   return true;
 }();
 

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release mode (build-bench/) and prints one table:
+# each bridge path, its floor and their ratio, from medians of 9 repetitions.
+#   scripts/bench.sh                          everything (a few minutes)
+#   scripts/bench.sh --benchmark_filter=sha1  extra arguments go to the benchmark
+# The raw results stay in build-bench/bench-results.json and bench-console.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-bench
+
+scripts/install-deps.sh native bench
+command -v python3 >/dev/null || { echo "bench.sh: python3 is needed for the table" >&2; exit 1; }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEMLOGIN_BUILD_BENCH=ON \
+  -DZEMLOGIN_BUILD_TESTS=OFF -DZEMLOGIN_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build" --target zemlogin_bench -j"$(nproc)" >/dev/null
+
+# One core, so the scheduler does not move the measurement mid-run.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+# The CJK packets are UTF-8: the locale's codeset is the bridge's ANSI code page.
+LC_ALL=C.UTF-8 "${pin[@]}" "$build/bin/zemlogin_bench" \
+  --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.2 \
+  --benchmark_out="$build/bench-results.json" --benchmark_out_format=json \
+  "$@" >"$build/bench-console.txt" 2>&1
+
+python3 bench/ratio_table.py "$build/bench-results.json"
