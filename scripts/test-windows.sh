@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the Windows bridge with mingw-w64 for 32- and 64-bit and runs every
+# test under Wine, each build in a fresh Wine prefix. Exits non-zero on any
+# failure.
+#   scripts/test-windows.sh [i686] [x86_64]     (default: both)
+# Build trees: build-win/<triple>/{deps,build,wineprefix}.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+arches=("$@")
+[ ${#arches[@]} -eq 0 ] && arches=(i686 x86_64)
+
+summary=()
+failed=()
+stage() {  # stage NAME COMMAND...: runs one stage, timing it
+  local name=$1; shift
+  local start=$SECONDS
+  echo "==> $name"
+  if "$@"; then
+    summary+=("$(printf '%-34s ok     %4ss' "$name" $((SECONDS - start)))")
+    return 0
+  fi
+  summary+=("$(printf '%-34s FAILED %4ss' "$name" $((SECONDS - start)))")
+  failed+=("$name")
+  return 1
+}
+
+configure() {  # configure TRIPLE
+  cmake -S "$root" -B "$root/build-win/$1/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$1.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_TOOLS=OFF >/dev/null
+}
+
+build() {  # build TRIPLE: quiet unless it fails
+  local log="$root/build-win/$1/build.log"
+  if ! cmake --build "$root/build-win/$1/build" -j"$jobs" >"$log" 2>&1; then
+    grep -E 'error|Error' "$log" | head -n 40
+    echo "(full log: $log)"
+    return 1
+  fi
+}
+
+run_tests() {  # run_tests TRIPLE
+  local prefix="$root/build-win/$1/wineprefix"
+  # Wine's default code page (1252) unless a test entry names another locale.
+  (cd "$root/build-win/$1/build" &&
+     ZEMLOGIN_WINEPREFIX="$prefix" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+     ctest -j"$jobs" --output-on-failure)
+  local rc=$?
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  return $rc
+}
+
+stage "install (windows)" scripts/install-deps.sh windows || { printf '  %s\n' "${summary[@]}"; exit 1; }
+
+for arch in "${arches[@]}"; do
+  case "$arch" in
+    i686|x86_64) triple=$arch-w64-mingw32 ;;
+    *) echo "test-windows: unknown architecture '$arch' (i686, x86_64)" >&2; exit 2 ;;
+  esac
+  stage "$arch: dependencies" scripts/windows/build-deps.sh "$triple" || continue
+  stage "$arch: configure" configure "$triple" || continue
+  stage "$arch: build" build "$triple" || continue
+  # A prefix made before 32-bit Wine was installed cannot run 32-bit programs.
+  stage "$arch: fresh Wine prefix" scripts/windows/wine-prefix.sh "$root/build-win/$triple/wineprefix" || continue
+  stage "$arch: tests under Wine" run_tests "$triple"
+done
+
+echo
+echo "Windows stages:"
+printf '  %s\n' "${summary[@]}"
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "All Windows stages passed."
