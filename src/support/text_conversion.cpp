@@ -11,6 +11,25 @@ std::basic_string_view<Char> UpToFirstNul(std::basic_string_view<Char> text) {
   return text.substr(0, text.find(Char{}));
 }
 
+// The same for host strings, in runs of 32 units: char_traits<char16_t>::find
+// stops to test every unit and costs half as much as the conversion that
+// follows it, while a fixed-length run without an early exit is vectorised.
+std::u16string_view UpToFirstNul(std::u16string_view text) {
+  constexpr std::size_t kRun = 32;
+  const char16_t* units = text.data();
+  std::size_t i = 0;
+  for (; i + kRun <= text.size(); i += kRun) {
+    // Counting, not or-ing: compilers vectorise a sum, not a bool reduction.
+    unsigned nuls = 0;
+    for (std::size_t j = 0; j < kRun; ++j) nuls += units[i + j] == u'\0';
+    if (nuls != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (units[i] == u'\0') return text.substr(0, i);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string HostToAnsi(const HostString& text) {
