@@ -36,9 +36,14 @@ PAIRS = [
 # Paths that must also allocate nothing.
 NO_ALLOCATION = {"raise/1/1"}
 
-ENTRY_SERIES = ["converter/next_verify/1", "converter/next_verify/100", "converter/next_verify/10000"]
-ENTRY_BASE = "converter/next_verify/0"
-BYTE_SERIES = ["converter/next_verify/1", "converter/text/1MiB"]
+# Scaling series: (what grows, unit counter, base benchmark, cases from smallest to largest).
+# The cost per unit is taken above the base: (time - base time) / (units - base units).
+SCALING = [
+    ("entry", "entries", "converter/next_verify/0",
+     ["converter/next_verify/1", "converter/next_verify/100", "converter/next_verify/10000"]),
+    ("byte", "bytes", "converter/text/base",
+     ["converter/text/4KiB", "converter/text/64KiB", "converter/text/1024KiB"]),
+]
 SCALING_GOAL = 1.5
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -107,46 +112,44 @@ def main():
     print(f"Medians of CPU time; allocations per call as operator new/malloc "
           f"(malloc counts JsonCpp's own and those behind operator new). "
           f"Codeset: {context.get('ansi_codeset', '?')}.")
-    print()
-    print(table(["path", "bridge", "floor", "ratio", "goal", "met", "allocs bridge",
-                 "allocs floor"], rows))
-
-    scaling = []
-    per_entry, per_byte = {}, {}
-    base, base_floor = medians.get(ENTRY_BASE), medians.get(ENTRY_BASE + "/floor_parse")
-    for name in sorted(set(ENTRY_SERIES + BYTE_SERIES),
-                       key=lambda n: medians.get(n, {}).get("bytes", 0)):
-        b, f = medians.get(name), medians.get(name + "/floor_parse")
-        if b is None or f is None:
-            missing.extend(n for n in (name, name + "/floor_parse") if n not in medians)
-            continue
-        entries = b.get("entries", 0)
-        marginal = marginal_floor = "-"
-        if name in ENTRY_SERIES and base and base_floor and entries:
-            per_entry[name] = (b["cpu_ns"] - base["cpu_ns"]) / entries
-            marginal = fmt_time(per_entry[name])
-            marginal_floor = fmt_time((f["cpu_ns"] - base_floor["cpu_ns"]) / entries)
-        per_byte[name] = b["cpu_ns"] / b["bytes"]
-        scaling.append([name, f"{entries:.0f}", f"{b['bytes']:.0f}", fmt_time(b["cpu_ns"]),
-                        fmt_time(f["cpu_ns"]), f"{b['cpu_ns'] / f['cpu_ns']:.2f}x",
-                        f"{marginal} ({marginal_floor})",
-                        f"{per_byte[name]:.2f} ns ({f['cpu_ns'] / b['bytes']:.2f} ns)",
-                        fmt_allocs(b)])
-    if scaling:
+    if rows:
         print()
-        print("Converter scaling, beside parsing the same text (floor in brackets). Per entry: "
-              "time above the same result with no entries, divided by the entries.")
-        print(table(["converter input", "entries", "bytes", "converter", "floor", "ratio",
-                     "per entry", "per byte", "allocs"], scaling))
-        for what, values, series in (("per entry", per_entry, ENTRY_SERIES),
-                                     ("per byte", per_byte, BYTE_SERIES)):
-            if series[0] in values and series[-1] in values:
-                spread = values[series[-1]] / values[series[0]]
-                ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
-                print(f"  {what}: largest/smallest case = {spread:.2f}x "
-                      f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}")
-                if not ok:
-                    missed.append(f"scaling {what}")
+        print(table(["path", "bridge", "floor", "ratio", "goal", "met", "allocs bridge",
+                     "allocs floor"], rows))
+
+    for unit, counter, base_name, series in SCALING:
+        base, base_floor = medians.get(base_name), medians.get(base_name + "/floor_parse")
+        if base is None or base_floor is None:
+            missing.append(base_name)
+            continue
+        rows, per_unit = [], {}
+        for name in series:
+            b, f = medians.get(name), medians.get(name + "/floor_parse")
+            if b is None or f is None:
+                missing.extend(n for n in (name, name + "/floor_parse") if n not in medians)
+                continue
+            units = b[counter] - base[counter]
+            per_unit[name] = (b["cpu_ns"] - base["cpu_ns"]) / units
+            floor_per_unit = (f["cpu_ns"] - base_floor["cpu_ns"]) / units
+            rows.append([name, f"{b['entries']:.0f}", f"{b['bytes']:.0f}", fmt_time(b["cpu_ns"]),
+                         fmt_time(f["cpu_ns"]), f"{b['cpu_ns'] / f['cpu_ns']:.2f}x",
+                         fmt_time(per_unit[name]), fmt_time(floor_per_unit),
+                         fmt_time(per_unit[name] - floor_per_unit), fmt_allocs(b)])
+        if not rows:
+            continue
+        print()
+        print(f"Converter scaling per {unit}, beside parsing the same text. Cost per {unit}: time "
+              f"above {base_name} ({fmt_time(base['cpu_ns'])}; parse {fmt_time(base_floor['cpu_ns'])}) "
+              f"divided by the added {counter}.")
+        print(table(["converter input", "entries", "bytes", "converter", "parse", "ratio",
+                     f"per {unit}", f"parse per {unit}", f"bridge's own per {unit}", "allocs"], rows))
+        if series[0] in per_unit and series[-1] in per_unit:
+            spread = per_unit[series[-1]] / per_unit[series[0]]
+            ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
+            print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x "
+                  f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}")
+            if not ok:
+                missed.append(f"scaling per {unit}")
     for name, message in errors.items():
         print(f"ERROR {name}: {message}")
     if missing:

@@ -1,6 +1,6 @@
-// Scaling: the converter on login results with 0, 1, 100 and 10,000
-// secondary-verification entries, and on a 1 MiB text. Cost per entry and per
-// byte should stay flat as the input grows.
+// Scaling: the converter on login results with 1, 100 and 10,000
+// secondary-verification entries, and on texts up to 1 MiB, each beside parsing
+// the same text. Cost per entry and per byte should stay flat as the input grows.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,18 +35,23 @@ void Convert(benchmark::State& state, const std::string& text, std::size_t entri
   }
 }
 
+void RegisterWithFloor(const std::string& name, const std::string& text, std::size_t entries) {
+  benchmark::RegisterBenchmark(("converter/" + name).c_str(), Convert, text, entries);
+  benchmark::RegisterBenchmark(("converter/" + name + "/floor_parse").c_str(), ParseFloor, text);
+}
+
 const bool registered = [] {
+  // Entries: the realistic login result (one entry) grown to 100 and 10,000,
+  // beside the same result without entries, which the cost per entry is taken over.
   for (std::size_t entries : {0, 1, 100, 10000}) {
-    benchmark::RegisterBenchmark(("converter/next_verify/" + std::to_string(entries)).c_str(),
-                                 Convert, LoginResultText(entries), entries);
-    benchmark::RegisterBenchmark(
-        ("converter/next_verify/" + std::to_string(entries) + "/floor_parse").c_str(), ParseFloor,
-        LoginResultText(entries));
+    RegisterWithFloor("next_verify/" + std::to_string(entries), LoginResultText(entries), entries);
   }
-  benchmark::RegisterBenchmark("converter/text/1MiB", Convert,
-                               LoginResultTextOfSize(std::size_t{1} << 20), std::size_t{1});
-  benchmark::RegisterBenchmark("converter/text/1MiB/floor_parse", ParseFloor,
-                               LoginResultTextOfSize(std::size_t{1} << 20));
+  // Bytes: one login result whose credential grows until the whole text is
+  // 4 KiB, 64 KiB and 1 MiB, beside the same result with an empty credential.
+  RegisterWithFloor("text/base", LoginResultText(1, 0), 1);
+  for (std::size_t kib : {4, 64, 1024}) {
+    RegisterWithFloor("text/" + std::to_string(kib) + "KiB", LoginResultTextOfSize(kib << 10), 1);
+  }
   return true;
 }();
 

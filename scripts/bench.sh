@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release mode (build-bench/) and prints one table:
-# each bridge path, its floor and their ratio, from medians of 9 repetitions.
+# each bridge path, its floor and their ratio, from medians of 9 repetitions
+# run in random order, so that a slow spell of the machine hits both sides.
 #   scripts/bench.sh                          everything (a few minutes)
 #   scripts/bench.sh --benchmark_filter=sha1  extra arguments go to the benchmark
 # The raw results stay in build-bench/bench-results.json and bench-console.txt.
@@ -21,7 +22,7 @@ command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
 # The CJK packets are UTF-8: the locale's codeset is the bridge's ANSI code page.
 LC_ALL=C.UTF-8 "${pin[@]}" "$build/bin/zemlogin_bench" \
   --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.2 \
+  --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true \
   --benchmark_out="$build/bench-results.json" --benchmark_out_format=json \
   "$@" >"$build/bench-console.txt" 2>&1
 
