@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds with clang under the sanitizers and runs the native suites there:
+#   build-asan  AddressSanitizer + LeakSanitizer + UndefinedBehaviorSanitizer, every test
+#   build-tsan  ThreadSanitizer, the tests labelled "concurrency"
+#   build-fuzz  each libFuzzer target for a bounded time, after replaying its
+#               saved regressions (scripts/fuzz.sh)
+# Prints the time of each stage; exits non-zero on any finding.
+#   ZEMLOGIN_FUZZ_SECONDS=60     fuzzing time per target
+#   ZEMLOGIN_SANITIZE_TOOLS=1    also build and test the tools under ASan (0: skip them)
+#   ZEMLOGIN_SANITIZE_INSTALL=1  install the clang packages first (0: skip)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+fuzz_seconds=${ZEMLOGIN_FUZZ_SECONDS:-60}
+tools=$([ "${ZEMLOGIN_SANITIZE_TOOLS:-1}" = 1 ] && echo ON || echo OFF)
+failed=()
+summary=()
+
+stage() {  # stage NAME COMMAND...: runs one stage, timing it, and remembers failures
+  local name=$1; shift
+  local start=$SECONDS
+  echo "==> $name"
+  if "$@"; then
+    summary+=("$(printf '%-24s ok     %4ss' "$name" $((SECONDS - start)))")
+  else
+    summary+=("$(printf '%-24s FAILED %4ss' "$name" $((SECONDS - start)))")
+    failed+=("$name")
+  fi
+}
+
+# configure DIR FLAGS [CMAKE ARGS...]
+configure() {
+  local dir=$1 flags=$2; shift 2
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "$@" >/dev/null
+}
+
+# The SDK is a foreign binary reached through a pointer cast from its export;
+# the function-type check cannot apply to that call.
+asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-sanitize=function -fno-omit-frame-pointer"
+tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
+
+asan_build() {
+  configure build-asan "$asan_flags" -DZEMLOGIN_BUILD_TOOLS="$tools" &&
+    cmake --build "$root/build-asan" -j"$jobs" >/dev/null
+}
+asan_tests() {
+  (cd "$root/build-asan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure)
+}
+tsan_build() {
+  # Only what the concurrency tests need: the bridge, the SDK double and the suites.
+  configure build-tsan "$tsan_flags" -DZEMLOGIN_BUILD_TOOLS=OFF &&
+    cmake --build "$root/build-tsan" -j"$jobs" >/dev/null
+}
+tsan_tests() {
+  (cd "$root/build-tsan" && LC_ALL=C.UTF-8 ctest -j"$jobs" -L concurrency --output-on-failure --no-tests=error)
+}
+
+if [ "${ZEMLOGIN_SANITIZE_INSTALL:-1}" = 1 ]; then
+  stage "install (sanitizers)" scripts/install-deps.sh native sanitizers
+fi
+stage "asan build" asan_build
+[[ " ${failed[*]} " != *" asan build "* ]] && stage "asan tests" asan_tests
+stage "tsan build" tsan_build
+[[ " ${failed[*]} " != *" tsan build "* ]] && stage "tsan tests" tsan_tests
+stage "fuzz (${fuzz_seconds}s/target)" scripts/fuzz.sh all "$fuzz_seconds"
+
+echo
+echo "Sanitizer stages:"
+printf '  %s\n' "${summary[@]}"
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "All sanitizer stages passed."
