@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite: native, then the
-# Windows builds under Wine. Exits non-zero on any failure.
-#   ZEMLOGIN_QUICK=1 scripts/test.sh   runs the native part only
+# Installs what is missing, builds, and runs every test suite: native, under the
+# sanitizers with bounded fuzzing, then the Windows builds under Wine. Exits
+# non-zero on any failure.
+#   ZEMLOGIN_QUICK=1 scripts/test.sh   native build and tests only
+#   ZEMLOGIN_FUZZ_SECONDS=N            fuzzing time per target (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+quick=${ZEMLOGIN_QUICK:-0}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 failed=()
 summary=()
 
@@ -13,7 +18,7 @@ stage() {  # stage NAME COMMAND...: runs one stage, timing it, and remembers fai
   local name=$1; shift
   local start=$SECONDS
   echo "==> $name"
-  if "$@"; then
+  if "$@" 2>&1 | tee -a "$log"; then
     summary+=("$(printf '%-28s ok     %4ss' "$name" $((SECONDS - start)))")
   else
     summary+=("$(printf '%-28s FAILED %4ss' "$name" $((SECONDS - start)))")
@@ -22,7 +27,7 @@ stage() {  # stage NAME COMMAND...: runs one stage, timing it, and remembers fai
 }
 
 native_build() {
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_BENCH=ON >/dev/null &&
     cmake --build "$root/build" -j"$jobs"
 }
 
@@ -31,23 +36,26 @@ native_tests() {
   (cd "$root/build" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure)
 }
 
-if [ "${ZEMLOGIN_QUICK:-0}" = 1 ]; then
-  stage "install (native)" scripts/install-deps.sh native
+if [ "$quick" = 1 ]; then
+  stage "install (native)" scripts/install-deps.sh native bench
 else
   stage "install" scripts/install-deps.sh
 fi
 stage "native build" native_build
 [ ${#failed[@]} -eq 0 ] && stage "native tests" native_tests
 
-if [ "${ZEMLOGIN_QUICK:-0}" != 1 ] && [ -x scripts/test-windows.sh ]; then
+if [ "$quick" != 1 ]; then
+  stage "sanitizers and fuzzing" env ZEMLOGIN_SANITIZE_INSTALL=0 scripts/test-sanitizers.sh
   stage "windows (i686, x86_64)" scripts/test-windows.sh
 fi
+
+# Every CTest run above closed with "N% tests passed, F tests failed out of T".
+read -r total bad < <(grep -aoE 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
+  awk '{bad += $3; total += $8} END {print total + 0, bad + 0}')
 
 echo
 echo "Stages:"
 printf '  %s\n' "${summary[@]}"
-if [ ${#failed[@]} -ne 0 ]; then
-  echo "FAILED: ${failed[*]}"
-  exit 1
-fi
-echo "All stages passed."
+[ ${#failed[@]} -ne 0 ] && echo "FAILED stages: ${failed[*]}"
+echo "Tests: $((total - bad)) passed, $bad failed"
+[ ${#failed[@]} -eq 0 ]
