@@ -30,7 +30,7 @@ stage() {  # stage NAME COMMAND...: runs one stage, timing it
 configure() {  # configure TRIPLE
   cmake -S "$root" -B "$root/build-win/$1/build" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$1.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_TOOLS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_TOOLS=ON >/dev/null
 }
 
 build() {  # build TRIPLE: quiet unless it fails
