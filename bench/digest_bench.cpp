@@ -77,26 +77,27 @@ void SendLoginRequest(benchmark::State& state) {
 
 // The same conversions and SDK call, with OpenSSL's digest and a plain hex loop.
 enum class OpenSslForm { kOneShot, kPrefetchedEvp };
+void SendLoginWithOpenSsl(ILoginProxy& sdk, PrefetchedSha1& evp, OpenSslForm form) {
+  const std::string user = platform::Utf16ToAnsi(*kUser, platform::BestFit::kForbidden);
+  const std::string password = platform::Utf16ToAnsi(*kPassword, platform::BestFit::kForbidden);
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  const auto* bytes = reinterpret_cast<const unsigned char*>(password.data());
+  if (form == OpenSslForm::kOneShot) {
+    SHA1(bytes, password.size(), digest);
+  } else {
+    evp.Digest(bytes, password.size(), digest);
+  }
+  HexDigest hex;
+  ToHex(digest, hex);
+  sdk.SendLoginRequest(user.c_str(), hex.data(), "UP_Login");
+}
+
 void SendLoginRequestFloor(benchmark::State& state, OpenSslForm form) {
   BoundWrapper bound;
   ILoginProxy& sdk = bound.sdk();
   PrefetchedSha1 evp;
   const AllocationScope allocations;
-  for (auto _ : state) {
-    const std::string user = platform::Utf16ToAnsi(*kUser, platform::BestFit::kForbidden);
-    const std::string password = platform::Utf16ToAnsi(*kPassword, platform::BestFit::kForbidden);
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    const auto* bytes = reinterpret_cast<const unsigned char*>(password.data());
-    if (form == OpenSslForm::kOneShot) {
-      SHA1(bytes, password.size(), digest);
-    } else {
-      evp.Digest(bytes, password.size(), digest);
-    }
-    HexDigest hex;
-    ToHex(digest, hex);
-    sdk.SendLoginRequest(user.c_str(), hex.data(), "UP_Login");
-    benchmark::DoNotOptimize(bound.received().passwordDigest);
-  }
+  for (auto _ : state) SendLoginWithOpenSsl(sdk, evp, form);
   ReportAllocations(state, allocations);
 }
 
@@ -142,12 +143,59 @@ void OpenSslPrefetchedEvp(benchmark::State& state, std::size_t size) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
+// The goal pairs again, each side in alternating batches.
+constexpr std::size_t kDigestBatch = 32;
+
+void SendLoginRequestPair(benchmark::State& state, OpenSslForm form) {
+  BoundWrapper bound;
+  ILoginProxy& sdk = bound.sdk();
+  PrefetchedSha1 evp;
+  const SdkReceived& received = bound.received();
+  MeasurePair(
+      state, kDigestBatch,
+      [&] {
+        bound.wrapper().SendLoginRequest(kUser, kPassword);
+        benchmark::DoNotOptimize(received.passwordDigest);
+      },
+      [&] {
+        SendLoginWithOpenSsl(sdk, evp, form);
+        benchmark::DoNotOptimize(received.passwordDigest);
+      });
+}
+
+void ShaGoPair(benchmark::State& state, std::size_t size, OpenSslForm form) {
+  const std::string input = DigestInput(size);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  PrefetchedSha1 evp;
+  char out[41];
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  MeasurePair(
+      state, size > 4096 ? 1 : kDigestBatch,
+      [&] {
+        ZemLogin::SHA1 sha;
+        benchmark::DoNotOptimize(sha.SHA_GO(input.c_str(), out));
+        benchmark::DoNotOptimize(out);
+      },
+      [&] {
+        if (form == OpenSslForm::kOneShot) {
+          benchmark::DoNotOptimize(SHA1(bytes, input.size(), digest));
+        } else {
+          benchmark::DoNotOptimize(evp.Digest(bytes, input.size(), digest));
+        }
+        benchmark::DoNotOptimize(digest);
+      });
+}
+
 void RegisterDigest(const std::string& name, std::size_t size) {
   benchmark::RegisterBenchmark(("sha1/" + name + "/sha_go").c_str(), ShaGo, size);
   benchmark::RegisterBenchmark(("sha1/" + name + "/floor_openssl_oneshot").c_str(),
                                OpenSslOneShot, size);
   benchmark::RegisterBenchmark(("sha1/" + name + "/floor_evp_prefetched").c_str(),
                                OpenSslPrefetchedEvp, size);
+  benchmark::RegisterBenchmark(("pair/sha1/" + name + "/openssl_oneshot").c_str(), ShaGoPair,
+                               size, OpenSslForm::kOneShot);
+  benchmark::RegisterBenchmark(("pair/sha1/" + name + "/evp_prefetched").c_str(), ShaGoPair, size,
+                               OpenSslForm::kPrefetchedEvp);
 }
 
 const bool registered = [] {
@@ -156,6 +204,10 @@ const bool registered = [] {
                                SendLoginRequestFloor, OpenSslForm::kPrefetchedEvp);
   benchmark::RegisterBenchmark("password/send_login_request/floor_openssl_oneshot",
                                SendLoginRequestFloor, OpenSslForm::kOneShot);
+  benchmark::RegisterBenchmark("pair/password/evp_prefetched", SendLoginRequestPair,
+                               OpenSslForm::kPrefetchedEvp);
+  benchmark::RegisterBenchmark("pair/password/openssl_oneshot", SendLoginRequestPair,
+                               OpenSslForm::kOneShot);
   RegisterDigest("16B", 16);
   RegisterDigest("1MiB", std::size_t{1} << 20);
   return true;

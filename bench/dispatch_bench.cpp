@@ -63,9 +63,24 @@ void Dispatch(benchmark::State& state, const std::string& text, Subscribe subscr
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+void DispatchPair(benchmark::State& state, const std::string& text, Subscribe subscribe) {
+  BoundWrapper bound;
+  std::uint64_t delivered = 0;
+  subscribe(bound.wrapper(), delivered);
+  ILoginProxyCallBack& sink = bound.sink();
+  const auto length = static_cast<std::uint32_t>(text.size());
+  std::uint64_t parsed = 0;
+  MeasurePair(
+      state, 1, [&] { sink.SendToApp(text.c_str(), length); },
+      [&] { parsed += ParseOnly(text); });
+  CheckDelivered(state, delivered);
+  CheckDelivered(state, parsed);
+}
+
 void Register(const std::string& name, const std::string& text, Subscribe subscribe) {
   benchmark::RegisterBenchmark(("dispatch/" + name).c_str(), Dispatch, text, subscribe);
   benchmark::RegisterBenchmark(("dispatch/" + name + "/floor_parse").c_str(), ParseFloor, text);
+  benchmark::RegisterBenchmark(("pair/dispatch/" + name).c_str(), DispatchPair, text, subscribe);
 }
 
 const bool registered = [] {

@@ -72,6 +72,30 @@ void PlainVector(benchmark::State& state) {
   CheckDelivered(state, calls / subscribers);
 }
 
+// Raise and the plain calls in alternating batches, with the lock held as above.
+constexpr std::size_t kRaiseBatch = 256;
+
+template <void (EventOwner::*RaiseFn)(std::uint64_t, const HostString&)>
+void RaisePair(benchmark::State& state) {
+  const auto subscribers = static_cast<std::uint64_t>(state.range(0));
+  std::uint64_t raised = 0;
+  std::uint64_t called = 0;
+  EventOwner owner;
+  for (std::uint64_t i = 0; i < subscribers; ++i) owner.event += Counting{&raised};
+  std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(
+      subscribers, Counting{&called});
+
+  std::unique_lock<std::mutex> held(owner.lock);
+  MeasurePair(
+      state, kRaiseBatch, [&] { (owner.*RaiseFn)(7, kData); },
+      [&] {
+        for (const auto& handler : handlers) handler(7, kData);
+      });
+  held.unlock();
+  CheckDelivered(state, raised / subscribers, kRaiseBatch);
+  CheckDelivered(state, called / subscribers, kRaiseBatch);
+}
+
 const bool registered = [] {
   for (int subscribers : {1, 8, 64}) {
     const std::string n = std::to_string(subscribers);
@@ -82,6 +106,13 @@ const bool registered = [] {
   }
   // The wrapper checks for subscribers before converting texts, then raises.
   benchmark::RegisterBenchmark("raise_if_heard/1", RaiseEvent<&EventOwner::RaiseIfHeard>)->Arg(1);
+  for (int subscribers : {1, 8, 64}) {
+    benchmark::RegisterBenchmark(("pair/raise/" + std::to_string(subscribers)).c_str(),
+                                 RaisePair<&EventOwner::Raise>)
+        ->Arg(subscribers);
+  }
+  benchmark::RegisterBenchmark("pair/raise_if_heard/1", RaisePair<&EventOwner::RaiseIfHeard>)
+      ->Arg(1);
   return true;
 }();
 

@@ -8,33 +8,45 @@ Usage: ratio_table.py RESULTS.json
 import json
 import sys
 
-# (what is measured, bridge benchmark, floor benchmark, goal: largest ratio, or None)
+# (what is measured, paired benchmark, the same two sides measured apart, goal: largest ratio).
+# The ratio is the median of the paired benchmark's ratios: there bridge and floor
+# run in alternating batches, so both see the same state of the machine. The two
+# separate benchmarks give the allocation counts.
 PAIRS = [
-    ("dispatch: login result -> OnLoginSuccess", "dispatch/login_result",
-     "dispatch/login_result/floor_parse", 1.1),
-    ("dispatch: kick-off -> OnKickOff", "dispatch/kick_off", "dispatch/kick_off/floor_parse", None),
-    ("dispatch: SMS failure -> OnSendSmsFailed", "dispatch/sms_failure",
-     "dispatch/sms_failure/floor_parse", None),
-    ("relay out: 4 KiB ASCII", "relay_out/ascii_4k", "relay_out/ascii_4k/floor_ansi_to_utf16", 1.1),
-    ("relay out: 4 KiB CJK (UTF-8)", "relay_out/cjk_4k", "relay_out/cjk_4k/floor_ansi_to_utf16", 1.1),
-    ("relay in: 4 KiB ASCII", "relay_in/ascii_4k", "relay_in/ascii_4k/floor_utf16_to_ansi", 1.1),
-    ("relay in: 4 KiB CJK (UTF-8)", "relay_in/cjk_4k", "relay_in/cjk_4k/floor_utf16_to_ansi", 1.1),
-    ("SendLoginRequest, 12-char password (floor: EVP)", "password/send_login_request",
-     "password/send_login_request/floor_evp_prefetched", 1.5),
-    ("SendLoginRequest, 12-char password (floor: SHA1())", "password/send_login_request",
-     "password/send_login_request/floor_openssl_oneshot", None),
-    ("SHA_GO 16 B vs SHA1() one-shot", "sha1/16B/sha_go", "sha1/16B/floor_openssl_oneshot", 1.0),
-    ("SHA_GO 16 B vs EVP, prefetched", "sha1/16B/sha_go", "sha1/16B/floor_evp_prefetched", 1.5),
-    ("SHA_GO 1 MiB vs SHA1() one-shot", "sha1/1MiB/sha_go", "sha1/1MiB/floor_openssl_oneshot", None),
-    ("SHA_GO 1 MiB vs EVP, prefetched", "sha1/1MiB/sha_go", "sha1/1MiB/floor_evp_prefetched", None),
-    ("raise: 1 subscriber", "raise/1/1", "raise/1/floor_vector/1", 2.0),
-    ("raise: 1 subscriber, checked first as the wrapper does", "raise_if_heard/1/1",
-     "raise/1/floor_vector/1", None),
-    ("raise: 8 subscribers", "raise/8/8", "raise/8/floor_vector/8", None),
-    ("raise: 64 subscribers", "raise/64/64", "raise/64/floor_vector/64", None),
+    ("dispatch: login result -> OnLoginSuccess", "pair/dispatch/login_result",
+     "dispatch/login_result", "dispatch/login_result/floor_parse", 1.1),
+    ("dispatch: kick-off -> OnKickOff", "pair/dispatch/kick_off",
+     "dispatch/kick_off", "dispatch/kick_off/floor_parse", None),
+    ("dispatch: SMS failure -> OnSendSmsFailed", "pair/dispatch/sms_failure",
+     "dispatch/sms_failure", "dispatch/sms_failure/floor_parse", None),
+    ("relay out: 4 KiB ASCII", "pair/relay_out/ascii_4k",
+     "relay_out/ascii_4k", "relay_out/ascii_4k/floor_ansi_to_utf16", 1.1),
+    ("relay out: 4 KiB CJK (UTF-8)", "pair/relay_out/cjk_4k",
+     "relay_out/cjk_4k", "relay_out/cjk_4k/floor_ansi_to_utf16", 1.1),
+    ("relay in: 4 KiB ASCII", "pair/relay_in/ascii_4k",
+     "relay_in/ascii_4k", "relay_in/ascii_4k/floor_utf16_to_ansi", 1.1),
+    ("relay in: 4 KiB CJK (UTF-8)", "pair/relay_in/cjk_4k",
+     "relay_in/cjk_4k", "relay_in/cjk_4k/floor_utf16_to_ansi", 1.1),
+    ("SendLoginRequest, 12-char password (floor: EVP)", "pair/password/evp_prefetched",
+     "password/send_login_request", "password/send_login_request/floor_evp_prefetched", 1.5),
+    ("SendLoginRequest, 12-char password (floor: SHA1())", "pair/password/openssl_oneshot",
+     "password/send_login_request", "password/send_login_request/floor_openssl_oneshot", None),
+    ("SHA_GO 16 B vs SHA1() one-shot", "pair/sha1/16B/openssl_oneshot",
+     "sha1/16B/sha_go", "sha1/16B/floor_openssl_oneshot", 1.0),
+    ("SHA_GO 16 B vs EVP, prefetched", "pair/sha1/16B/evp_prefetched",
+     "sha1/16B/sha_go", "sha1/16B/floor_evp_prefetched", 1.5),
+    ("SHA_GO 1 MiB vs SHA1() one-shot", "pair/sha1/1MiB/openssl_oneshot",
+     "sha1/1MiB/sha_go", "sha1/1MiB/floor_openssl_oneshot", None),
+    ("SHA_GO 1 MiB vs EVP, prefetched", "pair/sha1/1MiB/evp_prefetched",
+     "sha1/1MiB/sha_go", "sha1/1MiB/floor_evp_prefetched", None),
+    ("raise: 1 subscriber", "pair/raise/1/1", "raise/1/1", "raise/1/floor_vector/1", 2.0),
+    ("raise: 1 subscriber, checked first as the wrapper does", "pair/raise_if_heard/1/1",
+     "raise_if_heard/1/1", "raise/1/floor_vector/1", None),
+    ("raise: 8 subscribers", "pair/raise/8/8", "raise/8/8", "raise/8/floor_vector/8", None),
+    ("raise: 64 subscribers", "pair/raise/64/64", "raise/64/64", "raise/64/floor_vector/64", None),
 ]
 # Paths that must also allocate nothing.
-NO_ALLOCATION = {"raise/1/1"}
+NO_ALLOCATION = {"pair/raise/1/1"}
 
 # Scaling series: (what grows, unit counter, base benchmark, cases from smallest to largest).
 # The cost per unit is taken above the base: (time - base time) / (units - base units).
@@ -94,23 +106,25 @@ def main():
     context, medians, errors = load_medians(sys.argv[1])
     missed, missing = [], []
     rows = []
-    for label, path, floor, goal in PAIRS:
-        p, f = medians.get(path), medians.get(floor)
-        if p is None or f is None:
-            missing.extend(n for n in (path, floor) if n not in medians)
+    for label, pair, path, floor, goal in PAIRS:
+        m = medians.get(pair)
+        if m is None:
+            missing.append(pair)
             continue
-        ratio = p["cpu_ns"] / f["cpu_ns"]
+        ratio = m["ratio"]
         verdict = "-"
         if goal is not None:
-            ok = ratio <= goal and (path not in NO_ALLOCATION or p.get("allocs", 1) == 0)
+            ok = ratio <= goal and (pair not in NO_ALLOCATION or m["bridge_allocs"] == 0)
             verdict = "yes" if ok else "NO"
             if not ok:
                 missed.append(label)
-        rows.append([label, fmt_time(p["cpu_ns"]), fmt_time(f["cpu_ns"]), f"{ratio:.2f}x",
+        rows.append([label, fmt_time(m["bridge_ns"]), fmt_time(m["floor_ns"]), f"{ratio:.2f}x",
                      f"<= {goal}x" if goal is not None else "-", verdict,
-                     fmt_allocs(p), fmt_allocs(f)])
-    print(f"Medians of CPU time; allocations per call as operator new/malloc "
-          f"(malloc counts JsonCpp's own and those behind operator new). "
+                     fmt_allocs(medians.get(path)), fmt_allocs(medians.get(floor))])
+    reps = max((b.get("repetitions", 0) for b in medians.values()), default=0)
+    print(f"Medians of {reps} repetitions. Bridge and floor: time per call, each measured in "
+          "alternating batches with the other; ratio: median of the per-repetition ratios. "
+          "Allocations per call: operator new/malloc (malloc also counts JsonCpp's own). "
           f"Codeset: {context.get('ansi_codeset', '?')}.")
     if rows:
         print()

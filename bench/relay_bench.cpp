@@ -77,6 +77,44 @@ void RelayInFloor(benchmark::State& state, const std::string& packet) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
 }
 
+// Both directions again, each beside its floor in alternating batches.
+constexpr std::size_t kRelayBatch = 4;
+
+void RelayOutPair(benchmark::State& state, const std::string& packet) {
+  BoundWrapper bound;
+  std::uint64_t delivered = 0;
+  bound.wrapper().OnSendToServer += [&delivered](std::uint64_t reqId, const HostString& data) {
+    benchmark::DoNotOptimize(reqId);
+    benchmark::DoNotOptimize(data->data());
+    ++delivered;
+  };
+  ILoginProxyCallBack& sink = bound.sink();
+  MeasurePair(
+      state, kRelayBatch, [&] { sink.SendToServer(kRequestId, packet.c_str()); },
+      [&] {
+        std::u16string text = platform::AnsiToUtf16(std::string_view(packet));
+        benchmark::DoNotOptimize(text.data());
+      });
+  CheckDelivered(state, delivered, kRelayBatch);
+}
+
+void RelayInPair(benchmark::State& state, const std::string& packet) {
+  BoundWrapper bound;
+  const HostString data = platform::AnsiToUtf16(packet);
+  const SdkReceived& received = bound.received();
+  MeasurePair(
+      state, kRelayBatch,
+      [&] {
+        bound.wrapper().ServerSendToLoginSdk(kRequestId, data);
+        benchmark::DoNotOptimize(received.packet);
+      },
+      [&] {
+        std::string text = platform::Utf16ToAnsi(*data, platform::BestFit::kForbidden);
+        benchmark::DoNotOptimize(text.data());
+      });
+  if (received.packet == nullptr) state.SkipWithError("the SDK received no packet");
+}
+
 void Register(const std::string& name, const std::string& packet) {
   benchmark::RegisterBenchmark(("relay_out/" + name).c_str(), RelayOut, packet);
   benchmark::RegisterBenchmark(("relay_out/" + name + "/floor_ansi_to_utf16").c_str(),
@@ -84,6 +122,8 @@ void Register(const std::string& name, const std::string& packet) {
   benchmark::RegisterBenchmark(("relay_in/" + name).c_str(), RelayIn, packet);
   benchmark::RegisterBenchmark(("relay_in/" + name + "/floor_utf16_to_ansi").c_str(),
                                RelayInFloor, packet);
+  benchmark::RegisterBenchmark(("pair/relay_out/" + name).c_str(), RelayOutPair, packet);
+  benchmark::RegisterBenchmark(("pair/relay_in/" + name).c_str(), RelayInPair, packet);
 }
 
 const bool registered = [] {
