@@ -23,7 +23,9 @@ std::shared_ptr<FakeModuleSystem> PlatformWithDouble() {
   auto modules = std::make_shared<FakeModuleSystem>(platform::NativeConventions());
   const auto doublePath = platform::LoadedModulePath(platform::NativeConventions().sdkLibraryName);
   EXPECT_TRUE(doublePath.has_value()) << "the test links the SDK double, so it must be loaded";
-  modules->bridgePath = u"/pretend/folder/" + platform::NativeConventions().bridgeModuleName;
+  const platform::Conventions& names = platform::NativeConventions();
+  modules->bridgePath = std::u16string(u"pretend") + names.pathSeparator + u"folder" +
+                        names.pathSeparator + names.bridgeModuleName;
   modules->forwardLoadsTo = true;
   modules->realLibrary = doublePath.value_or(u"");
   return modules;
