@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds with clang under the sanitizers and runs the native suites there:
 #   build-asan  AddressSanitizer + LeakSanitizer + UndefinedBehaviorSanitizer, every test
-#   build-tsan  ThreadSanitizer, the tests labelled "concurrency"
+#   build-tsan  ThreadSanitizer, every test of the library (the stress test among them)
 #   build-fuzz  each libFuzzer target for a bounded time, after replaying its
 #               saved regressions (scripts/fuzz.sh)
 # Prints the time of each stage; exits non-zero on any finding.
@@ -54,12 +54,12 @@ asan_tests() {
   (cd "$root/build-asan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure)
 }
 tsan_build() {
-  # Only what the concurrency tests need: the bridge, the SDK double and the suites.
+  # The library and its suites; the demo tools are covered by the ASan build.
   configure build-tsan "$tsan_flags" -DZEMLOGIN_BUILD_TOOLS=OFF &&
     cmake --build "$root/build-tsan" -j"$jobs" >/dev/null
 }
 tsan_tests() {
-  (cd "$root/build-tsan" && LC_ALL=C.UTF-8 ctest -j"$jobs" -L concurrency --output-on-failure --no-tests=error)
+  (cd "$root/build-tsan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --no-tests=error)
 }
 
 if [ "${ZEMLOGIN_SANITIZE_INSTALL:-1}" = 1 ]; then
