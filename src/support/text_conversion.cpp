@@ -1,6 +1,8 @@
 // Host strings, ANSI strings and UTF-8 text, converted through the platform.
 #include "support/text_conversion.h"
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
 namespace ZemLogin {
@@ -11,18 +13,21 @@ std::basic_string_view<Char> UpToFirstNul(std::basic_string_view<Char> text) {
   return text.substr(0, text.find(Char{}));
 }
 
-// The same for host strings, in runs of 32 units: char_traits<char16_t>::find
+// The same for host strings, in runs of 64 units: char_traits<char16_t>::find
 // stops to test every unit and costs half as much as the conversion that
 // follows it, while a fixed-length run without an early exit is vectorised.
+// (x - 1) & ~x has its top bit set exactly when the unit x is 0.
 std::u16string_view UpToFirstNul(std::u16string_view text) {
-  constexpr std::size_t kRun = 32;
+  constexpr std::size_t kRun = 64;
   const char16_t* units = text.data();
   std::size_t i = 0;
   for (; i + kRun <= text.size(); i += kRun) {
-    // Counting, not or-ing: compilers vectorise a sum, not a bool reduction.
-    unsigned nuls = 0;
-    for (std::size_t j = 0; j < kRun; ++j) nuls += units[i + j] == u'\0';
-    if (nuls != 0) break;
+    std::uint16_t zeroMarks = 0;
+    for (std::size_t j = 0; j < kRun; ++j) {
+      const auto unit = static_cast<std::uint16_t>(units[i + j]);
+      zeroMarks |= static_cast<std::uint16_t>((unit - 1u) & ~unit);
+    }
+    if (zeroMarks & 0x8000u) break;
   }
   for (; i < text.size(); ++i) {
     if (units[i] == u'\0') return text.substr(0, i);
