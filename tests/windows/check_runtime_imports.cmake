@@ -1,6 +1,8 @@
 # Checks that every program and DLL of the Windows build imports only system
-# DLLs and the project's own: the MinGW runtime must be linked in statically.
-#   cmake -DOBJDUMP=... -DBIN_DIR=... -P check_runtime_imports.cmake
+# DLLs, the project's own and the MinGW runtime DLLs the build ships (SHIPPED,
+# file names; empty where the runtime is linked in statically), and that each
+# shipped DLL a binary imports lies in that binary's own folder.
+#   cmake -DOBJDUMP=... -DBIN_DIR=... [-DSHIPPED=a.dll;b.dll] -P check_runtime_imports.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var OBJDUMP BIN_DIR)
   if(NOT DEFINED ${var})
@@ -11,12 +13,23 @@ endforeach()
 # Lower case; what a clean Windows installation has, plus our two libraries.
 set(allowed kelvara.dll quonzem.dll kernel32.dll msvcrt.dll user32.dll advapi32.dll
             shell32.dll ole32.dll ws2_32.dll version.dll bcrypt.dll ntdll.dll)
+set(shipped "")
+foreach(dll IN LISTS SHIPPED)
+  string(TOLOWER "${dll}" lower)
+  list(APPEND shipped "${lower}")
+endforeach()
 
 file(GLOB_RECURSE binaries "${BIN_DIR}/*.exe" "${BIN_DIR}/*.dll")
 if(NOT binaries)
   message(FATAL_ERROR "no programs or DLLs under ${BIN_DIR}")
 endif()
 set(failures "")
+# What the build ships lies in the runtime folder, whoever imports it.
+foreach(dll IN LISTS SHIPPED)
+  if(NOT EXISTS "${BIN_DIR}/${dll}")
+    list(APPEND failures "${dll} is not shipped in ${BIN_DIR}")
+  endif()
+endforeach()
 foreach(binary IN LISTS binaries)
   execute_process(COMMAND "${OBJDUMP}" -p "${binary}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
@@ -24,12 +37,19 @@ foreach(binary IN LISTS binaries)
     message(FATAL_ERROR "${OBJDUMP} -p ${binary} failed: ${err}")
   endif()
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+  file(RELATIVE_PATH shown "${BIN_DIR}" "${binary}")
+  get_filename_component(folder "${binary}" DIRECTORY)
+  file(GLOB beside RELATIVE "${folder}" "${folder}/*.dll")
+  string(TOLOWER "${beside}" beside)
   foreach(entry IN LISTS names)
     string(REGEX REPLACE "^DLL Name: " "" dll "${entry}")
     string(STRIP "${dll}" dll)
     string(TOLOWER "${dll}" lower)
-    if(NOT lower IN_LIST allowed AND NOT lower MATCHES "^api-ms-win-")
-      file(RELATIVE_PATH shown "${BIN_DIR}" "${binary}")
+    if(lower IN_LIST shipped)
+      if(NOT lower IN_LIST beside)
+        list(APPEND failures "${shown} imports ${dll}, which is not beside it")
+      endif()
+    elseif(NOT lower IN_LIST allowed AND NOT lower MATCHES "^api-ms-win-")
       list(APPEND failures "${shown} imports ${dll}")
     endif()
   endforeach()
@@ -37,6 +57,12 @@ endforeach()
 list(LENGTH binaries count)
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "imports outside the system and the project:\n  ${text}")
+  message(FATAL_ERROR "imports outside the system, the project and the shipped runtime:\n  ${text}")
 endif()
-message(STATUS "${count} binaries import only system DLLs, Kelvara.dll and quonzem.dll")
+if(shipped)
+  list(JOIN shipped ", " shown_shipped)
+  message(STATUS "${count} binaries import only system DLLs, Kelvara.dll, quonzem.dll "
+                 "and the shipped ${shown_shipped}")
+else()
+  message(STATUS "${count} binaries import only system DLLs, Kelvara.dll and quonzem.dll")
+endif()
