@@ -5,6 +5,17 @@
 #include <cstdlib>
 #include <new>
 
+// A sanitizer brings its own allocator and replaces these functions itself;
+// under one the counters stay at zero.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZEMLOGIN_BENCH_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define ZEMLOGIN_BENCH_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 // Constant-initialised, so reading them never allocates or runs a guard.
@@ -41,6 +52,8 @@ namespace zemlogin_bench {
 std::uint64_t OperatorNewCalls() { return g_newCalls; }
 std::uint64_t MallocCalls() { return g_mallocCalls; }
 }  // namespace zemlogin_bench
+
+#if !defined(ZEMLOGIN_BENCH_SANITIZED)
 
 void* operator new(std::size_t size) { return CountedNew(size); }
 void* operator new[](std::size_t size) { return CountedNew(size); }
@@ -94,3 +107,5 @@ void* realloc(void* p, std::size_t size) {
 }
 }
 #endif
+
+#endif  // !ZEMLOGIN_BENCH_SANITIZED

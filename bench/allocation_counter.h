@@ -1,4 +1,5 @@
-// Counts heap allocations made on the calling thread, for per-iteration counters.
+// Counts heap allocations made on the calling thread, for per-iteration counters
+// (always zero in a build under a sanitizer).
 #pragma once
 
 #include <cstdint>
