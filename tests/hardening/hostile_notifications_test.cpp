@@ -171,20 +171,73 @@ TEST_F(HostileNotificationTest, PayloadOfTheWrongKindReadsAsMissing) {
   }
 }
 
+#if defined(_WIN32)
+// What the host hears of `bytes` in a field read as ANSI text, as the recorder shows it.
+std::string ShownAsAnsi(const std::string& bytes) {
+  return ZemLogin::testing::Show(platform::AnsiToUtf16(bytes));
+}
+
+// `heard` is `replaced` with the field's replacement characters read as ANSI
+// text exchanged for the invalid bytes read as ANSI text.
+bool SameButReadAsAnsi(const std::vector<std::string>& heard, std::vector<std::string> replaced) {
+  // The bytes the two replacements put into the field.
+  const std::string invalid = ShownAsAnsi("\xC3\x28\xFF\xED\xA0\x80");
+  const std::string replacements =
+      ShownAsAnsi("\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  for (std::string& line : replaced) {
+    const std::size_t at = line.find(replacements);
+    if (at != std::string::npos) line.replace(at, replacements.size(), invalid);
+  }
+  return heard == replaced;
+}
+
+// Each run of replacement characters (U+FFFD, or the ANSI default character '?'
+// it becomes) shortened to one U+FFFD.
+std::vector<std::string> CollapseReplacements(const std::vector<std::string>& heard) {
+  static const std::string kFffd = "\xEF\xBF\xBD";
+  std::vector<std::string> collapsed;
+  for (const std::string& line : heard) {
+    std::string out;
+    bool inRun = false;
+    for (std::size_t i = 0; i < line.size();) {
+      const std::size_t width = line.compare(i, kFffd.size(), kFffd) == 0 ? kFffd.size()
+                                : line[i] == '?'                          ? 1
+                                                                          : 0;
+      if (width == 0) {
+        out += line[i++];
+        inRun = false;
+        continue;
+      }
+      if (!inRun) out += kFffd;
+      inRun = true;
+      i += width;
+    }
+    collapsed.push_back(out);
+  }
+  return collapsed;
+}
+#endif
+
 TEST_F(HostileNotificationTest, InvalidUtf8InEveryTextFieldReachesTheHost) {
   for (const Sample& sample : Samples()) {
-    const std::vector<std::string> whole = Deliver(sample.text);
     for (const Member& member : MembersOf(sample)) {
       if (member.kind != Member::kText) continue;
       SCOPED_TRACE(std::string(sample.name) + ", member " + member.path);
       const std::vector<std::string> heard = Deliver(Replace(sample, member.path, Replacement::kInvalidUtf8));
+      const std::vector<std::string> replaced =
+          Deliver(Replace(sample, member.path, Replacement::kReplacementCharacters));
 #if defined(_WIN32)
-      // The ANSI code page decides what the bytes become; the event itself must stay.
-      EXPECT_EQ(EventNames(heard), EventNames(whole));
+      // A field read as UTF-8: the platform decoder may give fewer replacements
+      // than one per maximal ill-formed subpart, and the ANSI code page may turn
+      // them into its default character, so the same events and texts up to the
+      // length of each run. A field read as ANSI text: the code page's reading of
+      // the bytes themselves, which holds no malformed sequence to replace.
+      if (!SameButReadAsAnsi(heard, replaced)) {
+        EXPECT_EQ(CollapseReplacements(heard), CollapseReplacements(replaced));
+      }
 #else
       // A UTF-8 locale: each maximal ill-formed subsequence becomes one U+FFFD.
-      EXPECT_EQ(heard, Deliver(Replace(sample, member.path, Replacement::kReplacementCharacters)));
-      (void)whole;
+      EXPECT_EQ(heard, replaced);
 #endif
     }
   }
