@@ -2,8 +2,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -13,6 +24,21 @@ namespace ZemLogin::testing_support {
 
 enum class Codeset { kUtf8, kCp1252, kGbk, kAscii };
 
+#if defined(_WIN32)
+// The codeset of the system's active ANSI code page, named as the POSIX locales
+// name it; "CP<n>" for a code page the expectations do not cover.
+inline const std::string& EnvironmentCodeset() {
+  static const std::string name = [] {
+    switch (const UINT page = GetACP()) {
+      case 65001: return std::string("UTF-8");
+      case 1252: return std::string("CP1252");
+      case 936: return std::string("GBK");
+      default: return "CP" + std::to_string(page);
+    }
+  }();
+  return name;
+}
+#else
 // The codeset the environment's locale names, as the code page would be read;
 // "ANSI_X3.4-1968" when the locale cannot be loaded.
 inline const std::string& EnvironmentCodeset() {
@@ -26,6 +52,7 @@ inline const std::string& EnvironmentCodeset() {
   }();
   return name;
 }
+#endif
 
 // Reads the codeset into `codeset`. Fails when it is not one the expectations
 // cover, or when the test entry asked for another (its locale did not load).

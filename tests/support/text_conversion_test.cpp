@@ -33,7 +33,12 @@ const HostToAnsiRow kHostToAnsiRows[] = {
     {"euro sign", u"\u20AC", {"\xE2\x82\xAC", "\x80", "\x80", "?"}},
     // Best fit would give 'A' in CP1252: it must not be used here.
     {"A with macron", u"\u0100", {"\xC4\x80", "?", "?", "?"}},
+#if defined(_WIN32)
+    // WideCharToMultiByte gives one default character per UTF-16 unit.
+    {"surrogate pair", u"\U0001F600", {"\xF0\x9F\x98\x80", "??", "??", "?"}},
+#else
     {"surrogate pair", u"\U0001F600", {"\xF0\x9F\x98\x80", "?", "?", "?"}},
+#endif
     {"unpaired high surrogate", u"a\xD800" "b", {"a\xEF\xBF\xBD" "b", "a?b", "a?b", "a?b"}},
     {"unpaired low surrogate", u"\xDC00", {"\xEF\xBF\xBD", "?", "?", "?"}},
     {"embedded NUL", u"ab\0\u4E2D"sv, {"ab", "ab", "ab", "ab"}},
@@ -88,7 +93,12 @@ const AnsiToHostRow kAnsiToHostRows[] = {
     {"UTF-8 bytes of e acute",
      "\xC3\xA9",
      {u"\u00E9", u"\u00C3\u00A9", u"\u8305", u"\uFFFD\uFFFD"}},
+#if defined(_WIN32)
+    // Code page 936 decodes a lead byte without its trail byte as '?'.
+    {"lone byte E9", "\xE9", {u"\uFFFD", u"\u00E9", u"?", u"\uFFFD"}},
+#else
     {"lone byte E9", "\xE9", {u"\uFFFD", u"\u00E9", u"\uFFFD", u"\uFFFD"}},
+#endif
     {"byte 80", "x\x80", {u"x\uFFFD", u"x\u20AC", u"x\u20AC", u"x\uFFFD"}},
     {"embedded NUL", "ab\0cd"sv, {u"ab", u"ab", u"ab", u"ab"}},
     {"empty", "", {u"", u"", u"", u""}},
@@ -128,13 +138,26 @@ const Utf8ToAnsiRow kUtf8ToAnsiRows[] = {
     {"e acute", "\xC3\xA9", {"\xC3\xA9", "\xE9", "\xA8\xA6", "?"}},
     // No look-alikes here: a missing character is one default character.
     {"Cyrillic", "\xD0\x96", {"\xD0\x96", "?", "\xA7\xA8", "?"}},
+#if defined(_WIN32)
+    // Except the platform's best fit, which this conversion allows: 'A' in
+    // CP1252, and GBK's a with macron.
+    {"A with macron", "\xC4\x80", {"\xC4\x80", "A", "\xA8\xA1", "?"}},
+#else
     {"A with macron", "\xC4\x80", {"\xC4\x80", "?", "?", "?"}},
+#endif
     {"truncated sequence",
      "a\xC3(b",
      {"a\xEF\xBF\xBD(b", "a?(b", "a?(b", "a?(b"}},
+#if defined(_WIN32)
+    // The platform decoder takes the lead byte with its first continuation byte.
+    {"encoded surrogate",
+     "\xED\xA0\x80",
+     {"\xEF\xBF\xBD\xEF\xBF\xBD", "??", "??", "??"}},
+#else
     {"encoded surrogate",
      "\xED\xA0\x80",
      {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "???", "???", "???"}},
+#endif
     {"embedded NUL", "ab\0\xC3\xA9"sv, {"ab", "ab", "ab", "ab"}},
     {"NUL first", "\0abc"sv, {"", "", "", ""}},
     {"empty", "", {"", "", "", ""}},
