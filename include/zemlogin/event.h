@@ -29,7 +29,7 @@ class Event {
     std::lock_guard<std::mutex> guard(lock_);
     auto next = std::make_shared<List>(*std::atomic_load(&list_));
     next->push_back(handler);
-    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    Publish(std::move(next));
     return *this;
   }
 
@@ -41,12 +41,13 @@ class Event {
     if (found == current->rend()) return *this;
     auto next = std::make_shared<List>(*current);
     next->erase(next->begin() + (std::distance(found, current->rend()) - 1));
-    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    Publish(std::move(next));
     return *this;
   }
 
-  // True when at least one subscriber is in the list right now.
-  bool HasSubscribers() const { return !std::atomic_load(&list_)->empty(); }
+  // True when at least one subscriber is in the list right now. One load, so a
+  // raiser can skip preparing arguments nobody hears.
+  bool HasSubscribers() const { return size_.load(std::memory_order_acquire) != 0; }
 
  private:
   friend Owner;
@@ -58,8 +59,16 @@ class Event {
     for (const Handler& handler : *snapshot) handler(args...);
   }
 
+  // Called with lock_ held.
+  void Publish(std::shared_ptr<List> next) {
+    const std::size_t size = next->size();
+    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    size_.store(size, std::memory_order_release);
+  }
+
   std::mutex& lock_;
   std::shared_ptr<const List> list_;
+  std::atomic<std::size_t> size_{0};
 };
 
 }  // namespace ZemLogin
