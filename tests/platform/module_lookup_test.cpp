@@ -148,6 +148,26 @@ TEST(ModuleLookupTest, LoadLibraryFromSystemNeverSearchesTheCurrentDirectory) {
   FreeModule(module);
 }
 
+TEST(ModuleLookupTest, APathLongerThanAClassicPathBufferIsReadWhole) {
+  // Six folders of 60 characters: over 360 characters in all, beyond the 260 of a
+  // classic Windows path buffer, so a cut path would name another folder.
+  TemporaryFolder folder;
+  fs::path deep = folder.path();
+  for (char letter = 'a'; letter < 'g'; ++letter) deep /= std::string(60, letter);
+  fs::create_directories(deep);
+  const fs::path copy = deep / fs::path(std::u16string(kCopyName));
+  fs::copy_file(ProbePath(), copy);
+  ASSERT_GT(copy.u16string().size(), 360u);
+
+  ModuleHandle module = LoadLibraryAtPath(copy.u16string());
+  ASSERT_NE(module, nullptr);
+  const std::optional<std::u16string> found = LoadedModulePath(kCopyName);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->size(), copy.u16string().size());
+  EXPECT_TRUE(fs::equivalent(fs::path(*found), copy));
+  FreeModule(module);
+}
+
 TEST(ModuleLookupTest, LoadLibraryAtPathOnlyLoadsAPath) {
   // A bare name is not a path: loading it would be a search.
   EXPECT_EQ(LoadLibraryAtPath(kSystemLibrary), nullptr);
