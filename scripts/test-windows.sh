@@ -45,9 +45,11 @@ build() {  # build TRIPLE: quiet unless it fails
 run_tests() {  # run_tests TRIPLE
   local prefix="$root/build-win/$1/wineprefix"
   # Wine's default code page (1252) unless a test entry names another locale.
+  # Now and then a Wine process hangs while it starts, before any of the test's
+  # code runs; every test here takes seconds, so one that times out is run again.
   (cd "$root/build-win/$1/build" &&
      ZEMLOGIN_WINEPREFIX="$prefix" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-     ctest -j"$jobs" --output-on-failure)
+     ctest -j"$jobs" --output-on-failure --timeout 120 --repeat after-timeout:3)
   local rc=$?
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null
   return $rc
