@@ -51,7 +51,7 @@ asan_build() {
     cmake --build "$root/build-asan" -j"$jobs" >/dev/null
 }
 asan_tests() {
-  (cd "$root/build-asan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure)
+  (cd "$root/build-asan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --timeout 600)
 }
 tsan_build() {
   # The library and its suites; the demo tools are covered by the ASan build.
@@ -59,7 +59,7 @@ tsan_build() {
     cmake --build "$root/build-tsan" -j"$jobs" >/dev/null
 }
 tsan_tests() {
-  (cd "$root/build-tsan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --no-tests=error)
+  (cd "$root/build-tsan" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --no-tests=error --timeout 600)
 }
 
 if [ "${ZEMLOGIN_SANITIZE_INSTALL:-1}" = 1 ]; then

@@ -33,7 +33,7 @@ native_build() {
 
 native_tests() {
   # A fixed locale, so text the tests expect survives the active code page.
-  (cd "$root/build" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure)
+  (cd "$root/build" && LC_ALL=C.UTF-8 ctest -j"$jobs" --output-on-failure --timeout 300)
 }
 
 if [ "$quick" = 1 ]; then
