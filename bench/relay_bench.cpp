@@ -20,15 +20,30 @@ namespace platform = ZemLogin::platform;
 
 constexpr std::uint64_t kRequestId = 7;
 
-// SDK to host: the sink's SendToServer until OnSendToServer reached one subscriber.
-void RelayOut(benchmark::State& state, const std::string& packet) {
-  BoundWrapper bound;
-  std::uint64_t delivered = 0;
+// The one subscriber of the relay-out paths: counts what reached the host.
+void CountDeliveries(BoundWrapper& bound, std::uint64_t& delivered) {
   bound.wrapper().OnSendToServer += [&delivered](std::uint64_t reqId, const HostString& data) {
     benchmark::DoNotOptimize(reqId);
     benchmark::DoNotOptimize(data->data());
     ++delivered;
   };
+}
+
+// The floors: the bare platform conversion in each direction.
+void ConvertOut(const std::string& packet) {
+  std::u16string text = platform::AnsiToUtf16(std::string_view(packet));
+  benchmark::DoNotOptimize(text.data());
+}
+void ConvertIn(const std::u16string& data) {
+  std::string text = platform::Utf16ToAnsi(data, platform::BestFit::kForbidden);
+  benchmark::DoNotOptimize(text.data());
+}
+
+// SDK to host: the sink's SendToServer until OnSendToServer reached one subscriber.
+void RelayOut(benchmark::State& state, const std::string& packet) {
+  BoundWrapper bound;
+  std::uint64_t delivered = 0;
+  CountDeliveries(bound, delivered);
   ILoginProxyCallBack& sink = bound.sink();
 
   const AllocationScope allocations;
@@ -40,10 +55,7 @@ void RelayOut(benchmark::State& state, const std::string& packet) {
 
 void RelayOutFloor(benchmark::State& state, const std::string& packet) {
   const AllocationScope allocations;
-  for (auto _ : state) {
-    std::u16string text = platform::AnsiToUtf16(std::string_view(packet));
-    benchmark::DoNotOptimize(text.data());
-  }
+  for (auto _ : state) ConvertOut(packet);
   ReportAllocations(state, allocations);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
 }
@@ -69,10 +81,7 @@ void RelayIn(benchmark::State& state, const std::string& packet) {
 void RelayInFloor(benchmark::State& state, const std::string& packet) {
   const std::u16string data = platform::AnsiToUtf16(packet);
   const AllocationScope allocations;
-  for (auto _ : state) {
-    std::string text = platform::Utf16ToAnsi(data, platform::BestFit::kForbidden);
-    benchmark::DoNotOptimize(text.data());
-  }
+  for (auto _ : state) ConvertIn(data);
   ReportAllocations(state, allocations);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(packet.size()));
 }
@@ -83,18 +92,11 @@ constexpr std::size_t kRelayBatch = 4;
 void RelayOutPair(benchmark::State& state, const std::string& packet) {
   BoundWrapper bound;
   std::uint64_t delivered = 0;
-  bound.wrapper().OnSendToServer += [&delivered](std::uint64_t reqId, const HostString& data) {
-    benchmark::DoNotOptimize(reqId);
-    benchmark::DoNotOptimize(data->data());
-    ++delivered;
-  };
+  CountDeliveries(bound, delivered);
   ILoginProxyCallBack& sink = bound.sink();
   MeasurePair(
       state, kRelayBatch, [&] { sink.SendToServer(kRequestId, packet.c_str()); },
-      [&] {
-        std::u16string text = platform::AnsiToUtf16(std::string_view(packet));
-        benchmark::DoNotOptimize(text.data());
-      });
+      [&] { ConvertOut(packet); });
   CheckDelivered(state, delivered, kRelayBatch);
 }
 
@@ -108,10 +110,7 @@ void RelayInPair(benchmark::State& state, const std::string& packet) {
         bound.wrapper().ServerSendToLoginSdk(kRequestId, data);
         benchmark::DoNotOptimize(received.packet);
       },
-      [&] {
-        std::string text = platform::Utf16ToAnsi(*data, platform::BestFit::kForbidden);
-        benchmark::DoNotOptimize(text.data());
-      });
+      [&] { ConvertIn(*data); });
   if (received.packet == nullptr) state.SkipWithError("the SDK received no packet");
 }
 
