@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace ZemLogin {
 
 // Subscribing appends, unsubscribing removes the last equal entry, and both
 // serialise on the owner's lock and publish a new list (copy on write). Raising
-// reads the list current at that moment without taking the lock and calls every
+// copies the list current at that moment without taking the owner's lock (only
+// a pointer-sized critical section of the event's own) and calls every
 // entry in subscription order; subscribers added or removed meanwhile do not
 // affect a raise in progress. An exception from a subscriber ends the raise and
 // propagates to the raiser.
@@ -27,7 +29,7 @@ class Event {
   Event& operator+=(const Handler& handler) {
     if (!handler) return *this;
     std::lock_guard<std::mutex> guard(lock_);
-    auto next = std::make_shared<List>(*std::atomic_load(&list_));
+    auto next = std::make_shared<List>(*list_);  // only writers replace it, and we hold their lock
     next->push_back(handler);
     Publish(std::move(next));
     return *this;
@@ -36,7 +38,7 @@ class Event {
   // Removes the last entry equal to `handler`; leaves the list alone if there is none.
   Event& operator-=(const Handler& handler) {
     std::lock_guard<std::mutex> guard(lock_);
-    auto current = std::atomic_load(&list_);
+    const std::shared_ptr<const List> current = list_;
     auto found = std::find(current->rbegin(), current->rend(), handler);
     if (found == current->rend()) return *this;
     auto next = std::make_shared<List>(*current);
@@ -55,20 +57,47 @@ class Event {
 
   template <class... A>
   void Raise(const A&... args) const {
-    const std::shared_ptr<const List> snapshot = std::atomic_load(&list_);
+    std::shared_ptr<const List> snapshot;
+    {
+      const SnapshotGuard guard(snapshotLock_);
+      snapshot = list_;
+    }
     for (const Handler& handler : *snapshot) handler(args...);
   }
 
-  // Called with lock_ held.
+  // Called with lock_ held. The old list is released outside the snapshot lock:
+  // its last reference may destroy subscribers.
   void Publish(std::shared_ptr<List> next) {
     const std::size_t size = next->size();
-    std::atomic_store(&list_, std::shared_ptr<const List>(std::move(next)));
+    std::shared_ptr<const List> previous(std::move(next));
+    {
+      const SnapshotGuard guard(snapshotLock_);
+      list_.swap(previous);
+    }
     size_.store(size, std::memory_order_release);
   }
+
+  // Held only while the list pointer is copied or replaced. The event's own lock,
+  // not std::atomic_load's: the host and the bridge may each carry a copy of the
+  // C++ runtime (a static runtime on Windows), and the runtime's shared_ptr
+  // atomics would then lock different mutexes in each module.
+  class SnapshotGuard {
+   public:
+    explicit SnapshotGuard(std::atomic_flag& flag) : flag_(flag) {
+      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~SnapshotGuard() { flag_.clear(std::memory_order_release); }
+    SnapshotGuard(const SnapshotGuard&) = delete;
+    SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+
+   private:
+    std::atomic_flag& flag_;
+  };
 
   std::mutex& lock_;
   std::shared_ptr<const List> list_;
   std::atomic<std::size_t> size_{0};
+  mutable std::atomic_flag snapshotLock_ = ATOMIC_FLAG_INIT;
 };
 
 }  // namespace ZemLogin
