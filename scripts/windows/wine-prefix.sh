@@ -24,6 +24,14 @@ if ! "$wine64" wineboot.exe -i >"$dir/.wineboot.log" 2>&1; then
   echo "wine-prefix: wineboot failed, see $dir/.wineboot.log" >&2
   exit 1
 fi
+# An unhandled exception starts Wine's debugger by default, and "winedbg --auto"
+# ends a 64-bit program with exit code 0: a crash would pass for success. With a
+# debugger that cannot start, Wine ends the program with the exception's code.
+for view in "" "Wow6432Node\\"; do
+  "$wine64" reg.exe add "HKLM\\Software\\${view}Microsoft\\Windows NT\\CurrentVersion\\AeDebug" \
+    /v Debugger /d "no-debugger" /f >>"$dir/.wineboot.log" 2>&1 ||
+    { echo "wine-prefix: could not turn the crash debugger off, see $dir/.wineboot.log" >&2; exit 1; }
+done
 wineserver -w
 [ -d "$dir/drive_c/windows/syswow64" ] || {
   echo "wine-prefix: $dir has no 32-bit side (is wine32:i386 installed?)" >&2

@@ -4,7 +4,8 @@
 # Picks the 32- or 64-bit loader from the program's PE header and uses the
 # private prefix $ZEMLOGIN_WINEPREFIX (default: a per-user one under $TMPDIR,
 # created on first use). Wine's own diagnostics are off unless WINEDEBUG is set;
-# the program's stdout, stderr and exit code pass through unchanged.
+# the program's stdout, stderr and exit code pass through unchanged, except
+# that a run Wine itself crashes is run again (see the end).
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -46,4 +47,20 @@ export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
   exit 0
 ) 9>"$prefix.lock" || exit 1
 
-exec "$loader" "$exe" "$@"
+# A crash of the Windows program comes back as its exception code (the prefix
+# has no crash debugger). A Wine loader killed by SIGSEGV or SIGBUS is Wine's own
+# fault: Wine 8 now and then crashes while it tears a process down, after the
+# program has ended (a thread that is still starting is killed under it). Such a
+# run says nothing about the program, so it is run again, at most twice.
+attempt=1
+while :; do
+  "$loader" "$exe" "$@"
+  rc=$?
+  case $rc in
+    135|139) ;;
+    *) exit $rc ;;
+  esac
+  [ $attempt -lt 3 ] || exit $rc
+  echo "wine-run: the Wine loader died of signal $((rc - 128)) (a Wine fault, not the program's); running $(basename "$exe") again" >&2
+  attempt=$((attempt + 1))
+done
