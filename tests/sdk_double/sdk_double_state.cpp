@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace sdkdouble {
 namespace {
@@ -25,7 +26,9 @@ struct Call {
 struct ObjectEntry {
   SdkObject* object;
   SinkObject* sink = nullptr;
-  int sinkCallsInFlight = 0;
+  // One entry per sink call in flight, naming the thread that makes it; a
+  // Release from inside such a call must not wait for that call to end.
+  std::vector<std::thread::id> sinkCallers;
 };
 
 struct Hook {
@@ -63,10 +66,6 @@ State& TheState() {
   return *state;
 }
 
-// Objects whose sink this thread is calling now; a Release from inside such a
-// call must not wait for the call to end.
-thread_local std::vector<const ObjectEntry*> tSinkCallsOnThisThread;
-
 [[noreturn]] void Fail(const char* what, int slot) {
   std::fprintf(stderr, "SDK double: %s (slot %d)\n", what, slot);
   std::fflush(stderr);
@@ -89,17 +88,15 @@ int DriveSink(CallSink call) {
     if (s.live.empty() || s.live.back()->sink == nullptr) return 0;
     entry = s.live.back();
     sink = entry->sink;
-    ++entry->sinkCallsInFlight;
+    entry->sinkCallers.push_back(std::this_thread::get_id());
   }
-  tSinkCallsOnThisThread.push_back(entry.get());
   struct EndOfCall {
     State& s;
     ObjectEntry& entry;
     ~EndOfCall() {
-      auto& mine = tSinkCallsOnThisThread;
-      mine.erase(std::find(mine.rbegin(), mine.rend(), &entry).base() - 1);
       std::lock_guard<std::mutex> lock(s.mutex);
-      --entry.sinkCallsInFlight;
+      auto& callers = entry.sinkCallers;
+      callers.erase(std::find(callers.rbegin(), callers.rend(), std::this_thread::get_id()).base() - 1);
       s.sinkCallEnded.notify_all();
     }
   } endOfCall{s, *entry};
@@ -153,9 +150,9 @@ void EndObject(SdkObject* object) {
     std::shared_ptr<ObjectEntry> entry = *it;
     s.live.erase(it);
     entry->sink = nullptr;
-    const auto mine = std::count(tSinkCallsOnThisThread.begin(), tSinkCallsOnThisThread.end(),
-                                 entry.get());
-    s.sinkCallEnded.wait(lock, [&] { return entry->sinkCallsInFlight <= mine; });
+    const auto& callers = entry->sinkCallers;
+    const auto mine = std::count(callers.begin(), callers.end(), std::this_thread::get_id());
+    s.sinkCallEnded.wait(lock, [&] { return static_cast<std::ptrdiff_t>(callers.size()) <= mine; });
   }
   // A call through a released object now faults instead of quietly working.
   object->slots = nullptr;
