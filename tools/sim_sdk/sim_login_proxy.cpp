@@ -42,14 +42,6 @@ const char* TimeoutOpCmd(RequestKind kind) {
   }
 }
 
-// Each thread gets its own answer buffers, so one caller's text is not
-// overwritten by another thread's query before it has been copied.
-const char* Answer(int slot, std::string value) {
-  thread_local std::string answers[8];
-  answers[slot] = std::move(value);
-  return answers[slot].c_str();
-}
-
 std::string PercentEncode(const std::string& text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -439,6 +431,17 @@ QuonGetCredRsp* SimLoginProxy::GetCred(std::uint64_t uid) {
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = credentials_.find(uid);
   return found == credentials_.end() ? nullptr : found->second.get();
+}
+
+// Each thread gets its own answer texts, so one caller's text is not overwritten
+// by another thread's query before it has been copied. They live in the proxy,
+// not in thread_local strings: in a MinGW DLL the thread's storage can be freed
+// before such a string's destructor runs at thread exit.
+const char* SimLoginProxy::Answer(std::size_t slot, std::string value) {
+  std::lock_guard<std::mutex> guard(answersLock_);
+  std::string& answer = answers_[std::this_thread::get_id()].at(slot);
+  answer = std::move(value);
+  return answer.c_str();
 }
 
 const char* SimLoginProxy::GetWebToken() {

@@ -2,6 +2,7 @@
 // demo server through the packets the bridge relays.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <json/value.h>
 
@@ -118,6 +120,7 @@ class SimLoginProxy final : public ILoginProxy {
   void Notify(const std::string& text);
   void Log(const std::string& line);
   bool LoggedIn(Session& out);
+  const char* Answer(std::size_t slot, std::string value);
 
   mutable std::mutex lock_;
   ILoginProxyCallBack* sink_ = nullptr;
@@ -133,6 +136,9 @@ class SimLoginProxy final : public ILoginProxy {
   // is renewed is rewritten in place rather than reallocated.
   std::map<std::uint64_t, std::unique_ptr<QuonGetCredRsp>> credentials_;
   std::atomic<std::uint64_t> nextRequestId_{1};
+  // The texts the text queries handed out, one set per calling thread.
+  std::mutex answersLock_;
+  std::map<std::thread::id, std::array<std::string, 6>> answers_;
   // Declared last: its thread calls OnExpired, so it must stop first.
   std::unique_ptr<RequestTable> requests_;
 };
