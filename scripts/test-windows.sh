@@ -47,15 +47,9 @@ run_tests() {  # run_tests TRIPLE
   # Wine's default code page (1252) unless a test entry names another locale.
   # Now and then a Wine process hangs while it starts, before any of the test's
   # code runs; every test here takes seconds, so one that times out is run again.
-  # The concurrency stress test is left out here: under Wine, a few runs in a
-  # hundred see a subscriber list entry or a record text corrupted while host
-  # calls, subscriptions and SDK threads overlap. It is not seen natively, under
-  # ThreadSanitizer or AddressSanitizer; the cause is still open, and until it is
-  # found the test would only make this run fail at random. Run it by hand with
-  #   (cd build-win/<triple>/build && ctest -L concurrency --repeat until-fail:50)
   (cd "$root/build-win/$1/build" &&
      ZEMLOGIN_WINEPREFIX="$prefix" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-     ctest -j"$jobs" --output-on-failure --timeout 120 --repeat after-timeout:3 -LE concurrency)
+     ctest -j"$jobs" --output-on-failure --timeout 120 --repeat after-timeout:3)
   local rc=$?
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null
   return $rc
