@@ -1,0 +1,324 @@
+/* The bridge's C interface: the only thing Kelvara exports.
+ *
+ * Any compiler and any runtime can host the bridge through these functions:
+ * only C types cross them, and no exception crosses them in either direction.
+ * The C++ API (zemlogin/login_wrapper.h) is written over this header and is
+ * compiled by the host's own compiler; the .NET binding calls the same
+ * functions.
+ *
+ * Calling convention: every function and every handler type is ZEMLOGIN_CALL,
+ * which is __cdecl on Windows (on 32-bit Windows the exported names are plain,
+ * without decoration), and the platform's C convention elsewhere.
+ *
+ * Host strings cross as UTF-16 code units: a pointer and a count of units. A
+ * null pointer is an absent string and an empty one is a non-null pointer with
+ * a count of 0; the two stay different values (the count of an absent string
+ * is not read). Texts are copied during the call; the bridge keeps no pointer.
+ *
+ * Strings returned by queries are allocated by the bridge, end with a NUL unit
+ * after their `length` units, and are freed by the caller with
+ * zemlogin_string_free, and only with it. That is the one ownership rule for
+ * every text the bridge hands out, except the arguments of handlers (valid
+ * during the call only) and the version text (a constant).
+ *
+ * Failures are reported as the design reports them: a false (0) result of an
+ * initialisation, an empty string or no token pair from a query, an event not
+ * raised, or nothing at all from a request. A null wrapper handle is accepted
+ * everywhere and does nothing.
+ *
+ * Threads: operations run on the caller's thread and call the SDK there. The
+ * SDK calls back on threads of its own choosing, and handlers run on that
+ * thread before control returns to the SDK. Installing and removing handlers
+ * is safe at any time from any thread; a raise already in progress may still
+ * call the handler it started with. Initialisation, disposal and destruction
+ * must not overlap other calls on the same wrapper. Once zemlogin_dispose
+ * returns, the SDK no longer calls back until the wrapper is initialised again;
+ * once zemlogin_destroy returns, no handler of that wrapper is called again.
+ */
+#ifndef ZEMLOGIN_ZEMLOGIN_H
+#define ZEMLOGIN_ZEMLOGIN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define ZEMLOGIN_CALL __cdecl
+#else
+#define ZEMLOGIN_CALL
+#endif
+
+#if defined(ZEMLOGIN_STATIC)
+#define ZEMLOGIN_C_API
+#elif defined(_WIN32)
+#if defined(ZEMLOGIN_BUILDING_LIBRARY)
+#define ZEMLOGIN_C_API __declspec(dllexport)
+#else
+#define ZEMLOGIN_C_API __declspec(dllimport)
+#endif
+#else
+#define ZEMLOGIN_C_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+/* The same 16-bit code units, under the type C++ hosts hold them in. */
+typedef char16_t zemlogin_char16;
+#else
+typedef uint16_t zemlogin_char16;
+#endif
+
+/* One wrapper: the binding to one SDK object. Opaque. */
+typedef struct zemlogin_wrapper zemlogin_wrapper;
+
+/* ---- Version --------------------------------------------------------------- */
+
+/* Stores the library's version numbers through the pointers that are not null
+ * and returns the version as text ("1.0.0"), a constant that is never freed. */
+ZEMLOGIN_C_API const char* ZEMLOGIN_CALL zemlogin_get_version(int32_t* major, int32_t* minor,
+                                                              int32_t* patch);
+
+/* ---- Lifetime and initialisation ------------------------------------------- */
+
+/* A new, unbound wrapper: nothing is loaded and no handler is installed.
+ * Null only when memory runs out. */
+ZEMLOGIN_C_API zemlogin_wrapper* ZEMLOGIN_CALL zemlogin_create(void);
+/* Runs the teardown (as zemlogin_dispose) and frees the wrapper. Must not be
+ * called from inside one of its handlers. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_destroy(zemlogin_wrapper* wrapper);
+
+/* Loads the SDK library beside the bridge's module, binds the SDK object,
+ * installs the callback sink and calls the SDK's Init(appid, appkey, "PC",
+ * version, isHome); with isTestEnv also SetTestEnv(true). Returns 1 with Init's
+ * success, else 0: an absent or empty argument (nothing is loaded then), the
+ * library or its factory export missing, a null factory result, or Init false
+ * (the wrapper then stays bound). Initialising a bound wrapper first tears the
+ * old binding down. Integer flags are true when non-zero. */
+ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
+    const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
+    size_t appKeyLength, int32_t isHome, int32_t isTestEnv);
+/* As zemlogin_init_wrapper, then SetUseAPPNetRequest(isUseWS) after Init. */
+ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
+    const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
+    size_t appKeyLength, int32_t isHome, int32_t isTestEnv, int32_t isUseWS);
+/* Releases the SDK object, then destroys the sink; the SDK library stays
+ * loaded. Safe any number of times; the wrapper may be initialised again. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper);
+
+/* ---- Relay ------------------------------------------------------------------ */
+
+/* What the sink does with a packet of the SDK: raises the send-to-server
+ * handler with the ANSI text `data` (up to its NUL; null gives the empty
+ * string). */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_server(zemlogin_wrapper* wrapper,
+                                                                    uint64_t requestId,
+                                                                    const char* data);
+/* Hands a server reply to the SDK, converted to ANSI. Ignored when unbound. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(
+    zemlogin_wrapper* wrapper, uint64_t requestId, const zemlogin_char16* data,
+    size_t dataLength);
+/* Tells the SDK the connection state (and SetTestEnv(true) with isTestEnv),
+ * then raises the ws-seted handler with isConnect. Ignored, with no event, when
+ * unbound. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_current_net_status(
+    zemlogin_wrapper* wrapper, int32_t isConnect, int32_t netType,
+    const zemlogin_char16* serverHost, size_t serverHostLength, int32_t isTestEnv);
+/* Passes the use-app-network switch to the SDK. Ignored when unbound. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper,
+                                                                   int32_t isUse);
+/* What the sink does with an SDK log line: raises the SDK-log handler with the
+ * ANSI text `data` up to its first NUL; `length` is not used. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_on_sdk_log_callback(zemlogin_wrapper* wrapper,
+                                                               const char* data, uint32_t length);
+/* What the sink does with a notification: dispatches one JSON text (up to its
+ * first NUL; `length` is not used) to the handlers. Unreadable text raises
+ * nothing; a payload member of the wrong kind drops the notification and
+ * raises one SDK-log line naming the command and the member. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrapper* wrapper,
+                                                                 const char* data, uint32_t length);
+
+/* ---- Requests (outcomes arrive later through the handlers) ----------------- */
+
+/* The password is replaced by the SHA-1 digest of its ANSI bytes. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
+    const zemlogin_char16* pwd, size_t pwdLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
+    const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
+    size_t userActionLength, const zemlogin_char16* lgnExtParamJson,
+    size_t lgnExtParamJsonLength);
+/* Sends nothing when accessCode is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_third_login_request(
+    zemlogin_wrapper* wrapper, int32_t thirdType, const zemlogin_char16* accessCode,
+    size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength);
+/* Sends nothing unless the SDK holds a credential for uid. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(
+    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* loginType,
+    size_t loginTypeLength);
+/* Sends nothing when uid is 0 or token is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(
+    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* token, size_t tokenLength);
+/* Sends nothing when mobile is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
+    const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* authCode,
+    size_t authCodeLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_anonymous_request(zemlogin_wrapper* wrapper);
+/* Sends nothing when otp, srcAppId or targetAppId is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_by_once_token(
+    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* otp, size_t otpLength,
+    const zemlogin_char16* srcAppId, size_t srcAppIdLength, const zemlogin_char16* targetAppId,
+    size_t targetAppIdLength);
+/* Sends nothing when data is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapper,
+                                                         const zemlogin_char16* data,
+                                                         size_t dataLength);
+/* The password is replaced by the SHA-1 digest of its ANSI bytes. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
+    const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* password,
+    size_t passwordLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register_send_sms(zemlogin_wrapper* wrapper,
+                                                             const zemlogin_char16* mobile,
+                                                             size_t mobileLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
+                                                           const zemlogin_char16* mobile,
+                                                           size_t mobileLength);
+/* Sends nothing when data is absent or empty. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, uint64_t uri,
+                                                    const zemlogin_char16* data,
+                                                    size_t dataLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper);
+
+/* ---- Queries ------------------------------------------------------------------
+ * Each returns a string the caller frees with zemlogin_string_free, and stores
+ * its length in units through `length` when that is not null. The text is
+ * empty when unbound or when the SDK has no answer; null only when memory ran
+ * out (to be read as the empty string). */
+
+/* Frees a string returned by a query or held by a token pair; null is ignored. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_string_free(zemlogin_char16* text);
+
+/* The one-time password. */
+typedef struct zemlogin_token_pair {
+  int32_t tokenType;
+  zemlogin_char16* token; /* freed with zemlogin_string_free */
+  size_t tokenLength;
+} zemlogin_token_pair;
+
+/* Returns 1 and fills `pair` when the SDK has a one-time password, else
+ * returns 0 and leaves `pair` zeroed (unbound, no record, or `pair` null). */
+ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper,
+                                                      zemlogin_token_pair* pair);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token(zemlogin_wrapper* wrapper,
+                                                                     size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_bind_mobile_web_url(
+    zemlogin_wrapper* wrapper, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_q_url_data(zemlogin_wrapper* wrapper,
+                                                                      size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_app_common_data(
+    zemlogin_wrapper* wrapper, uint64_t uid, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_h5_info_ex(zemlogin_wrapper* wrapper,
+                                                                      uint64_t uid,
+                                                                      size_t* length);
+/* Empty, without asking the SDK, when any argument is absent or empty. */
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token_url(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* baseUrl, size_t baseUrlLength,
+    const zemlogin_char16* busiId, size_t busiIdLength, const zemlogin_char16* domainList,
+    size_t domainListLength, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_once_login_token(
+    zemlogin_wrapper* wrapper, size_t* length);
+/* `develperId` is spelled as the SDK spells it. */
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(
+    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* develperId,
+    size_t develperIdLength, size_t* length);
+
+/* ---- Events ------------------------------------------------------------------
+ * One handler per event kind: a function and a pointer handed back to it as
+ * `user`. Installing replaces the kind's previous handler; a null function
+ * removes it. The bridge converts an event's texts only while a handler is
+ * installed. Text arguments are UTF-16 (pointer and count, null for an absent
+ * text) and are valid during the call only.
+ *
+ * A handler returns ZEMLOGIN_HANDLED. Any other value says it failed: the
+ * bridge then writes one debug line naming the callback (never the payload)
+ * and ends the dispatch of that callback; nothing reaches the SDK. A handler
+ * must not let an exception or a longjmp leave it. */
+
+#define ZEMLOGIN_HANDLED 0
+/* The handler failed for a reason of its own. */
+#define ZEMLOGIN_HANDLER_FAILED 1
+/* The handler's C++ code threw a standard exception, which it contained. */
+#define ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION 2
+
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_ws_seted_handler)(void* user, int32_t connected);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_to_server_handler)(void* user, uint64_t requestId,
+                                                                const zemlogin_char16* data,
+                                                                size_t dataLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(
+    void* user, const zemlogin_char16* uid, size_t uidLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_failed_handler)(void* user,
+                                                                 const zemlogin_char16* desc,
+                                                                 size_t descLength,
+                                                                 int32_t errorCode);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_success_handler)(void* user,
+                                                                  const zemlogin_char16* uid,
+                                                                  size_t uidLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_kick_off_handler)(void* user, const zemlogin_char16* uid,
+                                                          size_t uidLength, int32_t type,
+                                                          const zemlogin_char16* tipText,
+                                                          size_t tipTextLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_failed_handler)(
+    void* user, const zemlogin_char16* loginType, size_t loginTypeLength,
+    const zemlogin_char16* description, size_t descriptionLength, int32_t errorCode);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_success_handler)(
+    void* user, const zemlogin_char16* loginType, size_t loginTypeLength, int32_t action,
+    const zemlogin_char16* vqid, size_t vqidLength, const zemlogin_char16* passport,
+    size_t passportLength, const zemlogin_char16* uid, size_t uidLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_sms_failed_handler)(void* user,
+                                                                 const zemlogin_char16* desc,
+                                                                 size_t descLength,
+                                                                 int32_t errorCode);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_jump_url_handler)(void* user,
+                                                          const zemlogin_char16* loginType,
+                                                          size_t loginTypeLength,
+                                                          const zemlogin_char16* url,
+                                                          size_t urlLength);
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user,
+                                                             const zemlogin_char16* msg,
+                                                             size_t msgLength);
+
+/* The event names follow the C++ API: OnEventWSSeted (spelled as the SDK's
+ * host interface spells it), OnSendToServer, OnAnonymousLoginFinish,
+ * OnRegisterFailed, OnRegisterSuccess, OnKickOff, OnLoginFailed, OnLoginSuccess,
+ * OnSendSmsFailed, OnJumpUrl, OnSDKLogMsg. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(
+    zemlogin_wrapper* wrapper, zemlogin_ws_seted_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_to_server_handler(
+    zemlogin_wrapper* wrapper, zemlogin_send_to_server_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_anonymous_login_finish_handler(
+    zemlogin_wrapper* wrapper, zemlogin_anonymous_login_finish_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_register_failed_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_success_handler(
+    zemlogin_wrapper* wrapper, zemlogin_register_success_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(
+    zemlogin_wrapper* wrapper, zemlogin_kick_off_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_login_failed_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_success_handler(
+    zemlogin_wrapper* wrapper, zemlogin_login_success_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_sms_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_send_sms_failed_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(
+    zemlogin_wrapper* wrapper, zemlogin_jump_url_handler handler, void* user);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_sdk_log_msg_handler(
+    zemlogin_wrapper* wrapper, zemlogin_sdk_log_msg_handler handler, void* user);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZEMLOGIN_ZEMLOGIN_H */
