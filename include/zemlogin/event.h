@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,10 +19,15 @@ namespace ZemLogin {
 // entry in subscription order; subscribers added or removed meanwhile do not
 // affect a raise in progress. An exception from a subscriber ends the raise and
 // propagates to the raiser.
+//
+// An owner may ask to hear when the list becomes non-empty (true) and empty
+// again (false); `listening` is called with the owner's lock held, in order.
 template <class Owner, class Handler>
 class Event {
  public:
   explicit Event(std::mutex& lock) : lock_(lock), list_(std::make_shared<const List>()) {}
+  Event(std::mutex& lock, std::function<void(bool)> listening)
+      : lock_(lock), list_(std::make_shared<const List>()), listening_(std::move(listening)) {}
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -32,6 +38,7 @@ class Event {
     auto next = std::make_shared<List>(*list_);  // only writers replace it, and we hold their lock
     next->push_back(handler);
     Publish(std::move(next));
+    if (listening_ && list_->size() == 1) listening_(true);
     return *this;
   }
 
@@ -44,6 +51,7 @@ class Event {
     auto next = std::make_shared<List>(*current);
     next->erase(next->begin() + (std::distance(found, current->rend()) - 1));
     Publish(std::move(next));
+    if (listening_ && list_->empty()) listening_(false);
     return *this;
   }
 
@@ -96,6 +104,7 @@ class Event {
 
   std::mutex& lock_;
   std::shared_ptr<const List> list_;
+  const std::function<void(bool)> listening_;
   std::atomic<std::size_t> size_{0};
   mutable std::atomic_flag snapshotLock_ = ATOMIC_FLAG_INIT;
 };

@@ -1,4 +1,8 @@
-// LoginWrapper: the one object through which a host drives account logins.
+// LoginWrapper: the one object through which a C++ host drives account logins.
+//
+// Header-only: this class is compiled by the host's compiler and holds only a
+// handle of the bridge's C interface (zemlogin/zemlogin.h), so the subscriber
+// lists, std::function and the host's exceptions all stay in the host's module.
 //
 // The wrapper loads the login SDK library found beside the bridge's own module,
 // relays the SDK's packets to the host and back, turns the SDK's notifications
@@ -10,43 +14,82 @@
 // Threads: host operations call the SDK on the calling thread; the SDK may call
 // back on any thread, and the events that follow are raised on that thread
 // before control returns to the SDK. Subscribing is thread-safe at any time.
-// InitWrapper, InitWrapperEx and Dispose must not overlap other calls.
+// InitWrapper, InitWrapperEx, Dispose and destruction must not overlap other
+// calls; Dispose returns only once the SDK has released its object, and after
+// that the SDK calls back no more until the wrapper is initialised again.
+//
+// Exceptions: an exception thrown by a subscriber ends that raise (later
+// subscribers of the same raise are not called) and goes no further: the
+// bridge writes one debug line naming the callback, never the payload, and
+// the SDK carries on. This holds for raises from host calls too, such as
+// OnEventWSSeted from SetCurrentNetStatus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
-#include "zemlogin/export.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
-
-class ILoginProxy;
-
-namespace zemauth {
-class LoginEvent;
-}
+#include "zemlogin/zemlogin.h"
 
 namespace ZemLogin {
+namespace detail {
 
-class ZEMWatcher;
-namespace platform {
-class ModuleSystem;
+inline const zemlogin_char16* Data(const HostString& text) { return text ? text->data() : nullptr; }
+inline std::size_t Size(const HostString& text) { return text ? text->size() : 0; }
+
+// A handler's argument: null is absent.
+inline HostString In(const zemlogin_char16* text, std::size_t length) {
+  if (!text) return std::nullopt;
+  return std::u16string(text, length);
 }
 
-class ZEMLOGIN_API LoginWrapper {
+// Takes over a string a query returned; null (no memory in the bridge) reads
+// as the empty string, the designed result of a failed query.
+inline HostString Take(zemlogin_char16* text, std::size_t length) {
+  struct Freed {
+    zemlogin_char16* text;
+    ~Freed() { zemlogin_string_free(text); }
+  } freed{text};
+  if (!text) return std::u16string();
+  return std::u16string(text, length);
+}
+
+// Runs one raise for the bridge and turns what it throws into a status, so no
+// exception reaches the bridge or the SDK.
+template <class Raise>
+std::int32_t Contain(Raise&& raise) noexcept {
+  try {
+    raise();
+    return ZEMLOGIN_HANDLED;
+  } catch (const std::exception&) {
+    return ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION;
+  } catch (...) {
+    return ZEMLOGIN_HANDLER_FAILED;
+  }
+}
+
+}  // namespace detail
+
+class LoginWrapper {
  public:
   // An unbound wrapper: nothing is loaded and every event list is empty.
-  LoginWrapper();
-  // For tests: a wrapper that reaches modules and debug output through `modules`.
-  explicit LoginWrapper(std::shared_ptr<platform::ModuleSystem> modules);
-  // Runs the teardown (see Dispose).
-  ~LoginWrapper();
+  // Throws std::bad_alloc when the bridge cannot allocate one.
+  LoginWrapper() : m_handle(zemlogin_create()) {
+    if (!m_handle) throw std::bad_alloc();
+  }
+  // Runs the teardown (see Dispose). Must not run inside one of its own events.
+  ~LoginWrapper() { zemlogin_destroy(m_handle); }
   LoginWrapper(const LoginWrapper&) = delete;
   LoginWrapper& operator=(const LoginWrapper&) = delete;
 
@@ -60,110 +103,314 @@ class ZEMLOGIN_API LoginWrapper {
   // returns null. A false Init still leaves the wrapper bound. Initialising a
   // bound wrapper first tears the old binding down.
   bool InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
-                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv);
+                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
+    return zemlogin_init_wrapper(m_handle, detail::Data(versionStr), detail::Size(versionStr),
+                                 detail::Data(qnappidStr), detail::Size(qnappidStr),
+                                 detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
+                                 isTestEnv) != 0;
+  }
   // As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init.
   bool InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
-                     const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS);
+                     const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS) {
+    return zemlogin_init_wrapper_ex(m_handle, detail::Data(versionStr), detail::Size(versionStr),
+                                    detail::Data(qnappidStr), detail::Size(qnappidStr),
+                                    detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
+                                    isTestEnv, isUseWS) != 0;
+  }
   // Releases the SDK object, then destroys the sink. The SDK library stays loaded.
   // Safe to call any number of times; the wrapper is unbound afterwards and may be
   // initialised again.
-  void Dispose();
+  void Dispose() { zemlogin_dispose(m_handle); }
 
   // ---- Relay ---------------------------------------------------------------
 
-  // Called by the sink: raises OnSendToServer(reqId, data as a host string).
-  // A null `data` gives the empty string.
-  void LoginSdkSendToServer(std::uint64_t reqId, const char* data);
+  // What the sink does with an SDK packet: raises OnSendToServer(reqId, data as
+  // a host string). A null `data` gives the empty string.
+  void LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
+    zemlogin_login_sdk_send_to_server(m_handle, reqId, data);
+  }
   // Hands a server reply to the SDK (converted to ANSI). Ignored when unbound.
-  void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data);
+  void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
+    zemlogin_server_send_to_login_sdk(m_handle, reqId, detail::Data(data), detail::Size(data));
+  }
   // Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
   // raises OnEventWSSeted(IsConnect). Ignored, with no event, when unbound.
   void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
-                           bool IsTestEnv);
+                           bool IsTestEnv) {
+    zemlogin_set_current_net_status(m_handle, IsConnect, NetType, detail::Data(ServerHost),
+                                    detail::Size(ServerHost), IsTestEnv);
+  }
   // Passes the use-app-network switch to the SDK. Ignored when unbound.
-  void SetUseAPPNetRequest(bool IsUse);
-  // Called by the sink: raises OnSDKLogMsg with `data` up to its first NUL;
-  // `length` is not used.
-  void OnSDKLogCallback(const char* data, std::uint32_t length);
-  // Called by the sink: dispatches one JSON notification (read up to its first
-  // NUL; `length` is not used) to the events below. Unreadable text raises
-  // nothing; a payload member of the wrong kind drops the notification and raises
-  // one OnSDKLogMsg line naming the command and the member. Never throws.
-  void LoginSdkSendToApp(const char* data, std::uint32_t length);
+  void SetUseAPPNetRequest(bool IsUse) { zemlogin_set_use_app_net_request(m_handle, IsUse); }
+  // What the sink does with an SDK log line: raises OnSDKLogMsg with `data` up to
+  // its first NUL; `length` is not used.
+  void OnSDKLogCallback(const char* data, std::uint32_t length) {
+    zemlogin_on_sdk_log_callback(m_handle, data, length);
+  }
+  // What the sink does with a notification: dispatches one JSON text (read up to
+  // its first NUL; `length` is not used) to the events below. Unreadable text
+  // raises nothing; a payload member of the wrong kind drops the notification
+  // and raises one OnSDKLogMsg line naming the command and the member.
+  void LoginSdkSendToApp(const char* data, std::uint32_t length) {
+    zemlogin_login_sdk_send_to_app(m_handle, data, length);
+  }
 
   // ---- Requests (outcomes arrive later as events) --------------------------
 
-  void SendLoginRequest(const HostString& user, const HostString& pwd);
+  // The SDK receives the SHA-1 digest of the password's ANSI bytes, never the
+  // password itself.
+  void SendLoginRequest(const HostString& user, const HostString& pwd) {
+    zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user),
+                                detail::Data(pwd), detail::Size(pwd));
+  }
   void SendLoginRequest(const HostString& user, const HostString& pwd, const HostString& userAction,
-                        const HostString& lgnExtParamJson);
+                        const HostString& lgnExtParamJson) {
+    zemlogin_send_login_request_ex(m_handle, detail::Data(user), detail::Size(user),
+                                   detail::Data(pwd), detail::Size(pwd), detail::Data(userAction),
+                                   detail::Size(userAction), detail::Data(lgnExtParamJson),
+                                   detail::Size(lgnExtParamJson));
+  }
   // Sends nothing when accessCode is absent or empty.
   void SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
-                             const HostString& zemCode);
+                             const HostString& zemCode) {
+    zemlogin_send_third_login_request(m_handle, iThirdType, detail::Data(accessCode),
+                                      detail::Size(accessCode), detail::Data(zemCode),
+                                      detail::Size(zemCode));
+  }
   // Sends nothing unless the SDK holds a credential for uid.
-  void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType);
+  void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
+    zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType), detail::Size(loginType));
+  }
   // Sends nothing when uid is 0 or token is absent or empty.
-  void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token);
+  void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
+    zemlogin_send_vq_ticket_login_request(m_handle, uid, detail::Data(token), detail::Size(token));
+  }
   // Sends nothing when mobile is absent or empty.
   void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
-                          const HostString& authCode);
-  void SendAnonymousRequest();
+                          const HostString& authCode) {
+    zemlogin_send_mobile_login_req(m_handle, detail::Data(mobile), detail::Size(mobile),
+                                   detail::Data(smsCode), detail::Size(smsCode),
+                                   detail::Data(authCode), detail::Size(authCode));
+  }
+  void SendAnonymousRequest() { zemlogin_send_anonymous_request(m_handle); }
   // Sends nothing when otp, srcAppId or targetAppId is absent or empty.
   void LoginByOnceToken(std::uint64_t uid, const HostString& otp, const HostString& srcAppId,
-                        const HostString& targetAppId);
+                        const HostString& targetAppId) {
+    zemlogin_login_by_once_token(m_handle, uid, detail::Data(otp), detail::Size(otp),
+                                 detail::Data(srcAppId), detail::Size(srcAppId),
+                                 detail::Data(targetAppId), detail::Size(targetAppId));
+  }
   // Sends nothing when data is absent or empty.
-  void LoginH5Data(const HostString& data);
+  void LoginH5Data(const HostString& data) {
+    zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data));
+  }
+  // The SDK receives the SHA-1 digest of the password's ANSI bytes.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
-                const HostString& sPassword);
-  void RegisterSendSMS(const HostString& sMobile);
-  void SendMobileSMS(const HostString& sMobile);
+                const HostString& sPassword) {
+    zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),
+                      detail::Data(sSmsCode), detail::Size(sSmsCode), detail::Data(sPassword),
+                      detail::Size(sPassword));
+  }
+  void RegisterSendSMS(const HostString& sMobile) {
+    zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
+  }
+  void SendMobileSMS(const HostString& sMobile) {
+    zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
+  }
   // Sends nothing when data is absent or empty.
-  void KickOff(std::uint64_t uri, const HostString& data);
-  void Logout();
+  void KickOff(std::uint64_t uri, const HostString& data) {
+    zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data));
+  }
+  void Logout() { zemlogin_logout(m_handle); }
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
+  // Each may throw std::bad_alloc while copying the answer into the host's
+  // string; the bridge's copy is freed all the same.
 
-  std::optional<TokenPair> GetOTP();
-  HostString GetWebToken();
-  HostString GetBindMobileWebUrl();
-  HostString GetQUrlData();
-  HostString GetAppCommonData(std::uint64_t uid);
-  HostString GetH5InfoEx(std::uint64_t uid);
+  std::optional<TokenPair> GetOTP() {
+    zemlogin_token_pair pair{};
+    if (!zemlogin_get_otp(m_handle, &pair)) return std::nullopt;
+    HostString token = detail::Take(pair.token, pair.tokenLength);
+    return TokenPair(pair.tokenType, std::move(token));
+  }
+  HostString GetWebToken() { return Text(zemlogin_get_web_token, m_handle); }
+  HostString GetBindMobileWebUrl() { return Text(zemlogin_get_bind_mobile_web_url, m_handle); }
+  HostString GetQUrlData() { return Text(zemlogin_get_q_url_data, m_handle); }
+  HostString GetAppCommonData(std::uint64_t uid) {
+    return Text(zemlogin_get_app_common_data, m_handle, uid);
+  }
+  HostString GetH5InfoEx(std::uint64_t uid) { return Text(zemlogin_get_h5_info_ex, m_handle, uid); }
   // Empty, without asking the SDK, when any argument is absent or empty.
   HostString GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
-                            const HostString& domainList);
-  HostString GetOnceLoginToken();
-  HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
+                            const HostString& domainList) {
+    return Text(zemlogin_get_web_token_url, m_handle, detail::Data(baseUrl), detail::Size(baseUrl),
+                detail::Data(busiId), detail::Size(busiId), detail::Data(domainList),
+                detail::Size(domainList));
+  }
+  HostString GetOnceLoginToken() { return Text(zemlogin_get_once_login_token, m_handle); }
+  // `develperId` is spelled as the SDK spells it.
+  HostString GetUnionId(std::uint64_t uid, const HostString& develperId) {
+    return Text(zemlogin_get_union_id, m_handle, uid, detail::Data(develperId),
+                detail::Size(develperId));
+  }
 
  private:
   // Serialises subscribing and unsubscribing; declared before the events that use it.
   std::mutex m_subscriptionLock;
+  // Declared before the events: their hooks install handlers on it.
+  zemlogin_wrapper* const m_handle;
+
+  template <class Query, class... Args>
+  static HostString Text(Query query, Args... args) {
+    std::size_t length = 0;
+    zemlogin_char16* text = query(args..., &length);
+    return detail::Take(text, length);
+  }
+
+  // The bridge calls one of these per event kind while the event has
+  // subscribers; each raises the event's list in the host's module.
+  static std::int32_t ZEMLOGIN_CALL RaiseWSSeted(void* self, std::int32_t connected) noexcept {
+    return detail::Contain(
+        [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseSendToServer(void* self, std::uint64_t reqId,
+                                                      const zemlogin_char16* data,
+                                                      std::size_t dataLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnSendToServer.Raise(reqId, detail::In(data, dataLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseAnonymousLoginFinish(void* self,
+                                                              const zemlogin_char16* uid,
+                                                              std::size_t uidLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnAnonymousLoginFinish.Raise(detail::In(uid, uidLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseRegisterFailed(void* self, const zemlogin_char16* desc,
+                                                        std::size_t descLength,
+                                                        std::int32_t code) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnRegisterFailed.Raise(detail::In(desc, descLength), code);
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseRegisterSuccess(void* self, const zemlogin_char16* uid,
+                                                         std::size_t uidLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnRegisterSuccess.Raise(detail::In(uid, uidLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseKickOff(void* self, const zemlogin_char16* uid,
+                                                 std::size_t uidLength, std::int32_t type,
+                                                 const zemlogin_char16* tip,
+                                                 std::size_t tipLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnKickOff.Raise(detail::In(uid, uidLength), type,
+                                                        detail::In(tip, tipLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseLoginFailed(void* self, const zemlogin_char16* type,
+                                                     std::size_t typeLength,
+                                                     const zemlogin_char16* desc,
+                                                     std::size_t descLength,
+                                                     std::int32_t code) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnLoginFailed.Raise(detail::In(type, typeLength),
+                                                            detail::In(desc, descLength), code);
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseLoginSuccess(
+      void* self, const zemlogin_char16* type, std::size_t typeLength, std::int32_t action,
+      const zemlogin_char16* vqid, std::size_t vqidLength, const zemlogin_char16* passport,
+      std::size_t passportLength, const zemlogin_char16* uid, std::size_t uidLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnLoginSuccess.Raise(
+          detail::In(type, typeLength), action, detail::In(vqid, vqidLength),
+          detail::In(passport, passportLength), detail::In(uid, uidLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseSendSmsFailed(void* self, const zemlogin_char16* desc,
+                                                       std::size_t descLength,
+                                                       std::int32_t code) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnSendSmsFailed.Raise(detail::In(desc, descLength), code);
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseJumpUrl(void* self, const zemlogin_char16* type,
+                                                 std::size_t typeLength,
+                                                 const zemlogin_char16* url,
+                                                 std::size_t urlLength) noexcept {
+    return detail::Contain([&] {
+      static_cast<LoginWrapper*>(self)->OnJumpUrl.Raise(detail::In(type, typeLength),
+                                                        detail::In(url, urlLength));
+    });
+  }
+  static std::int32_t ZEMLOGIN_CALL RaiseSDKLogMsg(void* self, const zemlogin_char16* msg,
+                                                   std::size_t msgLength) noexcept {
+    return detail::Contain(
+        [&] { static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(detail::In(msg, msgLength)); });
+  }
+
+  // The hook of one event: installs `raise` while the event has subscribers.
+  template <class Handler, class Setter>
+  std::function<void(bool)> Listen(Setter setter, Handler raise) {
+    return [this, setter, raise](bool listening) {
+      setter(m_handle, listening ? raise : nullptr, this);
+    };
+  }
 
  public:
   // ---- Events, raised only by the wrapper ----------------------------------
+  // Each is raised on the thread of the callback that caused it (an SDK thread,
+  // or the host's own thread for SetCurrentNetStatus and the sink entry points
+  // above). The bridge converts an event's arguments only while it has
+  // subscribers.
 
-  Event<LoginWrapper, EventWSSeted> OnEventWSSeted{m_subscriptionLock};
-  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{m_subscriptionLock};
-  Event<LoginWrapper, EventAnonymousLoginFinish> OnAnonymousLoginFinish{m_subscriptionLock};
-  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{m_subscriptionLock};
-  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{m_subscriptionLock};
-  Event<LoginWrapper, EventKickOff> OnKickOff{m_subscriptionLock};
-  Event<LoginWrapper, EventLoginFailed> OnLoginFailed{m_subscriptionLock};
-  Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{m_subscriptionLock};
-  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{m_subscriptionLock};
-  Event<LoginWrapper, EventJumpUrl> OnJumpUrl{m_subscriptionLock};
-  Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{m_subscriptionLock};
-
- private:
-  bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
-                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
-                  const bool* isUseWS);
-  void DispatchNotification(const std::string& text);
-  void OneVerify(const zemauth::LoginEvent& lpEvent);
-
-  std::shared_ptr<platform::ModuleSystem> m_modules;
-  void* m_handle = nullptr;
-  ILoginProxy* m_zemLogin = nullptr;
-  std::unique_ptr<ZEMWatcher> m_watcher;
+  // (bConnected); the name is spelled as the SDK's host interface spells it.
+  Event<LoginWrapper, EventWSSeted> OnEventWSSeted{
+      m_subscriptionLock,
+      Listen<zemlogin_ws_seted_handler>(zemlogin_set_ws_seted_handler, &RaiseWSSeted)};
+  // (ReqId, Data): a packet the host sends to the server.
+  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{
+      m_subscriptionLock, Listen<zemlogin_send_to_server_handler>(
+                              zemlogin_set_send_to_server_handler, &RaiseSendToServer)};
+  // (uid)
+  Event<LoginWrapper, EventAnonymousLoginFinish> OnAnonymousLoginFinish{
+      m_subscriptionLock,
+      Listen<zemlogin_anonymous_login_finish_handler>(zemlogin_set_anonymous_login_finish_handler,
+                                                      &RaiseAnonymousLoginFinish)};
+  // (desc, lErrorCode)
+  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{
+      m_subscriptionLock, Listen<zemlogin_register_failed_handler>(
+                              zemlogin_set_register_failed_handler, &RaiseRegisterFailed)};
+  // (uid)
+  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{
+      m_subscriptionLock, Listen<zemlogin_register_success_handler>(
+                              zemlogin_set_register_success_handler, &RaiseRegisterSuccess)};
+  // (uid, type, tipText)
+  Event<LoginWrapper, EventKickOff> OnKickOff{
+      m_subscriptionLock,
+      Listen<zemlogin_kick_off_handler>(zemlogin_set_kick_off_handler, &RaiseKickOff)};
+  // (loginType, description, lErrorCode)
+  Event<LoginWrapper, EventLoginFailed> OnLoginFailed{
+      m_subscriptionLock,
+      Listen<zemlogin_login_failed_handler>(zemlogin_set_login_failed_handler, &RaiseLoginFailed)};
+  // (loginType, action, vqid, passport, uid)
+  Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{
+      m_subscriptionLock, Listen<zemlogin_login_success_handler>(
+                              zemlogin_set_login_success_handler, &RaiseLoginSuccess)};
+  // (desc, lErrorCode)
+  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{
+      m_subscriptionLock, Listen<zemlogin_send_sms_failed_handler>(
+                              zemlogin_set_send_sms_failed_handler, &RaiseSendSmsFailed)};
+  // (loginType, url)
+  Event<LoginWrapper, EventJumpUrl> OnJumpUrl{
+      m_subscriptionLock,
+      Listen<zemlogin_jump_url_handler>(zemlogin_set_jump_url_handler, &RaiseJumpUrl)};
+  // (msg): the SDK's own log lines, and the bridge's line for a dropped notification.
+  Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{
+      m_subscriptionLock,
+      Listen<zemlogin_sdk_log_msg_handler>(zemlogin_set_sdk_log_msg_handler, &RaiseSDKLogMsg)};
 };
 
 }  // namespace ZemLogin

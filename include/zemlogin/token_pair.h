@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
-#include "zemlogin/export.h"
 #include "zemlogin/host_string.h"
 
 namespace ZemLogin {
 
-class ZEMLOGIN_API TokenPair {
+class TokenPair {
  public:
-  TokenPair(std::int32_t type, HostString token);
+  TokenPair(std::int32_t type, HostString token) : TokenType(type), sToken(std::move(token)) {}
 
   std::int32_t TokenType;
   HostString sToken;

@@ -1,15 +1,25 @@
-// Debug line for an exception contained at the SDK boundary.
+// Debug line for a failure contained at the SDK boundary or the C interface.
 #include "wrapper/contained_failure.h"
 
 #include <exception>
 #include <string>
 
+#include "zemlogin/zemlogin.h"
+
 namespace ZemLogin {
+
+void CheckHandlerStatus(std::int32_t status) {
+  if (status != ZEMLOGIN_HANDLED) throw HostHandlerFailure(status);
+}
 
 void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* operation) noexcept {
   const char* kind = "an exception of unknown type";
   try {
     throw;
+  } catch (const HostHandlerFailure& failure) {
+    kind = failure.status() == ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION
+               ? "a standard exception thrown by a host subscriber"
+               : "a failure reported by a host handler";
   } catch (const std::exception&) {
     kind = "a standard exception";
   } catch (...) {
@@ -19,7 +29,6 @@ void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* ope
     for (const char* c = operation; *c; ++c) line += static_cast<char16_t>(*c);
     line += u": contained ";
     for (const char* c = kind; *c; ++c) line += static_cast<char16_t>(*c);
-    line += u" thrown by a host subscriber";
     debugOutput.WriteDebugLine(line);
   } catch (...) {
     // Out of memory while reporting: nothing more can be done safely.

@@ -5,7 +5,7 @@
 #include "support/text_conversion.h"
 #include "wrapper/contained_failure.h"
 #include "zemauth/auth_event_converter.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 namespace {
@@ -22,7 +22,7 @@ std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.beg
 
 }  // namespace
 
-void LoginWrapper::LoginSdkSendToApp(const char* data, std::uint32_t) {
+void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
   try {
     DispatchNotification(data ? data : "");
   } catch (const zemauth::ConversionError& error) {
@@ -33,14 +33,14 @@ void LoginWrapper::LoginSdkSendToApp(const char* data, std::uint32_t) {
           u"[ZemLogin] notification dropped: command " + Widen(std::to_string(error.command())) +
           u", member \"" + Widen(error.member()) + u"\" has a value of the wrong kind"));
     } catch (...) {
-      ReportContainedFailure(*m_modules, "LoginWrapper::LoginSdkSendToApp");
+      ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
     }
   } catch (...) {
-    ReportContainedFailure(*m_modules, "LoginWrapper::LoginSdkSendToApp");
+    ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
   }
 }
 
-void LoginWrapper::DispatchNotification(const std::string& text) {
+void WrapperCore::DispatchNotification(const std::string& text) {
   const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEvent(text);
   if (!record) return;
 
@@ -117,7 +117,7 @@ void LoginWrapper::DispatchNotification(const std::string& text) {
   }
 }
 
-void LoginWrapper::OneVerify(const zemauth::LoginEvent& lpEvent) {
+void WrapperCore::OneVerify(const zemauth::LoginEvent& lpEvent) {
   try {
     if (lpEvent.next_verify.empty()) return;
     // Only the first strategy counts, even when a later one is a web check.

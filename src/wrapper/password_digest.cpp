@@ -6,15 +6,10 @@
 
 #include "support/sha1.h"
 #include "support/text_conversion.h"
+#include "support/wipe.h"
 
 namespace ZemLogin {
 namespace {
-
-// Volatile stores cannot be dropped as dead by the optimiser.
-void Wipe(void* bytes, std::size_t size) {
-  volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-  while (size--) *p++ = 0;
-}
 
 // Holds the password's ANSI bytes and wipes them however the scope is left.
 class WipedText {

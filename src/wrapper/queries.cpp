@@ -6,7 +6,7 @@
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
 #include "wrapper/host_args.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 namespace {
@@ -18,7 +18,7 @@ HostString Empty() { return std::u16string(); }
 
 }  // namespace
 
-std::optional<TokenPair> LoginWrapper::GetOTP() {
+std::optional<TokenPair> WrapperCore::GetOTP() {
   if (!m_zemLogin) return std::nullopt;
   const QuonRegInfo* record = m_zemLogin->GetOTP("5060");
   if (!record) return std::nullopt;
@@ -27,32 +27,32 @@ std::optional<TokenPair> LoginWrapper::GetOTP() {
                    AnsiToHost(std::string_view(record->token, sizeof record->token)));
 }
 
-HostString LoginWrapper::GetWebToken() {
+HostString WrapperCore::GetWebToken() {
   if (!m_zemLogin) return Empty();
   return AnsiToHost(m_zemLogin->GetWebToken());
 }
 
-HostString LoginWrapper::GetBindMobileWebUrl() {
+HostString WrapperCore::GetBindMobileWebUrl() {
   if (!m_zemLogin) return Empty();
   return AnsiToHost(m_zemLogin->GetBindMobileWebUrl());
 }
 
-HostString LoginWrapper::GetQUrlData() {
+HostString WrapperCore::GetQUrlData() {
   if (!m_zemLogin) return Empty();
   return AnsiToHost(m_zemLogin->GetQUrlData(0, "", ""));
 }
 
-HostString LoginWrapper::GetAppCommonData(std::uint64_t uid) {
+HostString WrapperCore::GetAppCommonData(std::uint64_t uid) {
   if (!m_zemLogin) return Empty();
   return AnsiToHost(m_zemLogin->GetAppCommonData(uid));
 }
 
-HostString LoginWrapper::GetH5InfoEx(std::uint64_t uid) {
+HostString WrapperCore::GetH5InfoEx(std::uint64_t uid) {
   // The SDK serves H5 info and common data through one operation.
   return GetAppCommonData(uid);
 }
 
-HostString LoginWrapper::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
+HostString WrapperCore::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
                                         const HostString& domainList) {
   if (!IsPresent(baseUrl) || !IsPresent(busiId) || !IsPresent(domainList)) return Empty();
   if (!m_zemLogin) return Empty();
@@ -62,7 +62,7 @@ HostString LoginWrapper::GetWebTokenUrl(const HostString& baseUrl, const HostStr
   return AnsiToHost(m_zemLogin->GetWebTokenUrl(base.c_str(), business.c_str(), domains.c_str()));
 }
 
-HostString LoginWrapper::GetOnceLoginToken() {
+HostString WrapperCore::GetOnceLoginToken() {
   if (!m_zemLogin) return Empty();
   char buffer[kOnceTokenCapacity + 1] = {};
   const std::int32_t written = m_zemLogin->GetOnceLoginToken(buffer, kOnceTokenCapacity);
@@ -71,7 +71,7 @@ HostString LoginWrapper::GetOnceLoginToken() {
   return AnsiToHost(std::string_view(buffer, static_cast<std::size_t>(count)));
 }
 
-HostString LoginWrapper::GetUnionId(std::uint64_t uid, const HostString& develperId) {
+HostString WrapperCore::GetUnionId(std::uint64_t uid, const HostString& develperId) {
   if (!m_zemLogin) return Empty();
   const std::string developer = HostToAnsi(develperId);
   return AnsiToHost(m_zemLogin->GetUnionId(uid, developer.c_str()));

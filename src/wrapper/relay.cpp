@@ -1,22 +1,22 @@
 // Packet relay between SDK and host, network status, and SDK log lines.
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 
-void LoginWrapper::LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
+void WrapperCore::LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
   if (!OnSendToServer.HasSubscribers()) return;
   OnSendToServer.Raise(reqId, AnsiToHost(data));
 }
 
-void LoginWrapper::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
+void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
   if (!m_zemLogin) return;
   const std::string packet = HostToAnsi(data);
   m_zemLogin->ServerSendToLoginSdk(reqId, packet.c_str());
 }
 
-void LoginWrapper::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
+void WrapperCore::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
                                        const HostString& ServerHost, bool IsTestEnv) {
   if (!m_zemLogin) return;
   const std::string host = HostToAnsi(ServerHost);
@@ -25,11 +25,11 @@ void LoginWrapper::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
   OnEventWSSeted.Raise(IsConnect);
 }
 
-void LoginWrapper::SetUseAPPNetRequest(bool IsUse) {
+void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
   if (m_zemLogin) m_zemLogin->SetUseAPPNetRequest(IsUse);
 }
 
-void LoginWrapper::OnSDKLogCallback(const char* data, std::uint32_t) {
+void WrapperCore::OnSDKLogCallback(const char* data, std::uint32_t) {
   if (!OnSDKLogMsg.HasSubscribers()) return;
   OnSDKLogMsg.Raise(AnsiToHost(data));
 }

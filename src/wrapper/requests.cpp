@@ -7,7 +7,7 @@
 #include "wrapper/host_args.h"
 #include "wrapper/login_types.h"
 #include "wrapper/password_digest.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 namespace {
@@ -23,14 +23,14 @@ void Quietly(Request&& request) {
 
 }  // namespace
 
-void LoginWrapper::SendLoginRequest(const HostString& user, const HostString& pwd) {
+void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd) {
   if (!m_zemLogin) return;
   const std::string ansiUser = HostToAnsi(user);
   const PasswordDigest digest = DigestPassword(pwd);
   m_zemLogin->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
 }
 
-void LoginWrapper::SendLoginRequest(const HostString& user, const HostString& pwd,
+void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd,
                                     const HostString& userAction,
                                     const HostString& lgnExtParamJson) {
   if (!m_zemLogin) return;
@@ -42,7 +42,7 @@ void LoginWrapper::SendLoginRequest(const HostString& user, const HostString& pw
                                  extParams.c_str(), UserPwdType);
 }
 
-void LoginWrapper::SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
+void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
                                          const HostString& zemCode) {
   if (!IsPresent(accessCode) || !m_zemLogin) return;
   std::string code;
@@ -53,7 +53,7 @@ void LoginWrapper::SendThirdLoginRequest(std::int32_t iThirdType, const HostStri
   m_zemLogin->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
 }
 
-void LoginWrapper::SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
+void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
   Quietly([&] {
     if (!m_zemLogin) return;
     if (!m_zemLogin->GetCred(uid)) return;  // only whether a credential exists matters
@@ -62,13 +62,13 @@ void LoginWrapper::SendCreditLoginReq(std::uint64_t uid, const HostString& login
   });
 }
 
-void LoginWrapper::SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
+void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
   if (uid == 0 || !IsPresent(token) || !m_zemLogin) return;
   const std::string ticket = HostToAnsi(token);
   m_zemLogin->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
 }
 
-void LoginWrapper::SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
+void WrapperCore::SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                                       const HostString& authCode) {
   Quietly([&] {
     if (!IsPresent(mobile) || !m_zemLogin) return;
@@ -79,11 +79,11 @@ void LoginWrapper::SendMobileLoginReq(const HostString& mobile, const HostString
   });
 }
 
-void LoginWrapper::SendAnonymousRequest() {
+void WrapperCore::SendAnonymousRequest() {
   if (m_zemLogin) m_zemLogin->SendAnonymousRequest(AnonymouLoginType);
 }
 
-void LoginWrapper::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
+void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
                                     const HostString& srcAppId, const HostString& targetAppId) {
   if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !m_zemLogin) return;
   const std::string token = HostToAnsi(otp);
@@ -92,13 +92,13 @@ void LoginWrapper::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
   m_zemLogin->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
 }
 
-void LoginWrapper::LoginH5Data(const HostString& data) {
+void WrapperCore::LoginH5Data(const HostString& data) {
   if (!IsPresent(data) || !m_zemLogin) return;
   const std::string text = HostToAnsi(data);
   m_zemLogin->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
 }
 
-void LoginWrapper::Register(const HostString& sMobile, const HostString& sSmsCode,
+void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode,
                             const HostString& sPassword) {
   Quietly([&] {
     if (!m_zemLogin) return;
@@ -109,7 +109,7 @@ void LoginWrapper::Register(const HostString& sMobile, const HostString& sSmsCod
   });
 }
 
-void LoginWrapper::RegisterSendSMS(const HostString& sMobile) {
+void WrapperCore::RegisterSendSMS(const HostString& sMobile) {
   Quietly([&] {
     if (!m_zemLogin) return;
     const std::string mobile = HostToAnsi(sMobile);
@@ -117,7 +117,7 @@ void LoginWrapper::RegisterSendSMS(const HostString& sMobile) {
   });
 }
 
-void LoginWrapper::SendMobileSMS(const HostString& sMobile) {
+void WrapperCore::SendMobileSMS(const HostString& sMobile) {
   Quietly([&] {
     if (!m_zemLogin) return;
     const std::string mobile = HostToAnsi(sMobile);
@@ -125,13 +125,13 @@ void LoginWrapper::SendMobileSMS(const HostString& sMobile) {
   });
 }
 
-void LoginWrapper::KickOff(std::uint64_t uri, const HostString& data) {
+void WrapperCore::KickOff(std::uint64_t uri, const HostString& data) {
   if (!IsPresent(data) || !m_zemLogin) return;
   const std::string text = HostToAnsi(data);
   m_zemLogin->KickOff(uri, text.c_str());
 }
 
-void LoginWrapper::Logout() {
+void WrapperCore::Logout() {
   Quietly([&] {
     if (m_zemLogin) m_zemLogin->Logout();
   });

@@ -3,11 +3,11 @@
 
 #include "platform/module_system.h"
 #include "wrapper/contained_failure.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 
-ZEMWatcher::ZEMWatcher(LoginWrapper& wrapper, platform::ModuleSystem& debugOutput)
+ZEMWatcher::ZEMWatcher(WrapperCore& wrapper, platform::ModuleSystem& debugOutput)
     : m_wrapper(wrapper), m_debugOutput(debugOutput) {}
 
 ZEMWatcher::~ZEMWatcher() = default;

@@ -7,7 +7,7 @@
 
 namespace ZemLogin {
 
-class LoginWrapper;
+class WrapperCore;
 namespace platform {
 class ModuleSystem;
 }
@@ -17,7 +17,7 @@ class ModuleSystem;
 // any exception and reports it as one debug line naming the operation.
 class ZEMWatcher final : public ILoginProxyCallBack {
  public:
-  ZEMWatcher(LoginWrapper& wrapper, platform::ModuleSystem& debugOutput);
+  ZEMWatcher(WrapperCore& wrapper, platform::ModuleSystem& debugOutput);
   ~ZEMWatcher();
   ZEMWatcher(const ZEMWatcher&) = delete;
   ZEMWatcher& operator=(const ZEMWatcher&) = delete;
@@ -30,7 +30,7 @@ class ZEMWatcher final : public ILoginProxyCallBack {
   void QUON_CALL CallbackLog(const char* data, std::uint32_t length) override;
 
  private:
-  LoginWrapper& m_wrapper;
+  WrapperCore& m_wrapper;
   platform::ModuleSystem& m_debugOutput;
 };
 

@@ -25,7 +25,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 run(install ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" --config "${CONFIG}")
 
-foreach(required include/zemlogin/login_wrapper.h include/zemlogin/export.h)
+foreach(required include/zemlogin/login_wrapper.h include/zemlogin/zemlogin.h)
   if(NOT EXISTS "${prefix}/${required}")
     message(FATAL_ERROR "consumer test: ${required} not installed")
   endif()

@@ -1,5 +1,5 @@
-// LoginWrapper lifecycle: loading and binding the SDK, and teardown.
-#include "zemlogin/login_wrapper.h"
+// WrapperCore lifecycle: loading and binding the SDK, and teardown.
+#include "wrapper/wrapper_core.h"
 
 #include <exception>
 #include <utility>
@@ -13,25 +13,25 @@
 
 namespace ZemLogin {
 
-LoginWrapper::LoginWrapper() : LoginWrapper(platform::NativeModuleSystem()) {}
+WrapperCore::WrapperCore() : WrapperCore(platform::NativeModuleSystem()) {}
 
-LoginWrapper::LoginWrapper(std::shared_ptr<platform::ModuleSystem> modules)
+WrapperCore::WrapperCore(std::shared_ptr<platform::ModuleSystem> modules)
     : m_modules(modules ? std::move(modules) : platform::NativeModuleSystem()) {}
 
-LoginWrapper::~LoginWrapper() { Dispose(); }
+WrapperCore::~WrapperCore() { Dispose(); }
 
-bool LoginWrapper::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
+bool WrapperCore::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
                                const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, nullptr);
 }
 
-bool LoginWrapper::InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
+bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
                                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
                                  bool isUseWS) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, &isUseWS);
 }
 
-bool LoginWrapper::Initialise(const HostString& versionStr, const HostString& qnappidStr,
+bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qnappidStr,
                               const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
                               const bool* isUseWS) {
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) return false;
@@ -74,7 +74,7 @@ bool LoginWrapper::Initialise(const HostString& versionStr, const HostString& qn
   }
 }
 
-void LoginWrapper::Dispose() {
+void WrapperCore::Dispose() {
   // The SDK object goes first: until Release returns it may still call the sink.
   try {
     if (ILoginProxy* proxy = std::exchange(m_zemLogin, nullptr)) proxy->Release();

@@ -1,0 +1,87 @@
+// What the C interface's entry points share: the handle behind the opaque
+// zemlogin_wrapper, the barrier every entry point runs in, and the passage of
+// host strings in and out.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "wrapper/contained_failure.h"
+#include "wrapper/wrapper_core.h"
+#include "zemlogin/zemlogin.h"
+
+// The handle a C host holds: the implementation, and the one handler of each
+// event kind that the C interface has subscribed to the implementation's event.
+struct zemlogin_wrapper {
+  ZemLogin::WrapperCore core;
+
+  std::mutex handlerLock;  // serialises replacing the handlers below
+  ZemLogin::EventWSSeted wsSeted;
+  ZemLogin::EventLoginSendToServer sendToServer;
+  ZemLogin::EventAnonymousLoginFinish anonymousLoginFinish;
+  ZemLogin::EventRegisterFailed registerFailed;
+  ZemLogin::EventRegisterSuccess registerSuccess;
+  ZemLogin::EventKickOff kickOff;
+  ZemLogin::EventLoginFailed loginFailed;
+  ZemLogin::EventLoginSuccess loginSuccess;
+  ZemLogin::EventSendSmsFailed sendSmsFailed;
+  ZemLogin::EventJumpUrl jumpUrl;
+  ZemLogin::EventSDKLogMsg sdkLogMsg;
+};
+
+namespace ZemLogin::cinterface {
+
+// Runs `body(core)` for a non-null handle. Nothing leaves it: a failure is
+// reported as one debug line naming `operation`, and the entry point returns
+// `fallback`, its designed empty result.
+template <class Result, class Body>
+Result Guarded(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+               Body&& body) noexcept {
+  if (!wrapper) return fallback;
+  try {
+    return body(wrapper->core);
+  } catch (...) {
+    ReportContainedFailure(wrapper->core.DebugOutput(), operation);
+    return fallback;
+  }
+}
+
+template <class Body>
+void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
+  Guarded(wrapper, operation, 0, [&](WrapperCore& core) {
+    body(core);
+    return 0;
+  });
+}
+
+// A host string handed in: null is absent, anything else `length` units.
+inline HostString In(const zemlogin_char16* text, std::size_t length) {
+  if (!text) return std::nullopt;
+  return std::u16string(text, length);
+}
+
+// A password handed in: the bridge's copy is wiped when it goes out of scope.
+class SecretIn {
+ public:
+  SecretIn(const zemlogin_char16* text, std::size_t length) : m_text(In(text, length)) {}
+  ~SecretIn();
+  SecretIn(const SecretIn&) = delete;
+  SecretIn& operator=(const SecretIn&) = delete;
+  const HostString& get() const { return m_text; }
+
+ private:
+  HostString m_text;
+};
+
+// A host string handed to a handler: null for absent.
+inline const zemlogin_char16* Data(const HostString& text) { return text ? text->data() : nullptr; }
+inline std::size_t Size(const HostString& text) { return text ? text->size() : 0; }
+
+// A query's result in memory the caller frees with zemlogin_string_free; null
+// when it cannot be allocated.
+zemlogin_char16* Out(const HostString& text, std::size_t* length) noexcept;
+
+}  // namespace ZemLogin::cinterface

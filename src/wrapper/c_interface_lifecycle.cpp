@@ -1,0 +1,66 @@
+// C interface: version, lifetime and initialisation of a wrapper.
+#include <cstdint>
+#include <new>
+
+#include "wrapper/c_interface.h"
+
+using ZemLogin::WrapperCore;
+using ZemLogin::cinterface::Guarded;
+using ZemLogin::cinterface::In;
+
+extern "C" {
+
+const char* ZEMLOGIN_CALL zemlogin_get_version(int32_t* major, int32_t* minor, int32_t* patch) {
+  if (major) *major = ZEMLOGIN_VERSION_MAJOR;
+  if (minor) *minor = ZEMLOGIN_VERSION_MINOR;
+  if (patch) *patch = ZEMLOGIN_VERSION_PATCH;
+  return ZEMLOGIN_VERSION_TEXT;
+}
+
+zemlogin_wrapper* ZEMLOGIN_CALL zemlogin_create(void) {
+  try {
+    return new zemlogin_wrapper();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void ZEMLOGIN_CALL zemlogin_destroy(zemlogin_wrapper* wrapper) {
+  if (!wrapper) return;
+  zemlogin_dispose(wrapper);
+  try {
+    delete wrapper;
+  } catch (...) {
+    // The implementation's destructor contains its own failures; nothing leaves here.
+  }
+}
+
+int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
+                                            const zemlogin_char16* version, size_t versionLength,
+                                            const zemlogin_char16* appId, size_t appIdLength,
+                                            const zemlogin_char16* appKey, size_t appKeyLength,
+                                            int32_t isHome, int32_t isTestEnv) {
+  return Guarded(wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> int32_t {
+    return core.InitWrapper(In(version, versionLength), In(appId, appIdLength),
+                            In(appKey, appKeyLength), isHome != 0, isTestEnv != 0);
+  });
+}
+
+int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(zemlogin_wrapper* wrapper,
+                                               const zemlogin_char16* version,
+                                               size_t versionLength, const zemlogin_char16* appId,
+                                               size_t appIdLength, const zemlogin_char16* appKey,
+                                               size_t appKeyLength, int32_t isHome,
+                                               int32_t isTestEnv, int32_t isUseWS) {
+  return Guarded(wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> int32_t {
+    return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
+                              In(appKey, appKeyLength), isHome != 0, isTestEnv != 0,
+                              isUseWS != 0);
+  });
+}
+
+void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper) {
+  Guarded(wrapper, "zemlogin_dispose", [](WrapperCore& core) { core.Dispose(); });
+}
+
+}  // extern "C"

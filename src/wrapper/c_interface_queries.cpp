@@ -1,0 +1,98 @@
+// C interface: token and URL queries. Every text goes out through Out(), so
+// the one ownership rule holds: the caller frees it with zemlogin_string_free.
+#include <cstdint>
+#include <optional>
+
+#include "wrapper/c_interface.h"
+
+using ZemLogin::HostString;
+using ZemLogin::WrapperCore;
+using ZemLogin::cinterface::Guarded;
+using ZemLogin::cinterface::In;
+using ZemLogin::cinterface::Out;
+
+namespace {
+
+// Runs one text query behind the barrier; null (read as empty) on failure.
+template <class Query>
+zemlogin_char16* TextQuery(zemlogin_wrapper* wrapper, const char* operation, size_t* length,
+                           Query&& query) noexcept {
+  if (length) *length = 0;
+  return Guarded(wrapper, operation, static_cast<zemlogin_char16*>(nullptr),
+                 [&](WrapperCore& core) { return Out(query(core), length); });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_token_pair* pair) {
+  if (!pair) return 0;
+  *pair = zemlogin_token_pair{};
+  return Guarded(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> int32_t {
+    const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
+    if (!otp) return 0;
+    size_t length = 0;
+    zemlogin_char16* token = Out(otp->sToken, &length);
+    if (!token) return 0;
+    pair->tokenType = otp->TokenType;
+    pair->token = token;
+    pair->tokenLength = length;
+    return 1;
+  });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token(zemlogin_wrapper* wrapper, size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_web_token", length,
+                   [](WrapperCore& core) { return core.GetWebToken(); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_bind_mobile_web_url(zemlogin_wrapper* wrapper,
+                                                                size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_bind_mobile_web_url", length,
+                   [](WrapperCore& core) { return core.GetBindMobileWebUrl(); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_q_url_data(zemlogin_wrapper* wrapper,
+                                                       size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_q_url_data", length,
+                   [](WrapperCore& core) { return core.GetQUrlData(); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_app_common_data(zemlogin_wrapper* wrapper,
+                                                            uint64_t uid, size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_app_common_data", length,
+                   [&](WrapperCore& core) { return core.GetAppCommonData(uid); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_h5_info_ex(zemlogin_wrapper* wrapper, uint64_t uid,
+                                                       size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_h5_info_ex", length,
+                   [&](WrapperCore& core) { return core.GetH5InfoEx(uid); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token_url(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* baseUrl, size_t baseUrlLength,
+    const zemlogin_char16* busiId, size_t busiIdLength, const zemlogin_char16* domainList,
+    size_t domainListLength, size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_web_token_url", length, [&](WrapperCore& core) {
+    return core.GetWebTokenUrl(In(baseUrl, baseUrlLength), In(busiId, busiIdLength),
+                               In(domainList, domainListLength));
+  });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_once_login_token(zemlogin_wrapper* wrapper,
+                                                             size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_once_login_token", length,
+                   [](WrapperCore& core) { return core.GetOnceLoginToken(); });
+}
+
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid,
+                                                     const zemlogin_char16* develperId,
+                                                     size_t develperIdLength, size_t* length) {
+  return TextQuery(wrapper, "zemlogin_get_union_id", length, [&](WrapperCore& core) {
+    return core.GetUnionId(uid, In(develperId, develperIdLength));
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,172 @@
+// WrapperCore: the bridge's implementation of one wrapper, behind the C
+// interface (zemlogin.h); hosts reach it through that interface only.
+//
+// The wrapper loads the login SDK library found beside the bridge's own module,
+// relays the SDK's packets to the host and back, turns the SDK's notifications
+// into the events below, and answers token and URL queries. It reports no errors
+// of its own: a failed step shows as a false result (initialisation), an empty
+// string or no TokenPair (queries), an event not raised (notifications) or
+// nothing at all (requests).
+//
+// Threads: host operations call the SDK on the calling thread; the SDK may call
+// back on any thread, and the events that follow are raised on that thread
+// before control returns to the SDK. Subscribing is thread-safe at any time.
+// InitWrapper, InitWrapperEx and Dispose must not overlap other calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "zemlogin/event.h"
+#include "zemlogin/events.h"
+#include "zemlogin/host_string.h"
+#include "zemlogin/third_login_type.h"
+#include "zemlogin/token_pair.h"
+
+class ILoginProxy;
+
+namespace zemauth {
+class LoginEvent;
+}
+
+namespace ZemLogin {
+
+class ZEMWatcher;
+namespace platform {
+class ModuleSystem;
+}
+
+class WrapperCore {
+ public:
+  // An unbound wrapper: nothing is loaded and every event list is empty.
+  WrapperCore();
+  // For tests: a wrapper that reaches modules and debug output through `modules`.
+  explicit WrapperCore(std::shared_ptr<platform::ModuleSystem> modules);
+  // Runs the teardown (see Dispose).
+  ~WrapperCore();
+  WrapperCore(const WrapperCore&) = delete;
+  WrapperCore& operator=(const WrapperCore&) = delete;
+
+  // ---- Lifecycle -----------------------------------------------------------
+
+  // Loads the SDK library beside the bridge's module, binds the SDK object,
+  // installs the callback sink and calls the SDK's Init(appid, appkey, "PC",
+  // version, isHome); with isTestEnv also SetTestEnv(true) afterwards.
+  // Returns Init's result, or false when an argument is absent or empty (nothing
+  // is loaded then), the library or its factory export is missing, or the factory
+  // returns null. A false Init still leaves the wrapper bound. Initialising a
+  // bound wrapper first tears the old binding down.
+  bool InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
+                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv);
+  // As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init.
+  bool InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
+                     const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS);
+  // Releases the SDK object, then destroys the sink. The SDK library stays loaded.
+  // Safe to call any number of times; the wrapper is unbound afterwards and may be
+  // initialised again.
+  void Dispose();
+
+  // ---- Relay ---------------------------------------------------------------
+
+  // Called by the sink: raises OnSendToServer(reqId, data as a host string).
+  // A null `data` gives the empty string.
+  void LoginSdkSendToServer(std::uint64_t reqId, const char* data);
+  // Hands a server reply to the SDK (converted to ANSI). Ignored when unbound.
+  void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data);
+  // Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
+  // raises OnEventWSSeted(IsConnect). Ignored, with no event, when unbound.
+  void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
+                           bool IsTestEnv);
+  // Passes the use-app-network switch to the SDK. Ignored when unbound.
+  void SetUseAPPNetRequest(bool IsUse);
+  // Called by the sink: raises OnSDKLogMsg with `data` up to its first NUL;
+  // `length` is not used.
+  void OnSDKLogCallback(const char* data, std::uint32_t length);
+  // Called by the sink: dispatches one JSON notification (read up to its first
+  // NUL; `length` is not used) to the events below. Unreadable text raises
+  // nothing; a payload member of the wrong kind drops the notification and raises
+  // one OnSDKLogMsg line naming the command and the member. Never throws.
+  void LoginSdkSendToApp(const char* data, std::uint32_t length);
+
+  // ---- Requests (outcomes arrive later as events) --------------------------
+
+  void SendLoginRequest(const HostString& user, const HostString& pwd);
+  void SendLoginRequest(const HostString& user, const HostString& pwd, const HostString& userAction,
+                        const HostString& lgnExtParamJson);
+  // Sends nothing when accessCode is absent or empty.
+  void SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
+                             const HostString& zemCode);
+  // Sends nothing unless the SDK holds a credential for uid.
+  void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType);
+  // Sends nothing when uid is 0 or token is absent or empty.
+  void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token);
+  // Sends nothing when mobile is absent or empty.
+  void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
+                          const HostString& authCode);
+  void SendAnonymousRequest();
+  // Sends nothing when otp, srcAppId or targetAppId is absent or empty.
+  void LoginByOnceToken(std::uint64_t uid, const HostString& otp, const HostString& srcAppId,
+                        const HostString& targetAppId);
+  // Sends nothing when data is absent or empty.
+  void LoginH5Data(const HostString& data);
+  void Register(const HostString& sMobile, const HostString& sSmsCode,
+                const HostString& sPassword);
+  void RegisterSendSMS(const HostString& sMobile);
+  void SendMobileSMS(const HostString& sMobile);
+  // Sends nothing when data is absent or empty.
+  void KickOff(std::uint64_t uri, const HostString& data);
+  void Logout();
+
+  // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
+
+  std::optional<TokenPair> GetOTP();
+  HostString GetWebToken();
+  HostString GetBindMobileWebUrl();
+  HostString GetQUrlData();
+  HostString GetAppCommonData(std::uint64_t uid);
+  HostString GetH5InfoEx(std::uint64_t uid);
+  // Empty, without asking the SDK, when any argument is absent or empty.
+  HostString GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
+                            const HostString& domainList);
+  HostString GetOnceLoginToken();
+  HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
+
+  // Where the bridge writes its debug lines.
+  platform::ModuleSystem& DebugOutput() { return *m_modules; }
+
+ private:
+  // Serialises subscribing and unsubscribing; declared before the events that use it.
+  std::mutex m_subscriptionLock;
+
+ public:
+  // ---- Events, raised only by the wrapper ----------------------------------
+
+  Event<WrapperCore, EventWSSeted> OnEventWSSeted{m_subscriptionLock};
+  Event<WrapperCore, EventLoginSendToServer> OnSendToServer{m_subscriptionLock};
+  Event<WrapperCore, EventAnonymousLoginFinish> OnAnonymousLoginFinish{m_subscriptionLock};
+  Event<WrapperCore, EventRegisterFailed> OnRegisterFailed{m_subscriptionLock};
+  Event<WrapperCore, EventRegisterSuccess> OnRegisterSuccess{m_subscriptionLock};
+  Event<WrapperCore, EventKickOff> OnKickOff{m_subscriptionLock};
+  Event<WrapperCore, EventLoginFailed> OnLoginFailed{m_subscriptionLock};
+  Event<WrapperCore, EventLoginSuccess> OnLoginSuccess{m_subscriptionLock};
+  Event<WrapperCore, EventSendSmsFailed> OnSendSmsFailed{m_subscriptionLock};
+  Event<WrapperCore, EventJumpUrl> OnJumpUrl{m_subscriptionLock};
+  Event<WrapperCore, EventSDKLogMsg> OnSDKLogMsg{m_subscriptionLock};
+
+ private:
+  bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
+                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+                  const bool* isUseWS);
+  void DispatchNotification(const std::string& text);
+  void OneVerify(const zemauth::LoginEvent& lpEvent);
+
+  std::shared_ptr<platform::ModuleSystem> m_modules;
+  void* m_handle = nullptr;
+  ILoginProxy* m_zemLogin = nullptr;
+  std::unique_ptr<ZEMWatcher> m_watcher;
+};
+
+}  // namespace ZemLogin
