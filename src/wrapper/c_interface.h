@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -16,6 +17,11 @@
 // The handle a C host holds: the implementation, and the one handler of each
 // event kind that the C interface has subscribed to the implementation's event.
 struct zemlogin_wrapper {
+  zemlogin_wrapper() = default;
+  // For tests: a handle whose implementation reaches the platform through `modules`.
+  explicit zemlogin_wrapper(std::shared_ptr<ZemLogin::platform::ModuleSystem> modules)
+      : core(std::move(modules)) {}
+
   ZemLogin::WrapperCore core;
 
   std::mutex handlerLock;  // serialises replacing the handlers below

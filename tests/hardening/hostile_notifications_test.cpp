@@ -15,7 +15,7 @@
 #include "wrapper/event_recorder.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/wrapper_test_support.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin::hardening {
 namespace {
@@ -23,17 +23,7 @@ namespace {
 using ZemLogin::testing::EventRecorder;
 using ZemLogin::testing::FakeModuleSystem;
 using ZemLogin::testing::H;
-
-// A platform whose loads bind the real SDK test double, with debug lines kept:
-// a debug line would mean the sink had to contain an exception.
-std::shared_ptr<FakeModuleSystem> PlatformWithDouble() {
-  auto modules = std::make_shared<FakeModuleSystem>(platform::NativeConventions());
-  const auto doublePath = platform::LoadedModulePath(platform::NativeConventions().sdkLibraryName);
-  modules->bridgePath = u"/pretend/folder/" + platform::NativeConventions().bridgeModuleName;
-  modules->forwardLoadsTo = true;
-  modules->realLibrary = doublePath.value_or(u"");
-  return modules;
-}
+using ZemLogin::testing::PlatformWithDouble;
 
 std::string EventName(const std::string& heard) { return heard.substr(0, heard.find('(')); }
 
@@ -89,7 +79,7 @@ class HostileNotificationTest : public ::testing::Test {
 
   SdkDoubleReset reset;
   std::shared_ptr<FakeModuleSystem> modules = PlatformWithDouble();
-  LoginWrapper wrapper{modules};
+  WrapperCore wrapper{modules};
   EventRecorder recorder{wrapper};
 };
 

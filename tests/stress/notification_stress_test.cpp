@@ -19,13 +19,14 @@
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/wrapper_test_support.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin::stress {
 namespace {
 
 using ZemLogin::testing::FakeModuleSystem;
 using ZemLogin::testing::H;
+using ZemLogin::testing::PlatformWithDouble;
 
 constexpr int kSdkThreads = 8;
 constexpr int kDefaultCount = 2000;
@@ -34,15 +35,6 @@ int DeliveriesPerThread() {
   const char* value = std::getenv("ZEMLOGIN_STRESS_COUNT");
   const int count = value != nullptr ? std::atoi(value) : 0;
   return count > 0 ? count : kDefaultCount;
-}
-
-std::shared_ptr<FakeModuleSystem> PlatformWithDouble() {
-  auto modules = std::make_shared<FakeModuleSystem>(platform::NativeConventions());
-  const auto doublePath = platform::LoadedModulePath(platform::NativeConventions().sdkLibraryName);
-  modules->bridgePath = u"/pretend/folder/" + platform::NativeConventions().bridgeModuleName;
-  modules->forwardLoadsTo = true;
-  modules->realLibrary = doublePath.value_or(u"");
-  return modules;
 }
 
 // What one delivery is; each SDK thread cycles through them in this order.
@@ -147,7 +139,7 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   const int count = DeliveriesPerThread();
   SdkDoubleReset reset;
   const auto modules = PlatformWithDouble();
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   ASSERT_TRUE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
   const std::size_t initialDebugLines = modules->debugLines.size();
 

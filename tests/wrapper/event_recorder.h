@@ -1,4 +1,4 @@
-// Subscribes to every event of a wrapper and records what the host heard, one
+// Subscribes to every event of a wrapper (apart from the relay's) and records what the host heard, one
 // readable line per raised event.
 #pragma once
 
@@ -39,9 +39,12 @@ inline std::string Show(const HostString& text) {
   return out;
 }
 
+// Works with the host's LoginWrapper and with the bridge's own WrapperCore,
+// whose events have the same names and subscriber types.
 class EventRecorder {
  public:
-  explicit EventRecorder(LoginWrapper& wrapper) {
+  template <class Wrapper>
+  explicit EventRecorder(Wrapper& wrapper) {
     wrapper.OnAnonymousLoginFinish += [this](const HostString& uid) {
       Add("OnAnonymousLoginFinish(" + Show(uid) + ")");
     };

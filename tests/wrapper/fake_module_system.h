@@ -3,11 +3,13 @@
 // test double can be bound from any pretend folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/module_system.h"
+#include "platform/platform.h"
 
 namespace ZemLogin::testing {
 
@@ -61,5 +63,17 @@ class FakeModuleSystem final : public platform::ModuleSystem {
 
   platform::Conventions names_;
 };
+
+// A platform whose loads bind the real SDK test double, whatever path is asked,
+// with every debug line kept. The test must link the double, so it is loaded.
+inline std::shared_ptr<FakeModuleSystem> PlatformWithDouble() {
+  const platform::Conventions& names = platform::NativeConventions();
+  auto modules = std::make_shared<FakeModuleSystem>(names);
+  modules->bridgePath = std::u16string(u"pretend") + names.pathSeparator + u"folder" +
+                        names.pathSeparator + names.bridgeModuleName;
+  modules->forwardLoadsTo = true;
+  modules->realLibrary = platform::LoadedModulePath(names.sdkLibraryName).value_or(u"");
+  return modules;
+}
 
 }  // namespace ZemLogin::testing

@@ -9,7 +9,7 @@
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper_test_support.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace ZemLogin::testing {
 namespace {
@@ -18,20 +18,7 @@ std::shared_ptr<FakeModuleSystem> WindowsPlatform() {
   return std::make_shared<FakeModuleSystem>(FakeModuleSystem::WindowsNames());
 }
 
-// A platform whose loads bind the real SDK test double, whatever path is asked.
-std::shared_ptr<FakeModuleSystem> PlatformWithDouble() {
-  auto modules = std::make_shared<FakeModuleSystem>(platform::NativeConventions());
-  const auto doublePath = platform::LoadedModulePath(platform::NativeConventions().sdkLibraryName);
-  EXPECT_TRUE(doublePath.has_value()) << "the test links the SDK double, so it must be loaded";
-  const platform::Conventions& names = platform::NativeConventions();
-  modules->bridgePath = std::u16string(u"pretend") + names.pathSeparator + u"folder" +
-                        names.pathSeparator + names.bridgeModuleName;
-  modules->forwardLoadsTo = true;
-  modules->realLibrary = doublePath.value_or(u"");
-  return modules;
-}
-
-bool Init(LoginWrapper& wrapper, bool isTestEnv = false) {
+bool Init(WrapperCore& wrapper, bool isTestEnv = false) {
   return wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, isTestEnv);
 }
 
@@ -52,7 +39,7 @@ TEST(LifecycleTest, AbsentOrEmptyArgumentLoadsNothing) {
     SCOPED_TRACE(row.name);
     auto modules = WindowsPlatform();
     modules->bridgePath = u"D:\\Apps\\Kelvara.dll";
-    LoginWrapper wrapper(modules);
+    WrapperCore wrapper(modules);
     EXPECT_FALSE(wrapper.InitWrapper(row.version, row.appId, row.appKey, false, false));
     EXPECT_FALSE(wrapper.InitWrapperEx(row.version, row.appId, row.appKey, false, false, true));
     EXPECT_TRUE(modules->modulePathQueries.empty());
@@ -65,7 +52,7 @@ TEST(LifecycleTest, AbsentOrEmptyArgumentLoadsNothing) {
 TEST(LifecycleTest, LibraryIsLoadedFromTheBridgeFolder) {
   auto modules = WindowsPlatform();
   modules->bridgePath = u"D:\\Apps\\Kelvara.dll";
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   EXPECT_FALSE(Init(wrapper));  // the scripted load fails
   EXPECT_EQ(modules->modulePathQueries, std::vector<std::u16string>{u"Kelvara.dll"});
   EXPECT_EQ(modules->loadedAtPath, std::vector<std::u16string>{u"D:\\Apps\\quonzem.dll"});
@@ -88,7 +75,7 @@ TEST(LifecycleTest, BareNameWhenTheBridgeFolderIsUnknown) {
     SCOPED_TRACE(row.name);
     auto modules = WindowsPlatform();
     modules->bridgePath = row.bridgePath;
-    LoginWrapper wrapper(modules);
+    WrapperCore wrapper(modules);
     EXPECT_FALSE(Init(wrapper));
     EXPECT_TRUE(modules->loadedAtPath.empty());
     EXPECT_EQ(modules->loadedFromSystem, std::vector<std::u16string>{u"quonzem.dll"});
@@ -105,7 +92,7 @@ TEST(LifecycleTest, LongBridgePathIsUsedWhole) {
   const std::u16string folder = u"D:\\" + std::u16string(300, u'x') + u"\\";
   auto modules = WindowsPlatform();
   modules->bridgePath = folder + u"Kelvara.dll";
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   EXPECT_FALSE(Init(wrapper));
   EXPECT_EQ(modules->loadedAtPath, std::vector<std::u16string>{folder + u"quonzem.dll"});
 }
@@ -116,7 +103,7 @@ TEST(LifecycleTest, MissingExportFreesTheLibrary) {
   int fakeModule = 0;
   modules->loadResult = &fakeModule;
   modules->exportResult = nullptr;
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   EXPECT_FALSE(Init(wrapper));
   EXPECT_EQ(modules->freed, std::vector<platform::ModuleHandle>{&fakeModule});
 }
@@ -125,7 +112,7 @@ TEST(LifecycleTest, NullFactoryResultFreesTheLibrary) {
   SdkDoubleReset reset;
   sdkdouble_set_factory_null(1);
   auto modules = PlatformWithDouble();
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   EXPECT_FALSE(Init(wrapper));
   EXPECT_EQ(modules->freed.size(), 1u);
   EXPECT_EQ(sdkdouble_live_objects(), 0);
@@ -155,7 +142,7 @@ TEST(LifecycleTest, InitialisationCallsInOrder) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     SdkDoubleReset reset;
-    LoginWrapper wrapper(PlatformWithDouble());
+    WrapperCore wrapper(PlatformWithDouble());
     const bool ok = row.ex ? wrapper.InitWrapperEx(H(u"1.0"), H(u"appid"), H(u"appkey"), row.isHome,
                                                    row.isTestEnv, row.isUseWS)
                            : wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), row.isHome,
@@ -168,7 +155,7 @@ TEST(LifecycleTest, InitialisationCallsInOrder) {
 TEST(LifecycleTest, FalseInitStillBindsAndRunsTheLaterSteps) {
   SdkDoubleReset reset;
   sdkdouble_set_init_result(0);
-  LoginWrapper wrapper(PlatformWithDouble());
+  WrapperCore wrapper(PlatformWithDouble());
   EXPECT_FALSE(wrapper.InitWrapperEx(H(u"1.0"), H(u"appid"), H(u"appkey"), false, true, false));
   ASSERT_EQ(SdkCalls().size(), 4u);
   EXPECT_EQ(SdkCalls()[2], (SdkCall{kSetUseAPPNetRequest, {"false"}}));
@@ -179,7 +166,7 @@ TEST(LifecycleTest, FalseInitStillBindsAndRunsTheLaterSteps) {
 
 TEST(LifecycleTest, DisposeReleasesOnceAndUnbinds) {
   SdkDoubleReset reset;
-  LoginWrapper wrapper(PlatformWithDouble());
+  WrapperCore wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper));
   EXPECT_EQ(sdkdouble_live_objects(), 1);
   wrapper.Dispose();
@@ -196,7 +183,7 @@ TEST(LifecycleTest, DisposeReleasesOnceAndUnbinds) {
 
 TEST(LifecycleTest, SecondInitialisationTearsTheFirstBindingDown) {
   SdkDoubleReset reset;
-  LoginWrapper wrapper(PlatformWithDouble());
+  WrapperCore wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper));
   ASSERT_TRUE(Init(wrapper));
   EXPECT_EQ(sdkdouble_created_objects(), 2);
@@ -212,7 +199,7 @@ TEST(LifecycleTest, SecondInitialisationTearsTheFirstBindingDown) {
 TEST(LifecycleTest, WrapperCanBeInitialisedAgainAfterDispose) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   ASSERT_TRUE(Init(wrapper));
   wrapper.Dispose();
   ASSERT_TRUE(Init(wrapper));
@@ -223,7 +210,7 @@ TEST(LifecycleTest, WrapperCanBeInitialisedAgainAfterDispose) {
 TEST(LifecycleTest, DestructorReleasesTheSdkObject) {
   SdkDoubleReset reset;
   {
-    LoginWrapper wrapper(PlatformWithDouble());
+    WrapperCore wrapper(PlatformWithDouble());
     ASSERT_TRUE(Init(wrapper));
   }
   EXPECT_EQ(sdkdouble_live_objects(), 0);
@@ -238,7 +225,7 @@ namespace {
 TEST(SinkContainmentTest, ContainedExceptionIsReportedAsOneDebugLineNamingTheOperation) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
-  LoginWrapper wrapper(modules);
+  WrapperCore wrapper(modules);
   ASSERT_TRUE(Init(wrapper));
   wrapper.OnSendToServer += [](std::uint64_t, const HostString&) {
     throw std::runtime_error("secret payload text");

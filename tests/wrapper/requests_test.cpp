@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "throwing_requests.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {
@@ -127,47 +128,14 @@ TEST_F(RequestTest, CredentialLoginNeedsAStoredCredential) {
   }
 }
 
-void ThrowFromSdk(int, void*) { throw std::runtime_error("failure inside the SDK call"); }
-
-TEST_F(RequestTest, StandardExceptionsAreCaughtOnlyWhereDocumented) {
-  struct Row {
-    const char* name;
-    int slot;
-    bool caught;
-    std::function<void(LoginWrapper&)> request;
-  };
-  const Row rows[] = {
-      {"SendLoginRequest", kSendLoginRequest, false,
-       [](LoginWrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p")); }},
-      {"SendLoginRequest (4)", kSendLoginRequestEx, false,
-       [](LoginWrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p"), H(u""), H(u"")); }},
-      {"SendThirdLoginRequest", kSendThirdLoginRequest, false,
-       [](LoginWrapper& w) { w.SendThirdLoginRequest(1, H(u"c"), H(u"")); }},
-      {"SendCreditLoginReq", kGetCred, true, [](LoginWrapper& w) { w.SendCreditLoginReq(1, H(u"")); }},
-      {"SendVQTicketLoginRequest", kSendVQTicketLoginRequest, false,
-       [](LoginWrapper& w) { w.SendVQTicketLoginRequest(1, H(u"t")); }},
-      {"SendMobileLoginReq", kSendMobileLoginReq, true,
-       [](LoginWrapper& w) { w.SendMobileLoginReq(H(u"1"), H(u""), H(u"")); }},
-      {"SendAnonymousRequest", kSendAnonymousRequest, false,
-       [](LoginWrapper& w) { w.SendAnonymousRequest(); }},
-      {"LoginByOnceToken", kLoginByOnceToken, false,
-       [](LoginWrapper& w) { w.LoginByOnceToken(1, H(u"o"), H(u"s"), H(u"t")); }},
-      {"LoginH5Data", kLoginH5Data, false, [](LoginWrapper& w) { w.LoginH5Data(H(u"d")); }},
-      {"Register", kRegister, true, [](LoginWrapper& w) { w.Register(H(u"1"), H(u"2"), H(u"3")); }},
-      {"RegisterSendSMS", kRegisterSendSMS, true, [](LoginWrapper& w) { w.RegisterSendSMS(H(u"1")); }},
-      {"SendMobileSMS", kSendMobileSMS, true, [](LoginWrapper& w) { w.SendMobileSMS(H(u"1")); }},
-      {"KickOff", kKickOff, false, [](LoginWrapper& w) { w.KickOff(1, H(u"d")); }},
-      {"Logout", kLogout, true, [](LoginWrapper& w) { w.Logout(); }},
-  };
-  for (const Row& row : rows) {
+TEST_F(RequestTest, ExceptionsFromTheSdkNeverReachTheHost) {
+  for (const ThrowingRequest<LoginWrapper>& row : ThrowingRequests<LoginWrapper>()) {
     SCOPED_TRACE(row.name);
+    const std::size_t before = SdkCallsAt(row.slot).size();
     sdkdouble_set_hook(row.slot, &ThrowFromSdk, nullptr);
-    if (row.caught) {
-      EXPECT_NO_THROW(row.request(wrapper));
-    } else {
-      EXPECT_THROW(row.request(wrapper), std::runtime_error);
-    }
+    EXPECT_NO_THROW(row.request(wrapper));
     sdkdouble_set_hook(row.slot, nullptr, nullptr);
+    EXPECT_EQ(SdkCallsAt(row.slot).size(), before + 1) << "the SDK was called and threw";
   }
 }
 

@@ -1,0 +1,120 @@
+// The C interface as a barrier: what the implementation lets through (an
+// exception from the SDK, a host handler's failure) stops at the entry point or
+// the sink, as one debug line naming it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "event_recorder.h"
+#include "fake_module_system.h"
+#include "sdk_double/sdk_double.h"
+#include "sdk_double/sdk_double_client.h"
+#include "throwing_requests.h"
+#include "wrapper/c_interface.h"
+#include "wrapper/wrapper_core.h"
+#include "wrapper_test_support.h"
+
+namespace ZemLogin::testing {
+namespace {
+
+bool Init(WrapperCore& wrapper) {
+  return wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false);
+}
+
+// The debug lines written since `mark`.
+std::vector<std::u16string> LinesSince(const FakeModuleSystem& modules, std::size_t mark) {
+  return {modules.debugLines.begin() + static_cast<std::ptrdiff_t>(mark), modules.debugLines.end()};
+}
+
+bool Contains(const std::u16string& line, const char16_t* part) {
+  return line.find(part) != std::u16string::npos;
+}
+
+TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocumented) {
+  SdkDoubleReset reset;
+  WrapperCore wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper));
+  for (const ThrowingRequest<WrapperCore>& row : ThrowingRequests<WrapperCore>()) {
+    SCOPED_TRACE(row.name);
+    sdkdouble_set_hook(row.slot, &ThrowFromSdk, nullptr);
+    if (row.caughtByTheRequest) {
+      EXPECT_NO_THROW(row.request(wrapper));
+    } else {
+      EXPECT_THROW(row.request(wrapper), std::runtime_error);
+    }
+    sdkdouble_set_hook(row.slot, nullptr, nullptr);
+  }
+}
+
+TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsOneDebugLine) {
+  SdkDoubleReset reset;
+  auto modules = PlatformWithDouble();
+  zemlogin_wrapper handle(modules);
+  ASSERT_TRUE(Init(handle.core));
+  const std::u16string user = u"alice";
+  const std::u16string password = u"secret";
+  sdkdouble_set_hook(sdkdouble::kSendLoginRequest, &ThrowFromSdk, nullptr);
+  const std::size_t mark = modules->debugLines.size();
+  zemlogin_send_login_request(&handle, user.data(), user.size(), password.data(), password.size());
+  sdkdouble_set_hook(sdkdouble::kSendLoginRequest, nullptr, nullptr);
+  const std::vector<std::u16string> lines = LinesSince(*modules, mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(Contains(lines[0], u"zemlogin_send_login_request: contained a standard exception"))
+      << Show(lines[0]);
+  EXPECT_FALSE(Contains(lines[0], u"alice") || Contains(lines[0], u"secret"));
+  // A request the implementation ends quietly writes nothing.
+  sdkdouble_set_hook(sdkdouble::kLogout, &ThrowFromSdk, nullptr);
+  zemlogin_logout(&handle);
+  sdkdouble_set_hook(sdkdouble::kLogout, nullptr, nullptr);
+  EXPECT_EQ(modules->debugLines.size(), mark + 1);
+}
+
+// A C handler that reports the status it is given through `user`.
+std::int32_t FailingLogHandler(void* user, const zemlogin_char16*, size_t) {
+  auto* calls = static_cast<std::vector<std::int32_t>*>(user);
+  calls->push_back(calls->empty() ? ZEMLOGIN_HANDLER_FAILED : ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION);
+  return calls->back();
+}
+
+TEST(CInterfaceBarrierTest, AFailedHandlerStatusIsContainedWhereTheCallbackEntered) {
+  SdkDoubleReset reset;
+  auto modules = PlatformWithDouble();
+  zemlogin_wrapper handle(modules);
+  ASSERT_TRUE(Init(handle.core));
+  std::vector<std::int32_t> calls;
+  zemlogin_set_sdk_log_msg_handler(&handle, &FailingLogHandler, &calls);
+  const std::size_t mark = modules->debugLines.size();
+  EXPECT_EQ(sdkdouble_callback_log("secret line", 11), 1) << "the sink returned to the SDK";
+  zemlogin_on_sdk_log_callback(&handle, "secret line", 11);
+  ASSERT_EQ(calls.size(), 2u);
+  const std::vector<std::u16string> lines = LinesSince(*modules, mark);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(Contains(lines[0], u"ZEMWatcher::CallbackLog: contained a failure reported by a host handler"))
+      << Show(lines[0]);
+  EXPECT_TRUE(Contains(lines[1], u"zemlogin_on_sdk_log_callback: contained a standard exception "
+                                 u"thrown by a host subscriber"))
+      << Show(lines[1]);
+  for (const std::u16string& line : lines) EXPECT_FALSE(Contains(line, u"secret"));
+}
+
+TEST(CInterfaceBarrierTest, AHandlerIsSubscribedOnlyWhileInstalled) {
+  SdkDoubleReset reset;
+  zemlogin_wrapper handle(PlatformWithDouble());
+  std::vector<std::int32_t> calls;
+  EXPECT_FALSE(handle.core.OnSDKLogMsg.HasSubscribers());
+  zemlogin_set_sdk_log_msg_handler(&handle, &FailingLogHandler, &calls);
+  zemlogin_set_sdk_log_msg_handler(&handle, &FailingLogHandler, &calls);  // replaces, not adds
+  EXPECT_TRUE(handle.core.OnSDKLogMsg.HasSubscribers());
+  zemlogin_on_sdk_log_callback(&handle, "x", 1);
+  EXPECT_EQ(calls.size(), 1u);
+  zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
+  EXPECT_FALSE(handle.core.OnSDKLogMsg.HasSubscribers());
+  zemlogin_on_sdk_log_callback(&handle, "x", 1);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ZemLogin::testing
