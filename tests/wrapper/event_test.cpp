@@ -108,5 +108,49 @@ TEST(EventTest, AThrowingSubscriberEndsTheRaise) {
   EXPECT_EQ(after, 0);
 }
 
+std::vector<std::string>* g_heard = nullptr;
+void HearFirst(const HostString&) { g_heard->push_back("first"); }
+void HearSecond(const HostString&) { g_heard->push_back("second"); }
+
+TEST(DelegateTest, SubscribersMadeFromOneFunctionAreEqual) {
+  std::vector<std::string> heard;
+  g_heard = &heard;
+  EXPECT_EQ(EventSDKLogMsg(&HearFirst), EventSDKLogMsg(HearFirst));
+  EXPECT_NE(EventSDKLogMsg(&HearFirst), EventSDKLogMsg(&HearSecond));
+  // A lambda never equals a function, even one that does the same.
+  EXPECT_NE(EventSDKLogMsg(&HearFirst), EventSDKLogMsg([](const HostString& m) { HearFirst(m); }));
+
+  Owner owner;
+  owner.event += &HearFirst;
+  owner.event += &HearSecond;
+  owner.event += HearFirst;
+  owner.event -= &HearFirst;  // the last equal entry
+  owner.Raise(u"x");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+  heard.clear();
+  owner.event -= HearFirst;
+  owner.event -= &HearSecond;
+  owner.Raise(u"x");
+  EXPECT_TRUE(heard.empty());
+  g_heard = nullptr;
+}
+
+TEST(EventTest, TheOwnerHearsWhenTheListGainsItsFirstAndLosesItsLastSubscriber) {
+  std::mutex lock;
+  std::vector<bool> changes;
+  struct HookOwner {};
+  Event<HookOwner, EventSDKLogMsg> event{lock, [&](bool listening) { changes.push_back(listening); }};
+  const EventSDKLogMsg a([](const HostString&) {});
+  const EventSDKLogMsg b([](const HostString&) {});
+  event += a;
+  event += b;
+  event -= a;
+  event -= a;  // not subscribed any more: no change
+  event -= b;
+  event += EventSDKLogMsg();  // empty: ignored
+  event += b;
+  EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+}
+
 }  // namespace
 }  // namespace ZemLogin::testing

@@ -102,6 +102,20 @@ TEST_F(RelayTest, HostExceptionsEndTheRaiseOnTheHostsOwnCallsToo) {
   EXPECT_EQ(later, 1) << "the next raise reaches every subscriber again";
 }
 
+TEST_F(RelayTest, UnsubscribingTheLastSubscriberSilencesTheEventAndResubscribingRestoresIt) {
+  int lambdaHeard = 0;
+  const EventSDKLogMsg counter([&](const HostString&) { ++lambdaHeard; });
+  wrapper.OnSDKLogMsg += counter;
+  EXPECT_EQ(sdkdouble_callback_log("one", 3), 1);
+  wrapper.OnSDKLogMsg -= counter;
+  EXPECT_EQ(sdkdouble_callback_log("two", 3), 1);
+  EXPECT_EQ(lambdaHeard, 1);
+  wrapper.OnSDKLogMsg += counter;
+  wrapper.OnSDKLogMsg += counter;
+  EXPECT_EQ(sdkdouble_callback_log("three", 5), 1);
+  EXPECT_EQ(lambdaHeard, 3);
+}
+
 TEST(RelayUnboundTest, UnboundWrapperIgnoresTheHostSide) {
   SdkDoubleReset reset;
   LoginWrapper wrapper;
