@@ -1,5 +1,5 @@
 // The do-nothing SDK object, its factory, and the ModuleSystem that hands the
-// factory to LoginWrapper in place of a loaded library.
+// factory to WrapperCore in place of a loaded library.
 #include "bench_sdk.h"
 
 #include <optional>
@@ -134,7 +134,7 @@ class FactoryModules final : public ZemLogin::platform::ModuleSystem {
 }  // namespace
 
 BoundWrapper::BoundWrapper()
-    : wrapper_(std::make_unique<ZemLogin::LoginWrapper>(std::make_shared<FactoryModules>())) {
+    : wrapper_(std::make_unique<ZemLogin::WrapperCore>(std::make_shared<FactoryModules>())) {
   if (!wrapper_->InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
                              std::u16string(u"appkey"), false, false) ||
       TheSdk().sink == nullptr) {

@@ -1,4 +1,4 @@
-// A login SDK that does nothing, bound into a real LoginWrapper through a
+// A login SDK that does nothing, bound into a real WrapperCore through a
 // stand-in ModuleSystem: what the benchmarks measure is the bridge alone.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sdk/login_proxy.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace zemlogin_bench {
 
@@ -27,7 +27,7 @@ class BoundWrapper {
   BoundWrapper(const BoundWrapper&) = delete;
   BoundWrapper& operator=(const BoundWrapper&) = delete;
 
-  ZemLogin::LoginWrapper& wrapper() { return *wrapper_; }
+  ZemLogin::WrapperCore& wrapper() { return *wrapper_; }
   // The sink, called the way the SDK calls it.
   ILoginProxyCallBack& sink();
   // The SDK object, called the way the benchmarks' floors call it.
@@ -35,7 +35,7 @@ class BoundWrapper {
   const SdkReceived& received() const;
 
  private:
-  std::unique_ptr<ZemLogin::LoginWrapper> wrapper_;
+  std::unique_ptr<ZemLogin::WrapperCore> wrapper_;
 };
 
 }  // namespace zemlogin_bench

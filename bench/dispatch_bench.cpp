@@ -16,9 +16,9 @@ namespace {
 using ZemLogin::HostString;
 
 // Subscribes one counting handler to the event the text is expected to raise.
-using Subscribe = void (*)(ZemLogin::LoginWrapper&, std::uint64_t& delivered);
+using Subscribe = void (*)(ZemLogin::WrapperCore&, std::uint64_t& delivered);
 
-void SubscribeLoginSuccess(ZemLogin::LoginWrapper& wrapper, std::uint64_t& delivered) {
+void SubscribeLoginSuccess(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
   wrapper.OnLoginSuccess += [&delivered](const HostString& loginType, std::int32_t action,
                                          const HostString& vqid, const HostString& passport,
                                          const HostString& uid) {
@@ -31,7 +31,7 @@ void SubscribeLoginSuccess(ZemLogin::LoginWrapper& wrapper, std::uint64_t& deliv
   };
 }
 
-void SubscribeKickOff(ZemLogin::LoginWrapper& wrapper, std::uint64_t& delivered) {
+void SubscribeKickOff(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
   wrapper.OnKickOff += [&delivered](const HostString& uid, std::int32_t type,
                                     const HostString& tipText) {
     benchmark::DoNotOptimize(uid->data());
@@ -41,7 +41,7 @@ void SubscribeKickOff(ZemLogin::LoginWrapper& wrapper, std::uint64_t& delivered)
   };
 }
 
-void SubscribeSmsFailed(ZemLogin::LoginWrapper& wrapper, std::uint64_t& delivered) {
+void SubscribeSmsFailed(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
   wrapper.OnSendSmsFailed += [&delivered](const HostString& desc, std::int32_t code) {
     benchmark::DoNotOptimize(desc->data());
     benchmark::DoNotOptimize(code);

@@ -14,7 +14,7 @@
 #include "platform/module_system.h"
 #include "wrapper/zem_watcher.h"
 #include "zemauth/auth_event_converter.h"
-#include "zemlogin/login_wrapper.h"
+#include "wrapper/wrapper_core.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void Touch(Heard& heard, const ZemLogin::HostString& text) {
 
 struct Host {
   std::shared_ptr<NoModules> modules = std::make_shared<NoModules>();
-  ZemLogin::LoginWrapper wrapper{modules};
+  ZemLogin::WrapperCore wrapper{modules};
   ZemLogin::ZEMWatcher sink{wrapper, *modules};
   Heard heard;
 

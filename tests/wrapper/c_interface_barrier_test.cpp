@@ -34,6 +34,7 @@ bool Contains(const std::u16string& line, const char16_t* part) {
 }
 
 TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocumented) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
   SdkDoubleReset reset;
   WrapperCore wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper));
@@ -50,6 +51,7 @@ TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocume
 }
 
 TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsOneDebugLine) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   zemlogin_wrapper handle(modules);

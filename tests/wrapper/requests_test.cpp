@@ -129,6 +129,7 @@ TEST_F(RequestTest, CredentialLoginNeedsAStoredCredential) {
 }
 
 TEST_F(RequestTest, ExceptionsFromTheSdkNeverReachTheHost) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
   for (const ThrowingRequest<LoginWrapper>& row : ThrowingRequests<LoginWrapper>()) {
     SCOPED_TRACE(row.name);
     const std::size_t before = SdkCallsAt(row.slot).size();

@@ -4,12 +4,25 @@
 // catch by themselves).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include "sdk_double/sdk_double_abi.h"
 #include "zemlogin/host_string.h"
+
+// The hook throws in the test program and the exception unwinds through the SDK
+// double's frames (and the bridge's). Each 32-bit MinGW module unwinds with its
+// own copy of the DWARF unwinder, which knows only that module's frames, so
+// there such an exception ends the process instead: the tests that need it skip.
+#if defined(_WIN32) && defined(__i386__)
+#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS() \
+  GTEST_SKIP() << "32-bit MinGW modules cannot unwind through each other's frames"
+#else
+#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS() static_cast<void>(0)
+#endif
 
 namespace ZemLogin::testing {
 
