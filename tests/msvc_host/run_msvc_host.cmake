@@ -1,0 +1,122 @@
+# Checks how the Microsoft-ABI host was built, then runs it under Wine:
+#  - it was compiled from SOURCE with headers from INCLUDE_DIRS only (zemlogin.h,
+#    the SDK double's control header, the compiler's own freestanding headers);
+#  - it imports Kelvara.dll, quonzem.dll and kernel32.dll only, the bridge's
+#    functions under their plain names;
+#  - run from the runtime folder, every one of its checks passes.
+#   cmake -DPROGRAM=... -DEMULATOR=... -DOBJDUMP=... -DDEPFILE=... -DSOURCE=...
+#         "-DINCLUDE_DIRS=dir;..." -P run_msvc_host.cmake
+cmake_minimum_required(VERSION 3.25)
+foreach(var PROGRAM EMULATOR OBJDUMP DEPFILE SOURCE INCLUDE_DIRS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_msvc_host: ${var} not given")
+  endif()
+endforeach()
+get_filename_component(program_name "${PROGRAM}" NAME)
+set(failures "")
+
+# ---- What the compiler read ---------------------------------------------------
+# A make rule: "host.obj: host.c \<newline> header \<newline> ...".
+file(READ "${DEPFILE}" deps)
+string(REGEX REPLACE "\\\\\r?\n" " " deps "${deps}")
+string(REGEX REPLACE "^[^:]+:[ \t]*" "" deps "${deps}")
+string(STRIP "${deps}" deps)
+separate_arguments(files UNIX_COMMAND "${deps}")
+set(allowed_dirs "")
+foreach(dir IN LISTS INCLUDE_DIRS)
+  file(REAL_PATH "${dir}" dir)
+  list(APPEND allowed_dirs "${dir}/")
+endforeach()
+file(REAL_PATH "${SOURCE}" source)
+set(headers "")
+foreach(file IN LISTS files)
+  file(REAL_PATH "${file}" path)
+  if(path STREQUAL source)
+    continue()
+  endif()
+  set(inside FALSE)
+  foreach(dir IN LISTS allowed_dirs)
+    string(FIND "${path}" "${dir}" at)
+    if(at EQUAL 0)
+      set(inside TRUE)
+    endif()
+  endforeach()
+  if(NOT inside)
+    list(APPEND failures "the host was compiled with ${path}")
+  endif()
+  get_filename_component(name "${path}" NAME)
+  list(APPEND headers "${name}")
+endforeach()
+foreach(needed zemlogin.h sdk_double.h)
+  if(NOT needed IN_LIST headers)
+    list(APPEND failures "the host was not compiled with ${needed}")
+  endif()
+endforeach()
+
+# ---- What it imports ----------------------------------------------------------
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${err}")
+endif()
+string(REGEX REPLACE "\r" "" dump "${dump}")
+string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
+set(imported "")
+foreach(entry IN LISTS names)
+  string(REGEX REPLACE "^DLL Name: " "" dll "${entry}")
+  string(STRIP "${dll}" dll)
+  string(TOLOWER "${dll}" dll)
+  list(APPEND imported "${dll}")
+endforeach()
+list(SORT imported)
+if(NOT imported STREQUAL "kelvara.dll;kernel32.dll;quonzem.dll")
+  list(JOIN imported ", " shown)
+  list(APPEND failures "${program_name} imports ${shown}; expected Kelvara.dll, "
+                       "kernel32.dll and quonzem.dll only")
+endif()
+# The functions taken from Kelvara.dll: "<vma> <hint> <name>" rows after its
+# "DLL Name" line, up to the blank line.
+string(FIND "${dump}" "DLL Name: Kelvara.dll" at)
+set(bridge_functions "")
+if(at GREATER_EQUAL 0)
+  string(SUBSTRING "${dump}" ${at} -1 block)
+  string(REGEX REPLACE "\n[ \t]*\n.*$" "" block "${block}")
+  string(REGEX MATCHALL "\n[ \t]*[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+[^ \t\n]+" rows "${block}")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "^.*[ \t]([^ \t]+)$" "\\1" name "${row}")
+    list(APPEND bridge_functions "${name}")
+    if(NOT name MATCHES "^zemlogin_[a-z0-9_]+$")
+      list(APPEND failures "${program_name} imports '${name}' from Kelvara.dll "
+                           "(expected a plain zemlogin_ name)")
+    endif()
+  endforeach()
+endif()
+list(LENGTH bridge_functions bridge_count)
+if(bridge_count EQUAL 0)
+  list(APPEND failures "no functions imported from Kelvara.dll found in the objdump output")
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "${program_name} is not built as a Microsoft-ABI host should be:\n  ${text}")
+endif()
+list(JOIN headers ", " headers)
+message(STATUS "${program_name}: compiled with ${headers} only; imports Kelvara.dll "
+               "(${bridge_count} functions, plain names), quonzem.dll and kernel32.dll")
+
+# ---- The run ------------------------------------------------------------------
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT err STREQUAL "")
+  message("stderr:\n${err}")
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${program_name} ended with ${rc}")
+endif()
+if(NOT out MATCHES "\n[0-9]+ checks, 0 failed")
+  message(FATAL_ERROR "${program_name} did not report its checks as passed")
+endif()
+if(out MATCHES "(^|\n)FAIL ")
+  message(FATAL_ERROR "${program_name} reported a failed check")
+endif()
