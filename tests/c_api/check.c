@@ -291,10 +291,20 @@ void format_u64(char* out, size_t capacity, uint64_t value) {
 
 /* ---- Threads ------------------------------------------------------------------- */
 
-struct thread_start {
+struct test_thread {
   void (*fn)(void* context);
   void* context;
+#if defined(_WIN32)
+  HANDLE handle;
+#else
+  pthread_t handle;
+#endif
 };
+
+int test_run_on_second_thread(void (*fn)(void* context), void* context) {
+  test_thread* thread = test_start_thread(fn, context);
+  return thread != NULL && test_join_thread(thread);
+}
 
 #if defined(_WIN32)
 
@@ -303,21 +313,29 @@ test_thread_id test_current_thread(void) { return GetCurrentThreadId(); }
 int test_same_thread(test_thread_id a, test_thread_id b) { return a == b; }
 
 static DWORD WINAPI thread_main(LPVOID start) {
-  const struct thread_start* s = (const struct thread_start*)start;
-  s->fn(s->context);
+  const test_thread* t = (const test_thread*)start;
+  t->fn(t->context);
   return 0;
 }
 
-int test_run_on_second_thread(void (*fn)(void* context), void* context) {
-  struct thread_start start;
-  HANDLE thread;
-  start.fn = fn;
-  start.context = context;
-  thread = CreateThread(NULL, 0, &thread_main, &start, 0, NULL);
-  if (thread == NULL) return 0;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  return 1;
+test_thread* test_start_thread(void (*fn)(void* context), void* context) {
+  test_thread* t = (test_thread*)malloc(sizeof *t);
+  if (t == NULL) return NULL;
+  t->fn = fn;
+  t->context = context;
+  t->handle = CreateThread(NULL, 0, &thread_main, t, 0, NULL);
+  if (t->handle == NULL) {
+    free(t);
+    return NULL;
+  }
+  return t;
+}
+
+int test_join_thread(test_thread* t) {
+  const int ok = WaitForSingleObject(t->handle, INFINITE) == WAIT_OBJECT_0;
+  CloseHandle(t->handle);
+  free(t);
+  return ok;
 }
 
 #else
@@ -327,18 +345,27 @@ test_thread_id test_current_thread(void) { return pthread_self(); }
 int test_same_thread(test_thread_id a, test_thread_id b) { return pthread_equal(a, b) != 0; }
 
 static void* thread_main(void* start) {
-  const struct thread_start* s = (const struct thread_start*)start;
-  s->fn(s->context);
+  const test_thread* t = (const test_thread*)start;
+  t->fn(t->context);
   return NULL;
 }
 
-int test_run_on_second_thread(void (*fn)(void* context), void* context) {
-  struct thread_start start;
-  pthread_t thread;
-  start.fn = fn;
-  start.context = context;
-  if (pthread_create(&thread, NULL, &thread_main, &start) != 0) return 0;
-  return pthread_join(thread, NULL) == 0;
+test_thread* test_start_thread(void (*fn)(void* context), void* context) {
+  test_thread* t = (test_thread*)malloc(sizeof *t);
+  if (t == NULL) return NULL;
+  t->fn = fn;
+  t->context = context;
+  if (pthread_create(&t->handle, NULL, &thread_main, t) != 0) {
+    free(t);
+    return NULL;
+  }
+  return t;
+}
+
+int test_join_thread(test_thread* t) {
+  const int ok = pthread_join(t->handle, NULL) == 0;
+  free(t);
+  return ok;
 }
 
 #endif

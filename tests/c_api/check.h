@@ -86,5 +86,10 @@ test_thread_id test_current_thread(void);
 int test_same_thread(test_thread_id a, test_thread_id b);
 /* Runs fn(context) on a new thread and waits for it; returns 0 when no thread could be made. */
 int test_run_on_second_thread(void (*fn)(void* context), void* context);
+/* Starts fn(context) on a new thread (null when none could be made); test_join_thread
+ * waits for it and frees it, returning 1 when it ended normally. */
+typedef struct test_thread test_thread;
+test_thread* test_start_thread(void (*fn)(void* context), void* context);
+int test_join_thread(test_thread* thread);
 
 #endif /* ZEMLOGIN_TESTS_C_API_CHECK_H */
