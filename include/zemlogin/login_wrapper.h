@@ -38,6 +38,7 @@
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
 #include "zemlogin/host_string.h"
+#include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
 #include "zemlogin/zemlogin.h"
@@ -116,6 +117,23 @@ class LoginWrapper {
                                     detail::Data(qnappidStr), detail::Size(qnappidStr),
                                     detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
                                     isTestEnv, isUseWS) != 0;
+  }
+  // What decided the latest InitWrapper/InitWrapperEx (the step, the library
+  // path tried, the platform's error and its text); reset by the next one. The
+  // initialisations themselves stay silent: ask this after a false result.
+  InitResult LastInitResult() const {
+    zemlogin_init_result raw{};
+    zemlogin_get_last_init_result(m_handle, &raw);
+    InitResult result;
+    result.step = static_cast<InitStep>(raw.step);
+    result.problem = static_cast<LibraryProblem>(raw.problem);
+    result.bareName = raw.bareName != 0;
+    result.libraryBits = raw.libraryBits;
+    result.errorCode = raw.errorCode;
+    result.path = *detail::Take(raw.path, raw.pathLength);
+    result.errorText = *detail::Take(raw.errorText, raw.errorTextLength);
+    result.summary = *detail::Take(raw.summary, raw.summaryLength);
+    return result;
   }
   // Releases the SDK object, then destroys the sink. The SDK library stays loaded.
   // Safe to call any number of times; the wrapper is unbound afterwards and may be

@@ -102,6 +102,50 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
     const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
     size_t appKeyLength, int32_t isHome, int32_t isTestEnv, int32_t isUseWS);
+/* ---- Why initialisation failed ---------------------------------------------
+ * The initialisations keep their plain result; a host that wants to know why
+ * asks afterwards. Valid after each initialisation, reset by the next one. */
+
+/* The step that decided the outcome. */
+#define ZEMLOGIN_INIT_NOT_RUN 0             /* no initialisation yet */
+#define ZEMLOGIN_INIT_ARGUMENT_MISSING 1    /* version, app id or key absent or empty */
+#define ZEMLOGIN_INIT_LIBRARY_NOT_LOADED 2  /* see the library problem */
+#define ZEMLOGIN_INIT_FACTORY_MISSING 3     /* the library lacks GetIQN_PROXY_ZEMLogin */
+#define ZEMLOGIN_INIT_FACTORY_RETURNED_NULL 4
+#define ZEMLOGIN_INIT_SDK_INIT_FALSE 5      /* the SDK's Init returned false; still bound */
+#define ZEMLOGIN_INIT_SUCCEEDED 6
+#define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY 7 /* the bridge itself failed (out of memory) */
+
+/* Why the library did not load (with ZEMLOGIN_INIT_LIBRARY_NOT_LOADED). */
+#define ZEMLOGIN_LIBRARY_OK 0
+#define ZEMLOGIN_LIBRARY_NOT_FOUND 1          /* no file at the path */
+#define ZEMLOGIN_LIBRARY_NOT_A_LIBRARY 2      /* a file, but not a library */
+#define ZEMLOGIN_LIBRARY_OTHER_BITNESS 3      /* 64-bit beside a 32-bit bridge, or the reverse */
+#define ZEMLOGIN_LIBRARY_DEPENDENCY_MISSING 4 /* the library is there; one it needs is not */
+#define ZEMLOGIN_LIBRARY_OTHER 5              /* see the error code and text */
+
+typedef struct zemlogin_init_result {
+  int32_t step;     /* ZEMLOGIN_INIT_* */
+  int32_t problem;  /* ZEMLOGIN_LIBRARY_* */
+  int32_t bareName; /* 1: the bridge's own module was not found; the bare name was tried */
+  int32_t libraryBits; /* 32 or 64 when the load failed on a library image of that bitness */
+  uint32_t errorCode; /* the platform's error of the failing call: GetLastError on
+                         Windows; 0 for none, and on POSIX, whose loader has none */
+  /* Each freed with zemlogin_string_free; empty rather than null. */
+  zemlogin_char16* path; /* the library path tried; empty before any load */
+  size_t pathLength;
+  zemlogin_char16* errorText; /* the platform's text for the error (FormatMessageW, dlerror) */
+  size_t errorTextLength;
+  zemlogin_char16* summary; /* one English sentence of the bridge's own */
+  size_t summaryLength;
+} zemlogin_init_result;
+
+/* Fills `result` and returns its step; returns ZEMLOGIN_INIT_NOT_RUN with
+ * `result` zeroed for a null handle, a null `result` or no memory. Holds no
+ * secret: the application key never appears in it. */
+ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wrapper* wrapper,
+                                                                   zemlogin_init_result* result);
+
 /* Releases the SDK object, then destroys the sink; the SDK library stays
  * loaded. Safe any number of times; the wrapper may be initialised again. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper);
@@ -195,8 +239,8 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper);
 /* ---- Queries ------------------------------------------------------------------
  * Each returns a string the caller frees with zemlogin_string_free, and stores
  * its length in units through `length` when that is not null. The text is
- * empty when unbound or when the SDK has no answer; null only when memory ran
- * out (to be read as the empty string). */
+ * empty when unbound or when the SDK has no answer; null only for a null
+ * handle or when memory ran out (both to be read as the empty string). */
 
 /* Frees a string returned by a query or held by a token pair; null is ignored. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_string_free(zemlogin_char16* text);

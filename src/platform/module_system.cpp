@@ -21,6 +21,13 @@ class NativeModules final : public ModuleSystem {
   }
   void FreeModule(ModuleHandle module) override { platform::FreeModule(module); }
   void WriteDebugLine(const std::u16string& line) override { platform::WriteDebugLine(line); }
+  LoadFailure LastLoadFailure() override { return platform::LastLoadFailure(); }
+  ImageKind InspectImage(const std::u16string& path) override {
+    return platform::InspectImage(path);
+  }
+  bool FailedOnDependency(const LoadFailure& failure, const std::u16string& path) override {
+    return platform::FailedOnDependency(failure, path);
+  }
 };
 
 }  // namespace

@@ -21,6 +21,11 @@ class ModuleSystem {
   virtual void* FindExport(ModuleHandle module, const char* name) = 0;
   virtual void FreeModule(ModuleHandle module) = 0;
   virtual void WriteDebugLine(const std::u16string& line) = 0;
+  // What went wrong with a load, for the diagnostic of a failed initialisation.
+  // A stand-in that scripts no failures may keep these: they know nothing.
+  virtual LoadFailure LastLoadFailure() { return {}; }
+  virtual ImageKind InspectImage(const std::u16string&) { return ImageKind::kUnreadable; }
+  virtual bool FailedOnDependency(const LoadFailure&, const std::u16string&) { return false; }
 };
 
 // The operating system's own modules and debug output.

@@ -5,6 +5,7 @@
 // includes system headers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,31 @@ ModuleHandle LoadLibraryFromSystem(const std::u16string& fileName);
 
 // The address of the export `name`, or nullptr when `module` has none.
 void* FindExport(ModuleHandle module, const char* name);
+
+// Why the calling thread's last load failed, read right after it: the system's
+// error code (GetLastError on Windows; 0 where the loader has none, as dlopen)
+// and the system's text for it (FormatMessageW, or dlerror's text).
+struct LoadFailure {
+  std::uint32_t code = 0;
+  std::u16string text;
+};
+LoadFailure LastLoadFailure();
+
+// What the file at `path` holds, read from its first bytes: used only to say
+// why a load failed.
+enum class ImageKind {
+  kMissing,        // no such file
+  kUnreadable,     // there, but it cannot be read
+  kNotALibrary,    // not an executable image of this platform's format
+  kLibrary32,      // a 32-bit image
+  kLibrary64,      // a 64-bit image
+  kLibraryOther,   // an image for another kind of processor
+};
+ImageKind InspectImage(const std::u16string& path);
+
+// Whether a failed load of the library at `path`, which exists and is an image
+// of this bridge's bitness, failed for a library it depends on.
+bool FailedOnDependency(const LoadFailure& failure, const std::u16string& path);
 
 // Drops one load of `module`; keeps the caller's last error intact.
 void FreeModule(ModuleHandle module);

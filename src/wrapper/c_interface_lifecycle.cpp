@@ -47,15 +47,13 @@ int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
 }
 
 int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(zemlogin_wrapper* wrapper,
-                                               const zemlogin_char16* version,
-                                               size_t versionLength, const zemlogin_char16* appId,
-                                               size_t appIdLength, const zemlogin_char16* appKey,
-                                               size_t appKeyLength, int32_t isHome,
-                                               int32_t isTestEnv, int32_t isUseWS) {
+                                               const zemlogin_char16* version, size_t versionLength,
+                                               const zemlogin_char16* appId, size_t appIdLength,
+                                               const zemlogin_char16* appKey, size_t appKeyLength,
+                                               int32_t isHome, int32_t isTestEnv, int32_t isUseWS) {
   return Guarded(wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> int32_t {
     return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
-                              In(appKey, appKeyLength), isHome != 0, isTestEnv != 0,
-                              isUseWS != 0);
+                              In(appKey, appKeyLength), isHome != 0, isTestEnv != 0, isUseWS != 0);
   });
 }
 
@@ -64,3 +62,33 @@ void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper) {
 }
 
 }  // extern "C"
+
+extern "C" int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wrapper* wrapper,
+                                                               zemlogin_init_result* result) {
+  if (!result) return ZEMLOGIN_INIT_NOT_RUN;
+  *result = zemlogin_init_result{};
+  if (!wrapper) return ZEMLOGIN_INIT_NOT_RUN;
+  const ZemLogin::InitResult& last = wrapper->core.LastInitResult();
+  using ZemLogin::cinterface::Out;
+  zemlogin_init_result filled{};
+  try {
+    filled.step = static_cast<int32_t>(last.step);
+    filled.problem = static_cast<int32_t>(last.problem);
+    filled.bareName = last.bareName ? 1 : 0;
+    filled.libraryBits = last.libraryBits;
+    filled.errorCode = last.errorCode;
+    filled.path = Out(last.path, &filled.pathLength);
+    filled.errorText = Out(last.errorText, &filled.errorTextLength);
+    filled.summary = Out(last.summary, &filled.summaryLength);
+  } catch (...) {
+    // Copying a text ran out of memory: the frees below clean up.
+  }
+  if (!filled.path || !filled.errorText || !filled.summary) {
+    zemlogin_string_free(filled.path);
+    zemlogin_string_free(filled.errorText);
+    zemlogin_string_free(filled.summary);
+    return ZEMLOGIN_INIT_NOT_RUN;
+  }
+  *result = filled;
+  return filled.step;
+}

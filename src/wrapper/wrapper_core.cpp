@@ -8,6 +8,7 @@
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
 #include "wrapper/host_args.h"
+#include "wrapper/init_diagnosis.h"
 #include "wrapper/sdk_locator.h"
 #include "wrapper/zem_watcher.h"
 
@@ -32,9 +33,17 @@ bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& 
 }
 
 bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qnappidStr,
-                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
-                              const bool* isUseWS) {
-  if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) return false;
+                             const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+                             const bool* isUseWS) {
+  m_lastInit = InitResult{};
+  const auto decided = [this](InitStep step) {
+    m_lastInit.step = step;
+    m_lastInit.summary = Summarise(m_lastInit);
+  };
+  if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
+    decided(InitStep::kArgumentMissing);
+    return false;
+  }
 
   try {
     // Storing a new binding over a live one would leak the old SDK object and
@@ -42,19 +51,30 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     Dispose();
 
     const SdkLocation location = LocateSdkLibrary(*m_modules);
+    m_lastInit.path = location.path;
+    m_lastInit.bareName = !location.besideBridge;
     m_handle = location.besideBridge ? m_modules->LoadLibraryAtPath(location.path)
                                      : m_modules->LoadLibraryFromSystem(location.path);
-    if (!m_handle) return false;
+    if (!m_handle) {
+      DiagnoseFailedLoad(*m_modules, location, m_lastInit);
+      decided(InitStep::kLibraryNotLoaded);
+      return false;
+    }
 
     auto factory = reinterpret_cast<GetIQN_PROXY_ZEMLoginFn>(
         m_modules->FindExport(m_handle, kSdkFactoryExport));
     if (!factory) {
+      const platform::LoadFailure failure = m_modules->LastLoadFailure();
+      m_lastInit.errorCode = failure.code;
+      m_lastInit.errorText = failure.text;
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
+      decided(InitStep::kFactoryMissing);
       return false;
     }
     m_zemLogin = factory();
     if (!m_zemLogin) {
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
+      decided(InitStep::kFactoryReturnedNull);
       return false;
     }
 
@@ -68,8 +88,14 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
         m_zemLogin->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
     if (isUseWS) m_zemLogin->SetUseAPPNetRequest(*isUseWS);
     if (isTestEnv) m_zemLogin->SetTestEnv(true);
+    decided(initialised ? InitStep::kSucceeded : InitStep::kInitReturnedFalse);
     return initialised;
   } catch (const std::exception&) {
+    m_lastInit.step = InitStep::kFailedUnexpectedly;
+    try {
+      m_lastInit.summary = Summarise(m_lastInit);
+    } catch (const std::exception&) {
+    }
     return false;
   }
 }

@@ -23,6 +23,7 @@
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
 #include "zemlogin/host_string.h"
+#include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
 
@@ -134,6 +135,9 @@ class WrapperCore {
   HostString GetOnceLoginToken();
   HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
 
+  // What decided the latest initialisation; reset by each one.
+  const InitResult& LastInitResult() const { return m_lastInit; }
+
   // Where the bridge writes its debug lines.
   platform::ModuleSystem& DebugOutput() { return *m_modules; }
 
@@ -167,6 +171,7 @@ class WrapperCore {
   void* m_handle = nullptr;
   ILoginProxy* m_zemLogin = nullptr;
   std::unique_ptr<ZEMWatcher> m_watcher;
+  InitResult m_lastInit;
 };
 
 }  // namespace ZemLogin

@@ -25,6 +25,7 @@ class FakeModuleSystem final : public platform::ModuleSystem {
   platform::ModuleHandle loadResult = nullptr;  // returned by both loads unless forwarding
   bool forwardLoadsTo = false;                  // load `realLibrary` through the real platform
   std::u16string realLibrary;
+  bool loadAskedPaths = false;  // load the very path asked for, through the real platform
   void* exportResult = nullptr;  // returned by FindExport unless forwarding
 
   // What the wrapper asked for.
@@ -41,6 +42,7 @@ class FakeModuleSystem final : public platform::ModuleSystem {
   }
   platform::ModuleHandle LoadLibraryAtPath(const std::u16string& path) override {
     loadedAtPath.push_back(path);
+    if (loadAskedPaths) return platform::LoadLibraryAtPath(path);
     return Load();
   }
   platform::ModuleHandle LoadLibraryFromSystem(const std::u16string& fileName) override {
@@ -48,15 +50,26 @@ class FakeModuleSystem final : public platform::ModuleSystem {
     return Load();
   }
   void* FindExport(platform::ModuleHandle module, const char* name) override {
-    return forwardLoadsTo ? platform::FindExport(module, name) : exportResult;
+    return Real() ? platform::FindExport(module, name) : exportResult;
   }
   void FreeModule(platform::ModuleHandle module) override {
     freed.push_back(module);
-    if (forwardLoadsTo) platform::FreeModule(module);
+    if (Real()) platform::FreeModule(module);
+  }
+  platform::LoadFailure LastLoadFailure() override {
+    return Real() ? platform::LastLoadFailure() : platform::LoadFailure{};
+  }
+  platform::ImageKind InspectImage(const std::u16string& path) override {
+    return Real() ? platform::InspectImage(path) : platform::ImageKind::kUnreadable;
+  }
+  bool FailedOnDependency(const platform::LoadFailure& failure,
+                          const std::u16string& path) override {
+    return Real() && platform::FailedOnDependency(failure, path);
   }
   void WriteDebugLine(const std::u16string& line) override { debugLines.push_back(line); }
 
  private:
+  bool Real() const { return forwardLoadsTo || loadAskedPaths; }
   platform::ModuleHandle Load() {
     return forwardLoadsTo ? platform::LoadLibraryAtPath(realLibrary) : loadResult;
   }

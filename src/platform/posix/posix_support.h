@@ -3,10 +3,12 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <link.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>

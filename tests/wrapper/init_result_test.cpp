@@ -1,0 +1,203 @@
+// Why an initialisation ended as it did, from real folders: the bridge is made
+// to believe it lives in a folder the test prepares, and the real loader
+// meets whatever the test put there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "event_recorder.h"
+#include "fake_module_system.h"
+#include "sdk_double/sdk_double.h"
+#include "sdk_double/sdk_double_client.h"
+#include "wrapper/wrapper_core.h"
+#include "wrapper_test_support.h"
+
+namespace ZemLogin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const platform::Conventions& Names() { return platform::NativeConventions(); }
+
+// The folder the SDK double was loaded from: the tests' runtime folder.
+fs::path RuntimeFolder() {
+  const auto doublePath = platform::LoadedModulePath(Names().sdkLibraryName);
+  EXPECT_TRUE(doublePath.has_value());
+  return fs::path(doublePath.value_or(u"")).parent_path();
+}
+
+// A fresh, empty folder of its own for one case.
+fs::path CaseFolder(const char* name) {
+  const fs::path folder = RuntimeFolder() / "init_result_cases" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// A platform that believes the bridge lives in `folder` and really loads
+// whatever path the wrapper asks for.
+std::shared_ptr<FakeModuleSystem> BridgeIn(const fs::path& folder) {
+  auto modules = std::make_shared<FakeModuleSystem>(Names());
+  modules->bridgePath = (folder / fs::path(Names().bridgeModuleName)).u16string();
+  modules->loadAskedPaths = true;
+  return modules;
+}
+
+std::u16string SdkPathIn(const fs::path& folder) {
+  return (folder / fs::path(Names().sdkLibraryName)).u16string();
+}
+
+bool Init(WrapperCore& wrapper) {
+  return wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false);
+}
+
+// The SDK double's bytes with its bitness turned to the other one: the loader
+// refuses it as it refuses a real library of the other bitness.
+std::string DoubleOfTheOtherBitness() {
+  std::ifstream in(RuntimeFolder() / fs::path(Names().sdkLibraryName), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 0x100) return bytes;
+  if (bytes.compare(0, 4, "\x7f" "ELF") == 0) {
+    bytes[4] = bytes[4] == 2 ? 1 : 2;  // EI_CLASS
+  } else {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const std::size_t pe = at(0x3C) | at(0x3D) << 8 | at(0x3E) << 16 | static_cast<std::size_t>(at(0x3F)) << 24;
+    const bool is64 = at(pe + 4) == 0x64 && at(pe + 5) == 0x86;
+    bytes[pe + 4] = static_cast<char>(is64 ? 0x4C : 0x64);  // IMAGE_FILE_MACHINE_I386 or _AMD64
+    bytes[pe + 5] = static_cast<char>(is64 ? 0x01 : 0x86);
+  }
+  return bytes;
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+constexpr std::uint32_t kErrorModNotFound = 126;
+constexpr std::uint32_t kErrorBadExeFormat = 193;
+
+TEST(InitResultTest, NothingBeforeTheFirstInitialisation) {
+  WrapperCore wrapper(BridgeIn(CaseFolder("none")));
+  EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kNotRun);
+  EXPECT_TRUE(wrapper.LastInitResult().path.empty());
+}
+
+TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
+  struct Row {
+    const char* name;
+    std::string contents;  // empty: no file at all
+    LibraryProblem problem;
+    std::uint32_t windowsCode;
+  };
+  const Row rows[] = {
+      {"no SDK", "", LibraryProblem::kNotFound, kErrorModNotFound},
+      {"not a library", "this text is no library\n", LibraryProblem::kNotALibrary,
+       kErrorBadExeFormat},
+      {"other bitness", DoubleOfTheOtherBitness(), LibraryProblem::kOtherBitness,
+       kErrorBadExeFormat},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path folder = CaseFolder(row.name);
+    if (!row.contents.empty()) Write(SdkPathIn(folder), row.contents);
+    auto modules = BridgeIn(folder);
+    WrapperCore wrapper(modules);
+    EXPECT_FALSE(Init(wrapper));
+    const InitResult& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStep::kLibraryNotLoaded);
+    EXPECT_EQ(result.problem, row.problem);
+    EXPECT_EQ(result.path, SdkPathIn(folder));
+    EXPECT_FALSE(result.bareName);
+    EXPECT_FALSE(result.errorText.empty()) << "the platform's own text is kept";
+    if (kWindows) {
+      EXPECT_EQ(result.errorCode, row.windowsCode);
+    }
+    EXPECT_NE(result.summary.find(result.path), std::u16string::npos) << Show(result.summary);
+    // Still one debug line, the one every initialisation writes.
+    EXPECT_EQ(modules->debugLines, std::vector<std::u16string>{u"[tmv] " + SdkPathIn(folder)});
+  }
+}
+
+TEST(InitResultTest, OtherBitnessSaysWhichBitnessTheLibraryHas) {
+  const fs::path folder = CaseFolder("other bitness named");
+  Write(SdkPathIn(folder), DoubleOfTheOtherBitness());
+  WrapperCore wrapper(BridgeIn(folder));
+  EXPECT_FALSE(Init(wrapper));
+  const bool bridgeIs64 = sizeof(void*) == 8;
+  EXPECT_EQ(wrapper.LastInitResult().libraryBits, bridgeIs64 ? 32 : 64);
+  const std::u16string expected = bridgeIs64 ? u"a 32-bit library beside a 64-bit bridge"
+                                             : u"a 64-bit library beside a 32-bit bridge";
+  EXPECT_NE(wrapper.LastInitResult().summary.find(expected), std::u16string::npos)
+      << Show(wrapper.LastInitResult().summary);
+}
+
+TEST(InitResultTest, TheStepsAfterTheLoadAndTheResetByTheNextInitialisation) {
+  SdkDoubleReset reset;
+  const fs::path runtime = RuntimeFolder();
+  {
+    SCOPED_TRACE("no factory export");
+    WrapperCore wrapper(BridgeIn(runtime / "noexport"));
+    EXPECT_FALSE(Init(wrapper));
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kFactoryMissing);
+    EXPECT_EQ(wrapper.LastInitResult().path, SdkPathIn(runtime / "noexport"));
+  }
+  WrapperCore wrapper(BridgeIn(runtime));
+  {
+    SCOPED_TRACE("null factory");
+    sdkdouble_set_factory_null(1);
+    EXPECT_FALSE(Init(wrapper));
+    sdkdouble_set_factory_null(0);
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kFactoryReturnedNull);
+  }
+  {
+    SCOPED_TRACE("Init false");
+    sdkdouble_set_init_result(0);
+    EXPECT_FALSE(Init(wrapper));
+    sdkdouble_set_init_result(1);
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kInitReturnedFalse);
+  }
+  {
+    SCOPED_TRACE("success");
+    EXPECT_TRUE(Init(wrapper));
+    const InitResult& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStep::kSucceeded);
+    EXPECT_EQ(result.problem, LibraryProblem::kNone);
+    EXPECT_EQ(result.path, SdkPathIn(runtime));
+    EXPECT_EQ(result.errorCode, 0u);
+    EXPECT_TRUE(result.errorText.empty());
+    EXPECT_EQ(result.summary.find(u"appkey"), std::u16string::npos) << "no secret in it";
+  }
+  {
+    SCOPED_TRACE("a missing argument resets everything");
+    EXPECT_FALSE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u""), false, false));
+    const InitResult& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStep::kArgumentMissing);
+    EXPECT_TRUE(result.path.empty());
+  }
+}
+
+TEST(InitResultTest, BareNameWhenTheBridgeModuleIsNotFound) {
+  auto modules = std::make_shared<FakeModuleSystem>(Names());
+  modules->bridgePath = std::nullopt;
+  modules->loadAskedPaths = true;
+  WrapperCore wrapper(modules);
+  EXPECT_FALSE(Init(wrapper));  // the scripted system search finds nothing
+  const InitResult& result = wrapper.LastInitResult();
+  EXPECT_EQ(result.step, InitStep::kLibraryNotLoaded);
+  EXPECT_TRUE(result.bareName);
+  EXPECT_EQ(result.path, Names().sdkLibraryName);
+  EXPECT_EQ(result.problem, LibraryProblem::kNotFound);
+}
+
+}  // namespace
+}  // namespace ZemLogin::testing
