@@ -299,6 +299,15 @@ void HostApp::Run(const CommandLine& command) {
 }
 
 void HostApp::AfterInit(Session& session, bool ok) {
+  if (!ok) {
+    // The bridge answers only false; say why, as the host developer would ask.
+    const ZemLogin::InitResult why = session.Wrapper().LastInitResult();
+    out_.Print(zemtools::JsonLine()
+                   .Add("error", "InitWrapper: " + Utf8(HostString(why.summary)).value_or(""))
+                   .Add("step", static_cast<std::int32_t>(why.step))
+                   .Add("path", Utf8(HostString(why.path)).value_or(""))
+                   .Add("code", static_cast<std::int64_t>(why.errorCode)));
+  }
   // The host owns the network; the SDK learns of the connection from us.
   if (ok && session.Connected())
     session.Wrapper().SetCurrentNetStatus(true, 1, zemtools::Utf8ToUtf16(session.ServerAddress()), false);

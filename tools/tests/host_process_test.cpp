@@ -129,6 +129,20 @@ TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
   EXPECT_TRUE(sawLogin);
 }
 
+TEST(HostProcessTest, AFailedInitialisationIsExplainedInOneLine) {
+  const HostRun run = RunHost("InitWrapper \"1.0\" \"\" \"demo-key\" false false\n");
+  const std::vector<std::string> errors = Members(run, "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("InitWrapper: ", 0), 0u) << errors[0];
+  for (const Json::Value& v : run.lines) {
+    if (!v.isMember("error")) continue;
+    EXPECT_EQ(v["step"].asInt(), 1) << "an argument is missing";
+    EXPECT_EQ(v["path"].asString(), "") << "nothing was loaded";
+    EXPECT_EQ(v["code"].asInt(), 0);
+    EXPECT_EQ(v.toStyledString().find("demo-key"), std::string::npos) << "no secret in it";
+  }
+}
+
 TEST(HostProcessTest, AnUnmetExpectationFailsTheRun) {
   const HostRun run = RunHost("Expect {\"event\":\"OnLoginSuccess\"} 0\nEcho \"after\"\n");
   EXPECT_EQ(run.status, 1);
