@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping what is already present.
-#   scripts/install-deps.sh [native] [windows] [sanitizers] [bench]
+#   scripts/install-deps.sh [native] [windows] [sanitizers] [bench] [dotnet]
 # With no argument everything is installed.
 set -euo pipefail
 
 want=("$@")
-[ ${#want[@]} -eq 0 ] && want=(native windows sanitizers bench)
+[ ${#want[@]} -eq 0 ] && want=(native windows sanitizers bench dotnet)
 
 pkgs=()
 for w in "${want[@]}"; do
@@ -14,6 +14,7 @@ for w in "${want[@]}"; do
     windows)    pkgs+=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 dpkg-dev googletest llvm lld clang) ;;
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
     bench)      pkgs+=(libbenchmark-dev) ;;
+    dotnet)     pkgs+=(mono-mcs mono-runtime nunit-console libnunit-cil-dev) ;;
     *) echo "install-deps: unknown group '$w'" >&2; exit 2 ;;
   esac
 done
