@@ -431,6 +431,54 @@ static void check_query(const char* what, zemlogin_char16* result, size_t length
   zemlogin_string_free(result);
 }
 
+/* ---- Why an initialisation ended as it did --------------------------------------- */
+
+/* Checks the wrapper's last initialisation result: its step, and for the steps
+ * that loaded the SDK a path naming quonzem.dll; every text is present, ends
+ * with a NUL and is freed with zemlogin_string_free. */
+static void check_init_result(zemlogin_wrapper* w, int32_t step, const char* what) {
+  zemlogin_init_result r;
+  text_buffer detail;
+  int32_t returned;
+  int ok;
+  detail.length = 0;
+  detail.data[0] = 0;
+  returned = zemlogin_get_last_init_result(w, &r);
+  put_text(&detail, "step ");
+  put_i32(&detail, r.step);
+  put_text(&detail, " (returned ");
+  put_i32(&detail, returned);
+  put_text(&detail, "), problem ");
+  put_i32(&detail, r.problem);
+  put_text(&detail, ", path \"");
+  if (r.path != NULL) put_u16(&detail, r.path, r.pathLength);
+  put_text(&detail, "\", summary \"");
+  if (r.summary != NULL) put_u16(&detail, r.summary, r.summaryLength);
+  put_text(&detail, "\"");
+  ok = returned == step && r.step == step && r.path != NULL && r.errorText != NULL &&
+       r.summary != NULL;
+  if (ok) {
+    ok = r.path[r.pathLength] == 0 && r.errorText[r.errorTextLength] == 0 &&
+         r.summary[r.summaryLength] == 0;
+  }
+  if (ok && step >= ZEMLOGIN_INIT_FACTORY_MISSING && step <= ZEMLOGIN_INIT_SUCCEEDED) {
+    /* The SDK was loaded: from beside the bridge, by full path. */
+    static const char tail[] = "\\quonzem.dll";
+    size_t n = sizeof tail - 1;
+    size_t i;
+    ok = r.problem == ZEMLOGIN_LIBRARY_OK && r.bareName == 0 && r.pathLength > n;
+    for (i = 0; ok && i < n; ++i) {
+      zemlogin_char16 unit = r.path[r.pathLength - n + i];
+      if (unit >= 'A' && unit <= 'Z') unit = (zemlogin_char16)(unit + ('a' - 'A'));
+      ok = unit == (zemlogin_char16)tail[i];
+    }
+  }
+  check(ok, what, detail.data);
+  zemlogin_string_free(r.path);
+  zemlogin_string_free(r.errorText);
+  zemlogin_string_free(r.summary);
+}
+
 /* ---- The run -------------------------------------------------------------------- */
 
 struct notification_row {
@@ -510,6 +558,15 @@ static void run(void) {
     check(zemlogin_get_otp(NULL, &pair) == 0 && pair.tokenType == 0 && pair.token == NULL &&
               pair.tokenLength == 0,
           "zemlogin_get_otp on a null wrapper gives 0 and a zeroed pair", NULL);
+    {
+      zemlogin_init_result r;
+      r.step = 9;
+      r.path = (zemlogin_char16*)&r;
+      check(zemlogin_get_last_init_result(NULL, &r) == ZEMLOGIN_INIT_NOT_RUN && r.step == 0 &&
+                r.path == NULL,
+            "zemlogin_get_last_init_result on a null wrapper gives NOT_RUN and a zeroed record",
+            NULL);
+    }
     zemlogin_string_free(NULL);
     zemlogin_destroy(NULL);
     check(1, "null wrapper handles are accepted", NULL);
@@ -535,8 +592,12 @@ static void run(void) {
     check(sdkdouble_call_count() == 0, "an unbound wrapper asks the SDK nothing",
           calls_since(0));
   }
+  check_init_result(w, ZEMLOGIN_INIT_NOT_RUN, "no initialisation yet: NOT_RUN");
+  check(zemlogin_get_last_init_result(w, NULL) == ZEMLOGIN_INIT_NOT_RUN,
+        "zemlogin_get_last_init_result with a null record gives NOT_RUN", NULL);
   check(zemlogin_init_wrapper(w, NULL, 0, U16("appid"), U16("appkey"), 0, 0) == 0,
         "zemlogin_init_wrapper with an absent version gives 0", NULL);
+  check_init_result(w, ZEMLOGIN_INIT_ARGUMENT_MISSING, "...ARGUMENT_MISSING");
   check(zemlogin_init_wrapper(w, U16("1.0"), U16(""), U16("appkey"), 0, 0) == 0,
         "zemlogin_init_wrapper with an empty app id gives 0", NULL);
   check(sdkdouble_created_objects() == 0, "...and creates no SDK object", NULL);
@@ -544,6 +605,7 @@ static void run(void) {
   check(zemlogin_init_wrapper(w, U16("1.0"), U16("appid"), U16("appkey"), 0, 0) == 1,
         "zemlogin_init_wrapper loads the SDK beside Kelvara.dll and gives 1", NULL);
   check(sdkdouble_live_objects() == 1, "one SDK object is bound", NULL);
+  check_init_result(w, ZEMLOGIN_INIT_SUCCEEDED, "...SUCCEEDED, with the path of quonzem.dll");
   check_text("the SDK got the sink and Init(appid, appkey, PC, 1.0, false)", calls_since(mark),
              "0(sink); 7(appid, appkey, PC, 1.0, false)");
   check_text("initialisation raises no event", take_heard(), "");
@@ -586,6 +648,12 @@ static void run(void) {
   zemlogin_server_send_to_login_sdk(w, 0x100000002ull, U16("late reply"));
   check_text("zemlogin_server_send_to_login_sdk passes 64-bit request ids", calls_since(mark),
              "1(4294967298, late reply)");
+
+  /* The other entry points the sink uses, called by the host directly. */
+  zemlogin_on_sdk_log_callback(w, "direct log line", 0);
+  zemlogin_login_sdk_send_to_app(w, notification_rows[5].json, 0);
+  check_text("zemlogin_on_sdk_log_callback and zemlogin_login_sdk_send_to_app raise their events",
+             take_heard(), "OnSDKLogMsg(direct log line); OnAnonymousLoginFinish(777)");
 
   /* One notification per event kind. */
   for (i = 0; i < (int)(sizeof notification_rows / sizeof notification_rows[0]); ++i) {
@@ -631,6 +699,88 @@ static void run(void) {
   zemlogin_set_jump_url_handler(w, on_jump_url, &contexts[EV_JUMP_URL]);
   sdkdouble_send_to_app(notification_rows[3].json, 0);
   check_text("...and installing it again brings it back", take_heard(), notification_rows[3].heard);
+
+  /* Every other request, as the SDK receives it. */
+  {
+    static const char digest_of_abc[] = "a9993e364706816aba3e25717850c26c9cd0d89d";
+    text_buffer expected;
+    expected.length = 0;
+    expected.data[0] = 0;
+    put_text(&expected, "11(alice, ");
+    put_text(&expected, digest_of_abc);
+    put_text(&expected, ", act, {\"k\":1}, UP_Login)");
+    mark = sdkdouble_call_count();
+    zemlogin_send_login_request_ex(w, U16("alice"), U16("abc"), U16("act"), U16("{\"k\":1}"));
+    check_text("zemlogin_send_login_request_ex", calls_since(mark), expected.data);
+
+    mark = sdkdouble_call_count();
+    zemlogin_send_third_login_request(w, 3, U16("code"), U16("zem"));
+    zemlogin_send_third_login_request(w, 3, U16(""), U16("zem"));
+    check_text("zemlogin_send_third_login_request (nothing without an access code)",
+               calls_since(mark), "18(code, 3, , , , , 0, , zem)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_send_vq_ticket_login_request(w, 18446744073709551615ull, U16("tok"));
+    zemlogin_send_vq_ticket_login_request(w, 0, U16("tok"));
+    check_text("zemlogin_send_vq_ticket_login_request passes a 64-bit uid (nothing for uid 0)",
+               calls_since(mark), "10(18446744073709551615, 0, tok, VQ_Login)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_send_mobile_login_req(w, U16("138"), U16("1234"), NULL, 0);
+    zemlogin_send_mobile_login_req(w, U16(""), U16("1234"), U16("a"));
+    check_text("zemlogin_send_mobile_login_req (nothing without a mobile)", calls_since(mark),
+               "25(138, 1234, , Mobile_Login)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_send_anonymous_request(w);
+    check_text("zemlogin_send_anonymous_request", calls_since(mark), "9(Anonymou_Login)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_login_by_once_token(w, 0, U16("otp"), U16("src"), U16("dst"));
+    zemlogin_login_by_once_token(w, 5, U16("otp"), U16("src"), NULL, 0);
+    check_text("zemlogin_login_by_once_token (nothing without a target)", calls_since(mark),
+               "15(0, otp, src, dst, )");
+
+    mark = sdkdouble_call_count();
+    zemlogin_login_h5_data(w, U16("qr-data"));
+    zemlogin_login_h5_data(w, U16(""));
+    check_text("zemlogin_login_h5_data (nothing without data)", calls_since(mark),
+               "56(qr-data, QR_Login)");
+
+    expected.length = 0;
+    expected.data[0] = 0;
+    put_text(&expected, "28(138, 1234, ");
+    put_text(&expected, digest_of_abc);
+    put_text(&expected, ", )");
+    mark = sdkdouble_call_count();
+    zemlogin_register(w, U16("138"), U16("1234"), U16("abc"));
+    check_text("zemlogin_register sends the password's SHA-1 digest", calls_since(mark),
+               expected.data);
+
+    mark = sdkdouble_call_count();
+    zemlogin_register_send_sms(w, U16("138"));
+    zemlogin_send_mobile_sms(w, U16("139"));
+    check_text("zemlogin_register_send_sms and zemlogin_send_mobile_sms", calls_since(mark),
+               "26(138, ); 24(139, )");
+
+    mark = sdkdouble_call_count();
+    zemlogin_kick_off(w, 77, U16("session"));
+    zemlogin_kick_off(w, 77, U16(""));
+    check_text("zemlogin_kick_off (nothing without data)", calls_since(mark), "40(77, session)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_send_credit_login_req(w, 5, U16("QR_Login"));
+    sdkdouble_set_cred_present(1);
+    zemlogin_send_credit_login_req(w, 5, NULL, 0);
+    sdkdouble_set_cred_present(0);
+    check_text("zemlogin_send_credit_login_req only with a stored credential", calls_since(mark),
+               "44(5); 44(5); 14(5, UP_Login)");
+
+    mark = sdkdouble_call_count();
+    zemlogin_set_use_app_net_request(w, 1);
+    check_text("zemlogin_set_use_app_net_request", calls_since(mark), "6(true)");
+    check_text("requests raise no event by themselves", take_heard(), "");
+  }
 
   /* Queries. */
   {
@@ -706,8 +856,10 @@ static void run(void) {
   mark = sdkdouble_call_count();
   zemlogin_logout(w);
   check_text("zemlogin_logout reaches the SDK", calls_since(mark), "42()");
+  mark = sdkdouble_call_count();
   zemlogin_dispose(w);
   check(sdkdouble_live_objects() == 0, "zemlogin_dispose releases the SDK object", NULL);
+  check_text("...through its Release", calls_since(mark), "43()");
   check(sdkdouble_send_to_app(notification_rows[0].json, 0) == 0,
         "after disposal the SDK has no sink to call", NULL);
   check_text("...and nothing is heard", take_heard(), "");
@@ -723,12 +875,38 @@ static void run(void) {
   check_text("a disposed wrapper asks the SDK nothing", calls_since(mark), "");
   check_text("...and raises no event", take_heard(), "");
 
-  /* Initialised again, then destroyed while bound. */
-  check(zemlogin_init_wrapper_ex(w, U16("1.0"), U16("appid"), U16("appkey"), 1, 0, 1) == 1,
-        "zemlogin_init_wrapper_ex binds a disposed wrapper again", NULL);
-  check(sdkdouble_live_objects() == 1, "...with one SDK object", NULL);
+  /* Initialised again, once more over a bound wrapper, once with Init false. */
+  {
+    int created = sdkdouble_created_objects();
+    mark = sdkdouble_call_count();
+    check(zemlogin_init_wrapper_ex(w, U16("1.0"), U16("appid"), U16("appkey"), 1, 1, 1) == 1,
+          "zemlogin_init_wrapper_ex binds a disposed wrapper again", NULL);
+    check(sdkdouble_live_objects() == 1, "...with one SDK object", NULL);
+    check_text("...Init, then SetUseAPPNetRequest and SetTestEnv", calls_since(mark),
+               "0(sink); 7(appid, appkey, PC, 1.0, true); 6(true); 3(true)");
+    mark = sdkdouble_call_count();
+    check(zemlogin_init_wrapper(w, U16("1.0"), U16("appid"), U16("appkey"), 0, 0) == 1,
+          "zemlogin_init_wrapper over a bound wrapper", NULL);
+    check(sdkdouble_live_objects() == 1 && sdkdouble_created_objects() == created + 2,
+          "...releases the old SDK object and binds a new one", NULL);
+    check_text("...tearing the old binding down first", calls_since(mark),
+               "43(); 0(sink); 7(appid, appkey, PC, 1.0, false)");
+    check(sdkdouble_callback_log("new sink", 8) == 1, "...and the new object's sink is the bridge's",
+          NULL);
+    check_text("...which reaches the host", take_heard(), "OnSDKLogMsg(new sink)");
+    sdkdouble_set_init_result(0);
+    check(zemlogin_init_wrapper(w, U16("1.0"), U16("appid"), U16("appkey"), 0, 0) == 0,
+          "zemlogin_init_wrapper gives 0 when the SDK's Init fails", NULL);
+    sdkdouble_set_init_result(1);
+    check_init_result(w, ZEMLOGIN_INIT_SDK_INIT_FALSE, "...SDK_INIT_FALSE");
+    mark = sdkdouble_call_count();
+    zemlogin_send_anonymous_request(w);
+    check_text("...and the wrapper stays bound", calls_since(mark), "9(Anonymou_Login)");
+  }
+  mark = sdkdouble_call_count();
   zemlogin_destroy(w);
   check(sdkdouble_live_objects() == 0, "zemlogin_destroy releases the SDK object", NULL);
+  check_text("...through its Release", calls_since(mark), "43()");
   check(sdkdouble_send_to_app(notification_rows[0].json, 0) == 0,
         "after destruction the SDK has no sink to call", NULL);
   check_text("...and no handler is called again", take_heard(), "");
