@@ -44,6 +44,7 @@ class DoNothingSdk final : public ILoginProxy {
   void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest, const char*) override {
     received.user = user;
     received.passwordDigest = pwdDigest;
+    ++received.loginRequests;
   }
   void QUON_CALL SendCreditLoginReq(std::uint64_t, const char*) override {}
   void QUON_CALL LoginByOnceToken(std::uint64_t, const char*, const char*, const char*,
@@ -133,8 +134,12 @@ class FactoryModules final : public ZemLogin::platform::ModuleSystem {
 
 }  // namespace
 
+std::shared_ptr<ZemLogin::platform::ModuleSystem> DoNothingModules() {
+  return std::make_shared<FactoryModules>();
+}
+
 BoundWrapper::BoundWrapper()
-    : wrapper_(std::make_unique<ZemLogin::WrapperCore>(std::make_shared<FactoryModules>())) {
+    : wrapper_(std::make_unique<ZemLogin::WrapperCore>(DoNothingModules())) {
   if (!wrapper_->InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
                              std::u16string(u"appkey"), false, false) ||
       TheSdk().sink == nullptr) {

@@ -16,7 +16,12 @@ struct SdkReceived {
   const char* packet = nullptr;       // ServerSendToLoginSdk
   const char* user = nullptr;         // SendLoginRequest
   const char* passwordDigest = nullptr;
+  std::uint64_t loginRequests = 0;    // SendLoginRequest calls so far
 };
+
+// The stand-in ModuleSystem that hands the do-nothing SDK's factory to whoever
+// initialises through it: for binding a wrapper other than BoundWrapper's.
+std::shared_ptr<ZemLogin::platform::ModuleSystem> DoNothingModules();
 
 // A wrapper bound to the do-nothing SDK (InitWrapper has returned true), the
 // sink it installed, and what the SDK received.

@@ -48,6 +48,34 @@ PAIRS = [
 # Paths that must also allocate nothing.
 NO_ALLOCATION = {"pair/raise/1/1"}
 
+# The C interface beside the core: (what is measured, paired benchmark, path
+# through C, the same path on WrapperCore, goal: largest ratio, goal: most added
+# nanoseconds in plain calls). The paired benchmark also times a plain call through
+# a function pointer in the same iterations; "added" is through C minus direct.
+# Indented rows split the added cost apart (see bench/c_interface_bench.cpp).
+C_INTERFACE = [
+    ("dispatch: login result -> OnLoginSuccess, LoginWrapper",
+     "pair/c_interface/dispatch/login_result", "c_interface/dispatch/login_result",
+     "c_interface/dispatch/login_result/floor_core", 1.05, None),
+    ("  C handler, no copies", "pair/c_interface/dispatch/login_result/c_handler",
+     "c_interface/dispatch/login_result/c_handler",
+     "c_interface/dispatch/login_result/floor_core", None, None),
+    ("  C handler copying 4 texts", "pair/c_interface/dispatch/login_result/c_handler_copy",
+     "c_interface/dispatch/login_result/c_handler_copy",
+     "c_interface/dispatch/login_result/floor_core", None, None),
+    ("raise: OnSDKLogMsg, 1 subscriber, LoginWrapper", "pair/c_interface/raise/1",
+     "c_interface/raise/1", "c_interface/raise/1/floor_core", None, 1.0),
+    ("  C handler, no copy", "pair/c_interface/raise/1/c_handler",
+     "c_interface/raise/1/c_handler", "c_interface/raise/1/floor_core", None, None),
+    ("  C handler copying the text", "pair/c_interface/raise/1/c_handler_copy",
+     "c_interface/raise/1/c_handler_copy", "c_interface/raise/1/floor_core", None, None),
+    ("SendLoginRequest, zemlogin_send_login_request", "pair/c_interface/send_login_request",
+     "c_interface/send_login_request", "c_interface/send_login_request/floor_core", None, None),
+    ("  the entry's two copies, no C call", "pair/c_interface/send_login_request/entry_copies",
+     "c_interface/send_login_request/entry_copies",
+     "c_interface/send_login_request/floor_core", None, None),
+]
+
 # Scaling series: (what grows, unit counter, base benchmark, cases from smallest to largest).
 # The cost per unit is taken above the base: (time - base time) / (units - base units).
 SCALING = [
@@ -130,6 +158,36 @@ def main():
         print()
         print(table(["path", "bridge", "floor", "ratio", "goal", "met", "allocs bridge",
                      "allocs floor"], rows))
+
+    rows = []
+    for label, pair, path, floor, goal_ratio, goal_calls in C_INTERFACE:
+        m = medians.get(pair)
+        if m is None:
+            missing.append(pair)
+            continue
+        goals, ok = [], True
+        if goal_ratio is not None:
+            goals.append(f"<= {goal_ratio}x")
+            ok = ok and m["ratio"] <= goal_ratio
+        if goal_calls is not None:
+            goals.append(f"<= {goal_calls:g} call")
+            ok = ok and m["added_calls"] <= goal_calls
+        verdict = "-"
+        if goals:
+            verdict = "yes" if ok else "NO"
+            if not ok:
+                missed.append(label.strip())
+        rows.append([label, fmt_time(m["bridge_ns"]), fmt_time(m["floor_ns"]), f"{m['ratio']:.3f}x",
+                     fmt_time(m["added_ns"]), fmt_time(m["call_ns"]), f"{m['added_calls']:.1f}",
+                     ", ".join(goals) or "-", verdict, fmt_allocs(medians.get(path)),
+                     fmt_allocs(medians.get(floor))])
+    if rows:
+        print()
+        print("C interface beside WrapperCore: time per call through C and direct, in alternating "
+              "batches; added: through C minus direct; plain call: one call through a function "
+              "pointer, timed in the same batches.")
+        print(table(["path", "through C", "direct", "ratio", "added", "plain call",
+                     "added in calls", "goal", "met", "allocs C", "allocs direct"], rows))
 
     for unit, counter, base_name, series in SCALING:
         base, base_floor = medians.get(base_name), medians.get(base_name + "/floor_parse")
