@@ -51,6 +51,22 @@ namespace ZemLogin
         public UIntPtr TokenLength; // in UTF-16 units
     }
 
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct NativeInitResult
+    {
+        public int Step;
+        public int Problem;
+        public int BareName;
+        public int LibraryBits;
+        public uint ErrorCode;
+        public IntPtr Path;         // each text freed with zemlogin_string_free
+        public UIntPtr PathLength;
+        public IntPtr ErrorText;
+        public UIntPtr ErrorTextLength;
+        public IntPtr Summary;
+        public UIntPtr SummaryLength;
+    }
+
     // Handler types: the first argument is the `user` pointer given at installation.
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     internal delegate int WsSetedHandler(IntPtr user, int connected);
@@ -107,6 +123,8 @@ namespace ZemLogin
                                                             char* appId, UIntPtr appIdLength, char* appKey,
                                                             UIntPtr appKeyLength, int isHome, int isTestEnv,
                                                             int isUseWS);
+        [DllImport(Library, CallingConvention = Call)]
+        internal static extern int zemlogin_get_last_init_result(WrapperHandle wrapper, out NativeInitResult result);
         [DllImport(Library, CallingConvention = Call)]
         internal static extern void zemlogin_dispose(WrapperHandle wrapper);
 

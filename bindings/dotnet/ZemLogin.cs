@@ -58,6 +58,67 @@ namespace ZemLogin
         public string Token { get; private set; }
     }
 
+    /// <summary>The step that decided the outcome of the latest initialisation.</summary>
+    public enum InitStep
+    {
+        /// <summary>No initialisation yet.</summary>
+        NotRun = 0,
+        /// <summary>The version, app id or key was null or empty.</summary>
+        ArgumentMissing = 1,
+        /// <summary>The SDK library did not load; see <see cref="InitResult.Problem"/>.</summary>
+        LibraryNotLoaded = 2,
+        /// <summary>The library lacks the SDK's factory export.</summary>
+        FactoryMissing = 3,
+        /// <summary>The factory returned no SDK object.</summary>
+        FactoryReturnedNull = 4,
+        /// <summary>The SDK refused Init; the wrapper is still bound.</summary>
+        InitReturnedFalse = 5,
+        /// <summary>Initialised.</summary>
+        Succeeded = 6,
+        /// <summary>The bridge itself failed (out of memory).</summary>
+        FailedUnexpectedly = 7,
+    }
+
+    /// <summary>Why the SDK library did not load.</summary>
+    public enum LibraryProblem
+    {
+        /// <summary>No problem.</summary>
+        None = 0,
+        /// <summary>No file at the path.</summary>
+        NotFound = 1,
+        /// <summary>A file, but not a library.</summary>
+        NotALibrary = 2,
+        /// <summary>A 64-bit library beside a 32-bit bridge, or the reverse.</summary>
+        OtherBitness = 3,
+        /// <summary>The library is there; one it needs is not.</summary>
+        DependencyMissing = 4,
+        /// <summary>See <see cref="InitResult.ErrorCode"/> and <see cref="InitResult.ErrorText"/>.</summary>
+        Other = 5,
+    }
+
+    /// <summary>What decided the latest <see cref="LoginWrapper.InitWrapper"/> or
+    /// <see cref="LoginWrapper.InitWrapperEx"/>; read it after a false result. Holds no secret.</summary>
+    public sealed class InitResult
+    {
+        /// <summary>The step that decided the outcome.</summary>
+        public InitStep Step { get; internal set; }
+        /// <summary>Why the library did not load, with <see cref="InitStep.LibraryNotLoaded"/>.</summary>
+        public LibraryProblem Problem { get; internal set; }
+        /// <summary>The bridge's own module was not found, so the bare library name was
+        /// given to the system's search (<see cref="Path"/> is then that name).</summary>
+        public bool BareName { get; internal set; }
+        /// <summary>32 or 64 when the load failed on a library image of that bitness; else 0.</summary>
+        public int LibraryBits { get; internal set; }
+        /// <summary>The SDK library path tried; "" before any load.</summary>
+        public string Path { get; internal set; }
+        /// <summary>The platform's error of the failing call (GetLastError on Windows); 0 for none, and on POSIX.</summary>
+        public uint ErrorCode { get; internal set; }
+        /// <summary>The platform's text for the error; "" for none.</summary>
+        public string ErrorText { get; internal set; }
+        /// <summary>One English sentence of the bridge's saying what happened.</summary>
+        public string Summary { get; internal set; }
+    }
+
     /// <summary>
     /// The one object through which a host drives account logins: it loads the
     /// login SDK library beside the bridge, relays the SDK's packets to the host
@@ -196,6 +257,26 @@ namespace ZemLogin
             }
             GC.KeepAlive(this);
             return result != 0;
+        }
+
+        /// <summary>What decided the latest initialisation (the step, the library path
+        /// tried, the platform's error and its text); replaced by the next one.</summary>
+        public InitResult LastInitResult()
+        {
+            NativeInitResult raw;
+            NativeMethods.zemlogin_get_last_init_result(m_handle, out raw);
+            GC.KeepAlive(this);
+            return new InitResult
+            {
+                Step = (InitStep)raw.Step,
+                Problem = (LibraryProblem)raw.Problem,
+                BareName = raw.BareName != 0,
+                LibraryBits = raw.LibraryBits,
+                ErrorCode = raw.ErrorCode,
+                Path = HostText.TakeQueryResult(raw.Path, raw.PathLength),
+                ErrorText = HostText.TakeQueryResult(raw.ErrorText, raw.ErrorTextLength),
+                Summary = HostText.TakeQueryResult(raw.Summary, raw.SummaryLength),
+            };
         }
 
         /// <summary>

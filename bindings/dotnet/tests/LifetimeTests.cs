@@ -90,6 +90,40 @@ namespace ZemLogin.Tests
         }
 
         [Test]
+        public void EachInitialisationReplacesTheResultOfTheLastOne()
+        {
+            using (var wrapper = new LoginWrapper())
+            {
+                Assert.AreEqual(InitStep.NotRun, wrapper.LastInitResult().Step);
+
+                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "secret-app-key", false, false));
+                InitResult result = wrapper.LastInitResult();
+                Assert.AreEqual(InitStep.Succeeded, result.Step);
+                Assert.AreEqual(LibraryProblem.None, result.Problem);
+                Assert.IsFalse(result.BareName);
+                StringAssert.EndsWith("/libquonzem.so", result.Path);
+                Assert.AreEqual(0u, result.ErrorCode);
+                Assert.AreEqual("", result.ErrorText);
+                Assert.IsNotEmpty(result.Summary);
+                StringAssert.DoesNotContain("secret-app-key", result.Summary);
+
+                SdkDouble.sdkdouble_set_init_result(0);
+                Assert.IsFalse(wrapper.InitWrapperEx("1.0", "appid", "appkey", false, false, true));
+                Assert.AreEqual(InitStep.InitReturnedFalse, wrapper.LastInitResult().Step);
+
+                SdkDouble.sdkdouble_set_factory_null(1);
+                Assert.IsFalse(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.AreEqual(InitStep.FactoryReturnedNull, wrapper.LastInitResult().Step);
+
+                Assert.IsFalse(wrapper.InitWrapper(null, "appid", "appkey", false, false));
+                result = wrapper.LastInitResult();
+                Assert.AreEqual(InitStep.ArgumentMissing, result.Step);
+                Assert.AreEqual("", result.Path);
+                Assert.AreEqual(0u, result.ErrorCode);
+            }
+        }
+
+        [Test]
         public void DisposeReleasesOnceAndEndsTheWrapper()
         {
             var wrapper = new LoginWrapper();
@@ -107,6 +141,7 @@ namespace ZemLogin.Tests
 
             Assert.Throws<ObjectDisposedException>(() => wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             Assert.Throws<ObjectDisposedException>(() => wrapper.Unbind());
+            Assert.Throws<ObjectDisposedException>(() => wrapper.LastInitResult());
             Assert.Throws<ObjectDisposedException>(() => wrapper.LoginSdkSendToServer(1, "p"));
             Assert.DoesNotThrow(() => wrapper.OnSDKLogMsg += msg => { }, "subscribing stays possible");
             Assert.AreEqual(1, SdkDouble.sdkdouble_created_objects());

@@ -86,11 +86,26 @@ namespace ZemLogin.Tests
             sdkdouble_reset();
             lock (s_hooks)
                 s_hooks.Clear();
+            HookFailure = null;
         }
+
+        // The first exception a hook threw since the last reset (kept from unwinding into the double).
+        public static Exception HookFailure;
 
         public static void SetHook(int slot, Action hook)
         {
-            SdkHook native = (s, context) => hook();
+            SdkHook native = (s, context) =>
+            {
+                try
+                {
+                    hook();
+                }
+                catch (Exception e)
+                {
+                    if (HookFailure == null)
+                        HookFailure = e;
+                }
+            };
             lock (s_hooks)
                 s_hooks.Add(native);
             sdkdouble_set_hook(slot, native, IntPtr.Zero);
@@ -180,7 +195,9 @@ namespace ZemLogin.Tests
         public void DisposeWrapper()
         {
             Wrapper.Dispose();
+            Exception hookFailure = SdkDouble.HookFailure;
             SdkDouble.Reset();
+            Assert.IsNull(hookFailure, "a hook of the SDK double threw");
         }
 
         // Forgets the calls recorded so far.
