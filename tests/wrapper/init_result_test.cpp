@@ -30,13 +30,26 @@ fs::path RuntimeFolder() {
   return fs::path(doublePath.value_or(u"")).parent_path();
 }
 
-// A fresh, empty folder of its own for one case.
-fs::path CaseFolder(const char* name) {
-  const fs::path folder = RuntimeFolder() / "init_result_cases" / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+// A fresh, empty folder of its own for one case, outside the runtime folder
+// (whose every library the build's checks read), removed when the case ends.
+class CaseFolder {
+ public:
+  explicit CaseFolder(const char* name)
+      : path_(fs::temp_directory_path() / "zemlogin_init_result_cases" / name) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~CaseFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  CaseFolder(const CaseFolder&) = delete;
+  CaseFolder& operator=(const CaseFolder&) = delete;
+  operator const fs::path&() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 // A platform that believes the bridge lives in `folder` and really loads
 // whatever path the wrapper asks for.
@@ -87,7 +100,8 @@ constexpr std::uint32_t kErrorModNotFound = 126;
 constexpr std::uint32_t kErrorBadExeFormat = 193;
 
 TEST(InitResultTest, NothingBeforeTheFirstInitialisation) {
-  WrapperCore wrapper(BridgeIn(CaseFolder("none")));
+  const CaseFolder folder("none");
+  WrapperCore wrapper(BridgeIn(folder));
   EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kNotRun);
   EXPECT_TRUE(wrapper.LastInitResult().path.empty());
 }
@@ -108,7 +122,7 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const fs::path folder = CaseFolder(row.name);
+    const CaseFolder folder(row.name);
     if (!row.contents.empty()) Write(SdkPathIn(folder), row.contents);
     auto modules = BridgeIn(folder);
     WrapperCore wrapper(modules);
@@ -129,7 +143,7 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
 }
 
 TEST(InitResultTest, OtherBitnessSaysWhichBitnessTheLibraryHas) {
-  const fs::path folder = CaseFolder("other bitness named");
+  const CaseFolder folder("other bitness named");
   Write(SdkPathIn(folder), DoubleOfTheOtherBitness());
   WrapperCore wrapper(BridgeIn(folder));
   EXPECT_FALSE(Init(wrapper));
