@@ -1,10 +1,33 @@
-# zemlogin_object_library(NAME SOURCES... [DEPENDS targets...])
+# The folders of src/ and what each may see.
+#
+# A folder's headers are included as "<folder>/<file>.h". So that a folder sees
+# only itself and what it names as a dependency, no target is given src/ as a
+# whole: each folder gets an include root of its own under the build tree that
+# holds nothing but a link to that folder, and dependencies add their roots.
+# tests/layout checks the #include lines against the same edges.
+
+# zemlogin_include_root(FOLDER OUT_VAR): the include root that holds src/FOLDER only.
+function(zemlogin_include_root folder out_var)
+  set(root "${PROJECT_BINARY_DIR}/include-roots/${folder}")
+  if(NOT IS_SYMLINK "${root}/${folder}")
+    file(MAKE_DIRECTORY "${root}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${root}/${folder}" SYMBOLIC)
+  endif()
+  set(${out_var} "${root}" PARENT_SCOPE)
+endfunction()
+
+# zemlogin_object_library(NAME FOLDER folder SOURCES... [DEPENDS targets...])
 # One subsystem of the bridge, compiled once for both the shared library and the
-# static archive the tests use.
+# static archive the tests use. It sees its own folder and, through DEPENDS, the
+# folders (and outside libraries) it is built on; nothing else of src/.
 function(zemlogin_object_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_FOLDER)
+    message(FATAL_ERROR "zemlogin_object_library(${name}): FOLDER is required")
+  endif()
+  zemlogin_include_root(${ARG_FOLDER} root)
   add_library(${name} OBJECT ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC "${root}")
   target_compile_definitions(${name} PRIVATE ZEMLOGIN_BUILDING_LIBRARY)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(ARG_DEPENDS)

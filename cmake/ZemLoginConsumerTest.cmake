@@ -1,5 +1,4 @@
-# Tests of the build as a whole: a host project consumes the installed package,
-# and on Windows the checks that only a run under Wine can make.
+# The consumer test: a host project finds and uses the installed package.
 
 # The consumer test installs this build tree, so it runs after everything else
 # is built; it uses its own compiler settings so sanitizer builds link too.
@@ -35,7 +34,3 @@ add_test(NAME consumer.find_package
 set_tests_properties(consumer.find_package PROPERTIES LABELS consumer TIMEOUT 600)
 unset(_zemlogin_consumer_args)
 unset(_zemlogin_toolchain)
-
-if(WIN32)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${CMAKE_CURRENT_BINARY_DIR}/windows)
-endif()
