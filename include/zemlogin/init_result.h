@@ -19,6 +19,7 @@ enum class InitStep : std::int32_t {
   kInitReturnedFalse = ZEMLOGIN_INIT_SDK_INIT_FALSE,        // the SDK refused Init; still bound
   kSucceeded = ZEMLOGIN_INIT_SUCCEEDED,
   kFailedUnexpectedly = ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY,  // the bridge itself failed (memory)
+  kRefusedInsideCallback = ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK,  // called from the wrapper's own callback
 };
 
 // Why the SDK library did not load.

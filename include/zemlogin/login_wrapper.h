@@ -17,6 +17,13 @@
 // InitWrapper, InitWrapperEx, Dispose and destruction must not overlap other
 // calls; Dispose returns only once the SDK has released its object, and after
 // that the SDK calls back no more until the wrapper is initialised again.
+// Release is the barrier: it waits for callbacks in flight on SDK threads, so
+// stop a thread that feeds the wrapper (a socket reader calling
+// ServerSendToLoginSdk) before Dispose, and never block a subscriber on the
+// thread that disposes. A subscriber may call requests, queries and the relay;
+// Dispose and the initialisations called from inside one of the wrapper's own
+// events are refused (one debug line; InitWrapper returns false), and the
+// wrapper must not be destroyed there.
 //
 // Exceptions: an exception thrown by a subscriber ends that raise (later
 // subscribers of the same raise are not called) and goes no further: the
@@ -176,7 +183,9 @@ class LoginWrapper {
   // ---- Requests (outcomes arrive later as events) --------------------------
 
   // The SDK receives the SHA-1 digest of the password's ANSI bytes, never the
-  // password itself.
+  // password itself: a character the ANSI code page lacks counts as its default
+  // character ('?'), and the password ends at its first NUL, as before (existing
+  // accounts may depend on it).
   void SendLoginRequest(const HostString& user, const HostString& pwd) {
     zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user),
                                 detail::Data(pwd), detail::Size(pwd));
@@ -222,7 +231,9 @@ class LoginWrapper {
   void LoginH5Data(const HostString& data) {
     zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data));
   }
-  // The SDK receives the SHA-1 digest of the password's ANSI bytes.
+  // The SDK receives the SHA-1 digest of the password's ANSI bytes. A password
+  // holding a NUL or a character the ANSI code page lacks is refused first:
+  // OnRegisterFailed(description of the bridge's own, -3), on this thread.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
     zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),

@@ -34,6 +34,17 @@
  * must not overlap other calls on the same wrapper. Once zemlogin_dispose
  * returns, the SDK no longer calls back until the wrapper is initialised again;
  * once zemlogin_destroy returns, no handler of that wrapper is called again.
+ *
+ * Teardown: the SDK's Release is the barrier. zemlogin_dispose returns only
+ * after Release has returned, which waits for callbacks in flight on the SDK's
+ * threads; a handler that blocks on the disposing thread therefore deadlocks
+ * it. A handler may call the wrapper's requests, queries and relay operations,
+ * but disposal, initialisation and destruction from inside the same wrapper's
+ * handler (or any call of it) are refused with one debug line: dispose does
+ * nothing, an initialisation returns 0 (step ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK)
+ * and destroy removes every handler and leaves the handle allocated. If the
+ * SDK's Release fails, the sink is kept alive for good, cut off from the
+ * wrapper, since the SDK object may still call it.
  */
 #ifndef ZEMLOGIN_ZEMLOGIN_H
 #define ZEMLOGIN_ZEMLOGIN_H
@@ -115,6 +126,7 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
 #define ZEMLOGIN_INIT_SDK_INIT_FALSE 5      /* the SDK's Init returned false; still bound */
 #define ZEMLOGIN_INIT_SUCCEEDED 6
 #define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY 7 /* the bridge itself failed (out of memory) */
+#define ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK 8 /* called from inside the wrapper's own callback */
 
 /* Why the library did not load (with ZEMLOGIN_INIT_LIBRARY_NOT_LOADED). */
 #define ZEMLOGIN_LIBRARY_OK 0
@@ -184,7 +196,9 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrappe
 
 /* ---- Requests (outcomes arrive later through the handlers) ----------------- */
 
-/* The password is replaced by the SHA-1 digest of its ANSI bytes. */
+/* The password is replaced by the SHA-1 digest of its ANSI bytes: a character
+ * the code page lacks counts as its default character ('?'), and the text ends
+ * at its first NUL, as existing accounts may have been made that way. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(
     zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
     const zemlogin_char16* pwd, size_t pwdLength);
@@ -219,7 +233,10 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_by_once_token(
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapper,
                                                          const zemlogin_char16* data,
                                                          size_t dataLength);
-/* The password is replaced by the SHA-1 digest of its ANSI bytes. */
+/* The password is replaced by the SHA-1 digest of its ANSI bytes. A password
+ * holding a NUL, or a character the ANSI code page lacks, is refused before the
+ * SDK is asked: the register-failed handler hears a description of the
+ * bridge's own and the code -3, on the calling thread. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register(
     zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
     const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* password,

@@ -40,14 +40,16 @@ struct zemlogin_wrapper {
 
 namespace ZemLogin::cinterface {
 
-// Runs `body(core)` for a non-null handle. Nothing leaves it: a failure is
-// reported as one debug line naming `operation`, and the entry point returns
-// `fallback`, its designed empty result.
+// Runs `body(core)` for a non-null handle, marked as a call of that wrapper
+// (so its handlers cannot tear it down under the call). Nothing leaves it: a
+// failure is reported as one debug line naming `operation`, and the entry
+// point returns `fallback`, its designed empty result.
 template <class Result, class Body>
 Result Guarded(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
                Body&& body) noexcept {
   if (!wrapper) return fallback;
   try {
+    const WrapperCore::CallScope scope(wrapper->core);
     return body(wrapper->core);
   } catch (...) {
     ReportContainedFailure(wrapper->core.DebugOutput(), operation);
@@ -61,6 +63,20 @@ void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noex
     body(core);
     return 0;
   });
+}
+
+// As Guarded, for the operations that bind and unbind: they are not marked as
+// a call, since they are what a call must not run inside.
+template <class Result, class Body>
+Result GuardedLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+                        Body&& body) noexcept {
+  if (!wrapper) return fallback;
+  try {
+    return body(wrapper->core);
+  } catch (...) {
+    ReportContainedFailure(wrapper->core.DebugOutput(), operation);
+    return fallback;
+  }
 }
 
 // A host string handed in: null is absent, anything else `length` units.

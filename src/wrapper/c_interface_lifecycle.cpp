@@ -5,8 +5,26 @@
 #include "wrapper/c_interface.h"
 
 using ZemLogin::WrapperCore;
-using ZemLogin::cinterface::Guarded;
+using ZemLogin::cinterface::GuardedLifecycle;
 using ZemLogin::cinterface::In;
+
+namespace {
+
+void RemoveEveryHandler(zemlogin_wrapper* wrapper) {
+  zemlogin_set_ws_seted_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_send_to_server_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_anonymous_login_finish_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_register_failed_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_register_success_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_kick_off_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_login_failed_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_login_success_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_send_sms_failed_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_jump_url_handler(wrapper, nullptr, nullptr);
+  zemlogin_set_sdk_log_msg_handler(wrapper, nullptr, nullptr);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -27,6 +45,13 @@ zemlogin_wrapper* ZEMLOGIN_CALL zemlogin_create(void) {
 
 void ZEMLOGIN_CALL zemlogin_destroy(zemlogin_wrapper* wrapper) {
   if (!wrapper) return;
+  if (wrapper->core.InsideOwnCall()) {
+    // Freeing the wrapper under its own call would pull the floor from under
+    // it. Refused: the host hears nothing more, and the handle stays allocated.
+    ZemLogin::ReportRefusal(wrapper->core.DebugOutput(), "zemlogin_destroy");
+    RemoveEveryHandler(wrapper);
+    return;
+  }
   zemlogin_dispose(wrapper);
   try {
     delete wrapper;
@@ -40,7 +65,7 @@ int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
                                             const zemlogin_char16* appId, size_t appIdLength,
                                             const zemlogin_char16* appKey, size_t appKeyLength,
                                             int32_t isHome, int32_t isTestEnv) {
-  return Guarded(wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> int32_t {
+  return GuardedLifecycle(wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> int32_t {
     return core.InitWrapper(In(version, versionLength), In(appId, appIdLength),
                             In(appKey, appKeyLength), isHome != 0, isTestEnv != 0);
   });
@@ -51,14 +76,17 @@ int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(zemlogin_wrapper* wrapper,
                                                const zemlogin_char16* appId, size_t appIdLength,
                                                const zemlogin_char16* appKey, size_t appKeyLength,
                                                int32_t isHome, int32_t isTestEnv, int32_t isUseWS) {
-  return Guarded(wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> int32_t {
+  return GuardedLifecycle(wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> int32_t {
     return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
                               In(appKey, appKeyLength), isHome != 0, isTestEnv != 0, isUseWS != 0);
   });
 }
 
 void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper) {
-  Guarded(wrapper, "zemlogin_dispose", [](WrapperCore& core) { core.Dispose(); });
+  GuardedLifecycle(wrapper, "zemlogin_dispose", 0, [](WrapperCore& core) {
+    core.Dispose();
+    return 0;
+  });
 }
 
 }  // extern "C"

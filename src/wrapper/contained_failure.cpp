@@ -12,6 +12,39 @@ void CheckHandlerStatus(std::int32_t status) {
   if (status != ZEMLOGIN_HANDLED) throw HostHandlerFailure(status);
 }
 
+bool IsStandardException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
+
+// "[ZemLogin] <operation>: <what><detail>", in ASCII.
+void WriteLine(platform::ModuleSystem& debugOutput, const char* operation, const char* what,
+               const char* detail = "") noexcept {
+  try {
+    std::u16string line = u"[ZemLogin] ";
+    for (const char* c = operation; *c; ++c) line += static_cast<char16_t>(*c);
+    line += u": ";
+    for (const char* c = what; *c; ++c) line += static_cast<char16_t>(*c);
+    for (const char* c = detail; *c; ++c) line += static_cast<char16_t>(*c);
+    debugOutput.WriteDebugLine(line);
+  } catch (...) {
+    // Out of memory while reporting: nothing more can be done safely.
+  }
+}
+
+}  // namespace
+
+void ReportRefusal(platform::ModuleSystem& debugOutput, const char* operation) noexcept {
+  WriteLine(debugOutput, operation, "refused inside a callback of the same wrapper");
+}
+
 void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* operation) noexcept {
   const char* kind = "an exception of unknown type";
   try {
@@ -24,15 +57,7 @@ void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* ope
     kind = "a standard exception";
   } catch (...) {
   }
-  try {
-    std::u16string line = u"[ZemLogin] ";
-    for (const char* c = operation; *c; ++c) line += static_cast<char16_t>(*c);
-    line += u": contained ";
-    for (const char* c = kind; *c; ++c) line += static_cast<char16_t>(*c);
-    debugOutput.WriteDebugLine(line);
-  } catch (...) {
-    // Out of memory while reporting: nothing more can be done safely.
-  }
+  WriteLine(debugOutput, operation, "contained ", kind);
 }
 
 }  // namespace ZemLogin

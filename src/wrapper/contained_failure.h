@@ -29,4 +29,12 @@ void CheckHandlerStatus(std::int32_t status);
 // failure, never the exception's text: it may carry the payload being handled.
 void ReportContainedFailure(platform::ModuleSystem& debugOutput, const char* operation) noexcept;
 
+// Whether the exception being handled is a standard one. Call it only from
+// inside a catch block.
+bool IsStandardException() noexcept;
+
+// Writes one debug line saying that `operation` was refused because it was
+// called from inside a callback of the same wrapper.
+void ReportRefusal(platform::ModuleSystem& debugOutput, const char* operation) noexcept;
+
 }  // namespace ZemLogin

@@ -88,6 +88,9 @@ std::u16string Summarise(const InitResult& result) {
       return u"the SDK's Init returned false (the wrapper stays bound)";
     case InitStep::kSucceeded:
       return u"the SDK at " + path + u" was loaded and initialised";
+    case InitStep::kRefusedInsideCallback:
+      return u"refused: called from inside a callback of the same wrapper, whose binding it "
+             u"would tear down";
     case InitStep::kFailedUnexpectedly:
       break;
   }

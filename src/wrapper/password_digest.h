@@ -12,4 +12,10 @@ namespace ZemLogin {
 using PasswordDigest = std::array<char, 41>;
 PasswordDigest DigestPassword(const HostString& password);
 
+// Whether the ANSI code page carries the password exactly: the digest is taken
+// over its ANSI bytes, where a missing character becomes the default character
+// and a NUL ends the text. An absent or empty password fits.
+enum class PasswordFit { kExact, kLossy, kHoldsNul };
+PasswordFit CheckPassword(const HostString& password);
+
 }  // namespace ZemLogin

@@ -21,6 +21,15 @@ void Quietly(Request&& request) {
   }
 }
 
+// The bridge's own refusal of a registration password, before the SDK is asked.
+constexpr std::int32_t kPasswordRefusedErrorCode = -3;
+constexpr const char16_t* kPasswordNotCarried =
+    u"[ZemLogin] password refused: the system's ANSI code page cannot carry every character of "
+    u"it, so the account would get a different password";
+constexpr const char16_t* kPasswordWithNul =
+    u"[ZemLogin] password refused: it contains a NUL character, where the password sent would "
+    u"end";
+
 }  // namespace
 
 void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd) {
@@ -102,6 +111,18 @@ void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode
                             const HostString& sPassword) {
   Quietly([&] {
     if (!m_zemLogin) return;
+    // A new account must not get a password that differs from what its owner
+    // typed: the digest of "??????" would be the password of every six-letter
+    // word of a script the code page lacks, and a NUL would cut it short.
+    const PasswordFit fit = CheckPassword(sPassword);
+    if (fit != PasswordFit::kExact) {
+      if (OnRegisterFailed.HasSubscribers()) {
+        OnRegisterFailed.Raise(HostString(fit == PasswordFit::kHoldsNul ? kPasswordWithNul
+                                                                        : kPasswordNotCarried),
+                               kPasswordRefusedErrorCode);
+      }
+      return;
+    }
     const std::string mobile = HostToAnsi(sMobile);
     const std::string sms = HostToAnsi(sSmsCode);
     const PasswordDigest digest = DigestPassword(sPassword);

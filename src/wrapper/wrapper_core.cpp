@@ -8,6 +8,7 @@
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
 #include "wrapper/host_args.h"
+#include "wrapper/contained_failure.h"
 #include "wrapper/init_diagnosis.h"
 #include "wrapper/sdk_locator.h"
 #include "wrapper/zem_watcher.h"
@@ -19,7 +20,17 @@ WrapperCore::WrapperCore() : WrapperCore(platform::NativeModuleSystem()) {}
 WrapperCore::WrapperCore(std::shared_ptr<platform::ModuleSystem> modules)
     : m_modules(modules ? std::move(modules) : platform::NativeModuleSystem()) {}
 
-WrapperCore::~WrapperCore() { Dispose(); }
+WrapperCore::~WrapperCore() {
+  // Inside its own callback Dispose is refused, and the sink must not outlive
+  // the wrapper attached: cut it off and leave it to the SDK object.
+  if (InsideOwnCall() && m_watcher) {
+    ReportRefusal(*m_modules, "WrapperCore::~WrapperCore");
+    m_watcher->Detach();
+    static_cast<void>(m_watcher.release());
+    return;
+  }
+  Dispose();
+}
 
 bool WrapperCore::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
                                const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
@@ -42,6 +53,12 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
   };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
     decided(InitStep::kArgumentMissing);
+    return false;
+  }
+  if (InsideOwnCall()) {
+    // Tearing the old binding down from inside its own callback: see Dispose.
+    ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
+    decided(InitStep::kRefusedInsideCallback);
     return false;
   }
 
@@ -78,7 +95,7 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
       return false;
     }
 
-    m_watcher = std::make_unique<ZEMWatcher>(*this, *m_modules);
+    m_watcher = std::make_unique<ZEMWatcher>(*this, m_modules);
     m_zemLogin->SetCallBack(m_watcher.get());
 
     const std::string version = HostToAnsi(versionStr);
@@ -90,24 +107,69 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     if (isTestEnv) m_zemLogin->SetTestEnv(true);
     decided(initialised ? InitStep::kSucceeded : InitStep::kInitReturnedFalse);
     return initialised;
-  } catch (const std::exception&) {
+  } catch (...) {
+    // A standard exception ends initialisation quietly, as designed; anything
+    // else is reported too, and neither leaves.
+    if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
     m_lastInit.step = InitStep::kFailedUnexpectedly;
     try {
       m_lastInit.summary = Summarise(m_lastInit);
-    } catch (const std::exception&) {
+    } catch (...) {
     }
     return false;
   }
 }
 
 void WrapperCore::Dispose() {
-  // The SDK object goes first: until Release returns it may still call the sink.
-  try {
-    if (ILoginProxy* proxy = std::exchange(m_zemLogin, nullptr)) proxy->Release();
-  } catch (const std::exception&) {
+  if (InsideOwnCall()) {
+    // Releasing the SDK object from inside its own callback could deadlock in
+    // the SDK or free the sink under the call: refused.
+    ReportRefusal(*m_modules, "WrapperCore::Dispose");
+    return;
   }
-  m_watcher.reset();
+  // The SDK object goes first: until Release returns it may still call the sink.
+  ILoginProxy* const proxy = std::exchange(m_zemLogin, nullptr);
+  bool released = true;
+  if (proxy) {
+    try {
+      proxy->Release();
+    } catch (...) {
+      released = false;
+      ReportContainedFailure(*m_modules, "WrapperCore::Dispose");
+    }
+  }
+  if (released) {
+    m_watcher.reset();
+  } else if (m_watcher) {
+    // The object survived its failed Release and may still call the sink: keep
+    // the sink alive for good, cut off from this wrapper.
+    m_watcher->Detach();
+    static_cast<void>(m_watcher.release());
+  }
   // The library stays loaded for the life of the process, as the SDK expects.
+}
+
+namespace {
+
+// The calls of wrappers the current thread is inside, innermost first: a chain
+// of CallScope objects on this thread's stack. A plain pointer, so the thread
+// has nothing to destroy at its exit.
+thread_local const WrapperCore::CallScope* t_innermostCall = nullptr;
+
+}  // namespace
+
+WrapperCore::CallScope::CallScope(const WrapperCore& wrapper)
+    : m_wrapper(&wrapper), m_outer(t_innermostCall) {
+  t_innermostCall = this;
+}
+
+WrapperCore::CallScope::~CallScope() { t_innermostCall = m_outer; }
+
+bool WrapperCore::InsideOwnCall() const {
+  for (const CallScope* call = t_innermostCall; call; call = call->m_outer) {
+    if (call->m_wrapper == this) return true;
+  }
+  return false;
 }
 
 }  // namespace ZemLogin

@@ -138,6 +138,23 @@ class WrapperCore {
   // What decided the latest initialisation; reset by each one.
   const InitResult& LastInitResult() const { return m_lastInit; }
 
+  // Marks the calling thread as inside a call of this wrapper (a sink callback
+  // or an entry point) for the scope's life. Dispose and the initialisations
+  // are refused inside one, as they would free what the call stands on.
+  class CallScope {
+   public:
+    explicit CallScope(const WrapperCore& wrapper);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    friend class WrapperCore;
+    const WrapperCore* m_wrapper;
+    const CallScope* m_outer;
+  };
+  bool InsideOwnCall() const;
+
   // Where the bridge writes its debug lines.
   platform::ModuleSystem& DebugOutput() { return *m_modules; }
 

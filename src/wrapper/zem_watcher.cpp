@@ -1,41 +1,54 @@
 // The callback sink: forwards every SDK callback to its wrapper.
 #include "wrapper/zem_watcher.h"
 
+#include <thread>
+#include <utility>
+
 #include "platform/module_system.h"
 #include "wrapper/contained_failure.h"
 #include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
 
-ZEMWatcher::ZEMWatcher(WrapperCore& wrapper, platform::ModuleSystem& debugOutput)
-    : m_wrapper(wrapper), m_debugOutput(debugOutput) {}
+ZEMWatcher::ZEMWatcher(WrapperCore& wrapper, std::shared_ptr<platform::ModuleSystem> debugOutput)
+    : m_wrapper(&wrapper), m_debugOutput(std::move(debugOutput)) {}
 
 ZEMWatcher::~ZEMWatcher() = default;
 
-void ZEMWatcher::SendToApp(const char* data, std::uint32_t length) {
+template <class Call>
+void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
+  m_inFlight.fetch_add(1);
   try {
-    m_wrapper.LoginSdkSendToApp(data, length);
+    if (WrapperCore* wrapper = m_wrapper.load()) {
+      const WrapperCore::CallScope scope(*wrapper);
+      call(*wrapper);
+    }
   } catch (...) {
-    ReportContainedFailure(m_debugOutput, "ZEMWatcher::SendToApp");
+    ReportContainedFailure(*m_debugOutput, operation);
   }
+  m_inFlight.fetch_sub(1);
+}
+
+void ZEMWatcher::SendToApp(const char* data, std::uint32_t length) {
+  Forward("ZEMWatcher::SendToApp",
+          [&](WrapperCore& wrapper) { wrapper.LoginSdkSendToApp(data, length); });
 }
 
 void ZEMWatcher::SendToServer(std::uint64_t requestId, const char* data) {
-  try {
-    m_wrapper.LoginSdkSendToServer(requestId, data);
-  } catch (...) {
-    ReportContainedFailure(m_debugOutput, "ZEMWatcher::SendToServer");
-  }
+  Forward("ZEMWatcher::SendToServer",
+          [&](WrapperCore& wrapper) { wrapper.LoginSdkSendToServer(requestId, data); });
 }
 
 void ZEMWatcher::RefreshTokenCallback(std::uint64_t, const char*, std::uint32_t) {}
 
 void ZEMWatcher::CallbackLog(const char* data, std::uint32_t length) {
-  try {
-    m_wrapper.OnSDKLogCallback(data, length);
-  } catch (...) {
-    ReportContainedFailure(m_debugOutput, "ZEMWatcher::CallbackLog");
-  }
+  Forward("ZEMWatcher::CallbackLog",
+          [&](WrapperCore& wrapper) { wrapper.OnSDKLogCallback(data, length); });
+}
+
+void ZEMWatcher::Detach() {
+  m_wrapper.store(nullptr);
+  while (m_inFlight.load() != 0) std::this_thread::yield();
 }
 
 }  // namespace ZemLogin

@@ -1,7 +1,9 @@
 // ZEMWatcher: the callback sink the SDK calls; it forwards to its wrapper.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "sdk/login_proxy.h"
 
@@ -17,7 +19,7 @@ class ModuleSystem;
 // any exception and reports it as one debug line naming the operation.
 class ZEMWatcher final : public ILoginProxyCallBack {
  public:
-  ZEMWatcher(WrapperCore& wrapper, platform::ModuleSystem& debugOutput);
+  ZEMWatcher(WrapperCore& wrapper, std::shared_ptr<platform::ModuleSystem> debugOutput);
   ~ZEMWatcher();
   ZEMWatcher(const ZEMWatcher&) = delete;
   ZEMWatcher& operator=(const ZEMWatcher&) = delete;
@@ -29,9 +31,22 @@ class ZEMWatcher final : public ILoginProxyCallBack {
                                       std::uint32_t len) override;
   void QUON_CALL CallbackLog(const char* data, std::uint32_t length) override;
 
+  // Cuts the sink off its wrapper, for an SDK object that may still call it
+  // (its Release failed): later callbacks are dropped, and this returns once no
+  // callback on another thread is still inside the wrapper. Must not be called
+  // from inside one of this sink's callbacks.
+  void Detach();
+
  private:
-  WrapperCore& m_wrapper;
-  platform::ModuleSystem& m_debugOutput;
+  template <class Call>
+  void Forward(const char* operation, Call&& call) noexcept;
+
+  std::atomic<WrapperCore*> m_wrapper;
+  // Callbacks between their entry and their exit; sequentially consistent with
+  // m_wrapper, so Detach cannot miss one that saw the wrapper.
+  std::atomic<int> m_inFlight{0};
+  // Shared, so a sink that outlives its wrapper can still report.
+  const std::shared_ptr<platform::ModuleSystem> m_debugOutput;
 };
 
 }  // namespace ZemLogin

@@ -31,6 +31,9 @@ SDKDOUBLE_API void sdkdouble_reset(void);
 // ---- Factory and objects ----
 // The factory returns null while this is set.
 SDKDOUBLE_API void sdkdouble_set_factory_null(int on);
+// Release fails while this is set: 1 throws a std::runtime_error, 2 an int.
+// Either way the object survives its failed Release, its sink still installed.
+SDKDOUBLE_API void sdkdouble_set_release_fails(int mode);
 // Objects created by the factory and not yet released.
 SDKDOUBLE_API int sdkdouble_live_objects(void);
 // Objects created by the factory since the last reset.

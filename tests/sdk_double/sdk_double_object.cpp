@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,11 @@ bool SDKDOUBLE_MEMBER Init(SdkObject*, const char* appId, const char* appKey, co
 }
 
 void SDKDOUBLE_MEMBER Release(SdkObject* self) {
+  if (const int failure = ReleaseFailure()) {
+    Record(kRelease);
+    if (failure == 1) throw std::runtime_error("the SDK's Release failed");
+    throw failure;
+  }
   try {
     Record(kRelease);
   } catch (...) {

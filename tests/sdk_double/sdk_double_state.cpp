@@ -45,6 +45,7 @@ struct State {
   Hook hooks[kSlotCount];
 
   bool factoryNull = false;
+  int releaseFailure = 0;
   int created = 0;
   // Objects not yet released, oldest first; the sink of the newest one is driven.
   std::vector<std::shared_ptr<ObjectEntry>> live;
@@ -159,6 +160,12 @@ void EndObject(SdkObject* object) {
   delete object;
 }
 
+int ReleaseFailure() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.releaseFailure;
+}
+
 bool InitResult() {
   State& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -213,6 +220,7 @@ void sdkdouble_reset(void) {
   s.calls.clear();
   for (auto& hook : s.hooks) hook = {};
   s.factoryNull = false;
+  s.releaseFailure = 0;
   s.created = 0;
   for (auto& entry : s.live) entry->sink = nullptr;
   s.initResult = true;
@@ -224,6 +232,12 @@ void sdkdouble_reset(void) {
   s.keptOtps.clear();
   s.onceCount = 0;
   s.onceBytes.clear();
+}
+
+void sdkdouble_set_release_fails(int mode) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.releaseFailure = mode;
 }
 
 void sdkdouble_set_factory_null(int on) {

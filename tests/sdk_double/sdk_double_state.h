@@ -24,6 +24,7 @@ void SetSink(SdkObject* object, SinkObject* sink);
 void EndObject(SdkObject* object);
 
 // Scripted answers; returned texts and records stay valid until the next reset.
+int ReleaseFailure();  // see sdkdouble_set_release_fails
 bool InitResult();
 bool H5Result();
 const char* TextResult(int slot);
