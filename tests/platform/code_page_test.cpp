@@ -37,12 +37,46 @@ TEST_F(CodePageTest, MissingCharactersBecomeTheDefaultCharacterWithEitherBestFit
   }
 }
 
-TEST_F(CodePageTest, InvalidCodePageBytesDecodeToReplacementCharacters) {
-  // 0x81 is undefined in CP1252; 0x81 followed by 0x20 is no GBK character
-  // and 0xFF starts none.
-  const PerCodeset<std::u16string_view> host{u"\uFFFD \uFFFD", u"\uFFFD \u00FF", u"\uFFFD \uFFFD",
+TEST_F(CodePageTest, BytesWithoutACharacterDecodeToReplacementCharacters) {
+  // 0x81 followed by 0x20 is no GBK character. As in Windows' code pages, 0x81
+  // is U+0081 in CP1252 (iconv's CP1252 has no character there) and the single
+  // byte 0xFF is U+F8F5 in GBK (iconv's GBK has none).
+  const PerCodeset<std::u16string_view> host{u"\uFFFD \uFFFD", u"\u0081 \u00FF", u"\uFFFD \uF8F5",
                                              u"\uFFFD \uFFFD"};
   EXPECT_EQ(Hex(AnsiToUtf16("\x81 \xFF")), Hex(host.For(codeset_)));
+}
+
+// The iconv conversions read their input in windows of 256 bytes: a character
+// may start in one window and end in the next.
+TEST_F(CodePageTest, ACharacterAcrossTheEndOfAnInputWindowConvertsWhole) {
+  const std::u16string units(127, u'a');  // 254 bytes: the next unit ends the window
+  const std::string bytes(255, 'a');
+  const struct {
+    const char* name;
+    std::u16string host;
+    PerCodeset<std::string_view> ansi;
+  } encodings[] = {
+      // A missing pair is one '?' wherever the window ends.
+      {"surrogate pair", units + u"\U0001F600" u"b", {"\xF0\x9F\x98\x80" "b", "?b", "?b", "?b"}},
+      {"user-defined character", units + u"\uE000" u"b", {"\xEE\x80\x80" "b", "?b", "\xAA\xA1" "b", "?b"}},
+  };
+  for (const auto& row : encodings) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(Utf16ToAnsi(row.host, BestFit::kForbidden)),
+              Hex(std::string(127, 'a') + std::string(row.ansi.For(codeset_))));
+  }
+  const struct {
+    const char* name;
+    std::string ansi;
+    PerCodeset<std::u16string_view> host;
+  } decodings[] = {
+      {"double-byte character", bytes + "\xD6\xD0" "b", {u"\uFFFD\uFFFD" u"b", u"\u00D6\u00D0" u"b", u"\u4E2D" u"b", u"\uFFFD\uFFFD" u"b"}},
+      {"user-defined character", bytes + "\xAA\xA1" "b", {u"\uFFFD\uFFFD" u"b", u"\u00AA\u00A1" u"b", u"\uE000" u"b", u"\uFFFD\uFFFD" u"b"}},
+  };
+  for (const auto& row : decodings) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Hex(AnsiToUtf16(row.ansi)), Hex(std::u16string(255, u'a') + std::u16string(row.host.For(codeset_))));
+  }
 }
 
 TEST_F(CodePageTest, LongTextsConvertWhole) {

@@ -1,5 +1,6 @@
 // Conversions between UTF-16, UTF-8 and the active codeset: hand-written for a
-// UTF-8 codeset, through per-thread iconv handles for any other.
+// UTF-8 codeset, through per-thread iconv handles for any other, with what
+// Windows' code page converts beyond iconv's codeset (windows_code_pages.cpp).
 #include "platform/platform.h"
 #include "platform/posix/posix_support.h"
 
@@ -115,6 +116,13 @@ void RunIconv(iconv_t handle, std::string_view in, Out& out, Substitute substitu
   out.resize(used / kUnit);
 }
 
+// What Windows' code page converts beyond iconv's codeset of the same name.
+const posix::CodePageAdditions* Additions() {
+  static const posix::CodePageAdditions* const additions =
+      posix::WindowsAdditionsFor(TheActiveCodeset().name);
+  return additions;
+}
+
 std::string AsciiFromUtf16(std::u16string_view text) {
   std::string out(text.size(), '?');
   std::size_t n = 0;
@@ -153,12 +161,19 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   std::string out(text.size() * 2 + 8, '\0');
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
                                text.size() * sizeof(char16_t));
-  RunIconv(handle, bytes, out, [](std::string_view rest, char* outPtr, std::size_t& used) {
+  const posix::CodePageAdditions* additions = Additions();
+  RunIconv(handle, bytes, out, [additions](std::string_view rest, char* outPtr, std::size_t& used) {
+    char16_t units[2] = {};
+    std::memcpy(units, rest.data(), std::min(rest.size(), sizeof units));
+    if (additions != nullptr && rest.size() >= sizeof(char16_t)) {
+      if (const std::size_t n = additions->encode(units[0], outPtr)) {
+        used += n;
+        return sizeof(char16_t);
+      }
+    }
     *outPtr = '?';
     ++used;
     // A whole surrogate pair is one missing character.
-    char16_t units[2] = {};
-    std::memcpy(units, rest.data(), std::min(rest.size(), sizeof units));
     const bool pair = rest.size() >= sizeof units && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]);
     return pair ? 2 * sizeof(char16_t) : sizeof(char16_t);
   });
@@ -171,11 +186,17 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
   if (handle == kNoHandle) return AsciiToUtf16(ansi);
 
   std::u16string out(ansi.size() + 4, u'\0');
-  RunIconv(handle, ansi, out, [](std::string_view, char* outPtr, std::size_t& used) {
-    const char16_t replacement = 0xFFFD;
-    std::memcpy(outPtr, &replacement, sizeof replacement);
-    used += sizeof replacement;
-    return std::size_t{1};
+  const posix::CodePageAdditions* additions = Additions();
+  RunIconv(handle, ansi, out, [additions](std::string_view rest, char* outPtr, std::size_t& used) {
+    char16_t unit = 0xFFFD;
+    std::size_t taken = additions != nullptr && !rest.empty() ? additions->decode(rest, unit) : 0;
+    if (taken == 0) {
+      unit = 0xFFFD;
+      taken = 1;
+    }
+    std::memcpy(outPtr, &unit, sizeof unit);
+    used += sizeof unit;
+    return taken;
   });
   return out;
 }

@@ -10,6 +10,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,18 @@ struct ActiveCodeset {
   bool isUtf8;
 };
 const ActiveCodeset& TheActiveCodeset();
+
+// What Windows converts in the code page named by an iconv codeset where iconv
+// finds no character (windows_code_pages.cpp). Both functions return 0 when
+// they have nothing either.
+struct CodePageAdditions {
+  // Writes the one or two bytes of `unit` to `out` and returns their count.
+  std::size_t (*encode)(char16_t unit, char* out);
+  // Reads the character `bytes` (not empty) starts with into `unit` and
+  // returns the bytes it took.
+  std::size_t (*decode)(std::string_view bytes, char16_t& unit);
+};
+// The additions of CP1252 and GBK (code pages 1252 and 936); nullptr for others.
+const CodePageAdditions* WindowsAdditionsFor(const std::string& codeset);
 
 }  // namespace ZemLogin::platform::posix
