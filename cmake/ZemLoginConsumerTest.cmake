@@ -34,3 +34,21 @@ add_test(NAME consumer.find_package
 set_tests_properties(consumer.find_package PROPERTIES LABELS consumer TIMEOUT 600)
 unset(_zemlogin_consumer_args)
 unset(_zemlogin_toolchain)
+
+# The add_subdirectory consumer: a host's build that contains the bridge's. It
+# builds the library once more, so it runs in the native build only (neither
+# cross nor under a sanitizer, whose builds test the same CMake code).
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  add_test(NAME consumer.add_subdirectory
+    COMMAND ${CMAKE_COMMAND}
+            -DZEMLOGIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/tests/consumer_subdir
+            -DWORK_DIR=${PROJECT_BINARY_DIR}/consumer-subdir-test
+            -DGENERATOR=${CMAKE_GENERATOR}
+            -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+            -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+            "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
+            "-DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+            -P ${PROJECT_SOURCE_DIR}/tests/consumer_subdir/run_subdir_test.cmake)
+  set_tests_properties(consumer.add_subdirectory PROPERTIES LABELS consumer TIMEOUT 900)
+endif()

@@ -1,16 +1,27 @@
-# Installs a ZemLogin build into a fresh prefix, then configures, builds and runs
-# the consumer project against it.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=...
+# Makes a ZemLogin package from a build tree or a release archive, then
+# configures, builds and runs the consumer project against it.
+#   cmake -DBUILD_DIR=... | -DARCHIVE=zemlogin-<version>-<platform>.zip|.tar.gz
+#         -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=...
 #         [-DCONFIG=...] [-DCXX_COMPILER=...] [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...]
 #         [-DMAKE_PROGRAM=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] -P run_consumer_test.cmake
+# BUILD_DIR: installs the build tree into a fresh prefix. ARCHIVE: unpacks the
+# archive into an empty folder, checks what it ships, and also runs the consumer
+# with the archive's simulated SDK deployed beside the bridge.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR)
+foreach(var SOURCE_DIR WORK_DIR GENERATOR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_consumer_test: ${var} not given")
   endif()
 endforeach()
+if(NOT BUILD_DIR AND NOT ARCHIVE)
+  message(FATAL_ERROR "run_consumer_test: BUILD_DIR or ARCHIVE not given")
+endif()
 if(NOT CONFIG)
   set(CONFIG Release)
+endif()
+set(windows OFF)
+if(TOOLCHAIN MATCHES "mingw" OR ARCHIVE MATCHES "-win(32|64)\\.zip$")
+  set(windows ON)
 endif()
 
 function(run step)
@@ -21,21 +32,74 @@ function(run step)
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-run(install ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" --config "${CONFIG}")
+function(require_files root)
+  foreach(required IN LISTS ARGN)
+    if(NOT EXISTS "${root}/${required}")
+      file(GLOB_RECURSE present RELATIVE "${root}" "${root}/*")
+      message(FATAL_ERROR "consumer test: ${required} missing; the package holds:\n${present}")
+    endif()
+  endforeach()
+endfunction()
 
-foreach(required include/zemlogin/login_wrapper.h include/zemlogin/zemlogin.h)
-  if(NOT EXISTS "${prefix}/${required}")
-    message(FATAL_ERROR "consumer test: ${required} not installed")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+if(ARCHIVE)
+  set(unpacked "${WORK_DIR}/unpacked")
+  file(ARCHIVE_EXTRACT INPUT "${ARCHIVE}" DESTINATION "${unpacked}")
+  get_filename_component(top "${ARCHIVE}" NAME)
+  string(REGEX REPLACE "\\.(zip|tar\\.gz)$" "" top "${top}")
+  file(GLOB entries RELATIVE "${unpacked}" "${unpacked}/*")
+  if(NOT entries STREQUAL top)
+    message(FATAL_ERROR "consumer test: the archive should hold the one folder ${top}, holds: ${entries}")
   endif()
-endforeach()
+  set(prefix "${unpacked}/${top}")
+  require_files("${prefix}" README.md CHANGELOG.md LICENSE THIRD_PARTY_NOTICES.md docs/GUIDE.md
+    demo/README.txt)
+  if(windows)
+    require_files("${prefix}" bin/Kelvara.dll lib/Kelvara.lib lib/Kelvara.def lib/libKelvara.dll.a
+      demo/quonzem.dll demo/Kelvara.dll)
+    # The simulated SDK never sits where the real one goes: beside the bridge.
+    if(EXISTS "${prefix}/bin/quonzem.dll")
+      message(FATAL_ERROR "consumer test: bin/ holds an SDK library")
+    endif()
+  else()
+    require_files("${prefix}" lib/libKelvara.so.1 demo/libquonzem.so demo/zemlogin-host
+      demo/tour.zl)
+    if(EXISTS "${prefix}/lib/libquonzem.so")
+      message(FATAL_ERROR "consumer test: lib/ holds an SDK library")
+    endif()
+  endif()
+else()
+  set(prefix "${WORK_DIR}/prefix")
+  run(install ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" --config "${CONFIG}")
+  # A plain install is the library's: no demo, no documents at the prefix's root.
+  foreach(unwanted demo README.md docs)
+    if(EXISTS "${prefix}/${unwanted}")
+      message(FATAL_ERROR "consumer test: a plain install put ${unwanted} into the prefix")
+    endif()
+  endforeach()
+endif()
+
+require_files("${prefix}" include/zemlogin/login_wrapper.h include/zemlogin/zemlogin.h
+  include/zemlogin/text.h)
 file(GLOB_RECURSE package_files RELATIVE "${prefix}" "${prefix}/*/cmake/ZemLogin/*")
 foreach(required ZemLoginConfig.cmake ZemLoginConfigVersion.cmake ZemLoginTargets.cmake)
   if(NOT package_files MATCHES "(^|;)[^;]*/${required}(;|$)")
     message(FATAL_ERROR "consumer test: ${required} not installed (found: ${package_files})")
   endif()
 endforeach()
+if(NOT windows)
+  # The SONAME chain: programs record libKelvara.so.1 and find it through the link name.
+  file(GLOB_RECURSE sonames "${prefix}/*/libKelvara.so.1")
+  if(NOT sonames)
+    message(FATAL_ERROR "consumer test: no libKelvara.so.1 installed")
+  endif()
+  list(GET sonames 0 soname)
+  get_filename_component(libdir "${soname}" DIRECTORY)
+  if(NOT IS_SYMLINK "${libdir}/libKelvara.so" OR NOT IS_SYMLINK "${soname}")
+    message(FATAL_ERROR "consumer test: libKelvara.so and libKelvara.so.1 should be links")
+  endif()
+endif()
 
 set(configure_args -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
   "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_PREFIX_PATH=${prefix}")
@@ -60,5 +124,24 @@ if(NOT program)
   message(FATAL_ERROR "consumer test: no program built in ${WORK_DIR}/build")
 endif()
 list(GET program 0 program)
-run(run ${EMULATOR} "${program}")
+# Where the bridge is loaded from, and so where it looks for the SDK: beside
+# the program on Windows (the consumer copies Kelvara.dll there), the package's
+# library folder elsewhere.
+if(windows)
+  get_filename_component(bridge_dir "${program}" DIRECTORY)
+else()
+  set(bridge_dir "${libdir}")
+endif()
+run(run ${EMULATOR} "${program}" --sdk-missing "${bridge_dir}")
 message(STATUS "${last_output}")
+
+if(ARCHIVE)
+  # A deployment: the archive's simulated SDK beside the bridge.
+  if(windows)
+    file(COPY "${prefix}/demo/quonzem.dll" DESTINATION "${bridge_dir}")
+  else()
+    file(COPY "${prefix}/demo/libquonzem.so" DESTINATION "${bridge_dir}")
+  endif()
+  run(run-with-sdk ${EMULATOR} "${program}" --sdk-present "${bridge_dir}")
+  message(STATUS "${last_output}")
+endif()

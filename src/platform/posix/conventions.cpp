@@ -1,4 +1,5 @@
-// File names of the POSIX stand-in for the bridge and the SDK library.
+// File names of the POSIX stand-in for the bridge and the SDK library. The
+// bridge is found by this name or a versioned one (its SONAME libKelvara.so.1).
 #include "platform/platform.h"
 
 namespace ZemLogin::platform {

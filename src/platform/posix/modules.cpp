@@ -23,6 +23,23 @@ struct ModuleSearch {
   std::optional<std::string> path;
 };
 
+// `loaded` is `fileName` itself or one of its versioned names: the SONAME
+// (libKelvara.so.1) through which programs linked against the library load it,
+// or the real file (libKelvara.so.1.0.0). Each version part is one or more digits.
+bool IsNameOrVersionedName(std::string_view loaded, std::string_view fileName) {
+  if (loaded.substr(0, fileName.size()) != fileName) return false;
+  std::string_view rest = loaded.substr(fileName.size());
+  while (!rest.empty()) {
+    if (rest.front() != '.') return false;
+    rest.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0) return false;
+    rest.remove_prefix(digits);
+  }
+  return true;
+}
+
 int MatchLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
   auto& search = *static_cast<ModuleSearch*>(data);
   // The main program has an empty name, the vDSO a bare one: neither is a file
@@ -30,7 +47,7 @@ int MatchLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
   const std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return 0;
-  if (path.substr(slash + 1) != search.fileName) return 0;
+  if (!IsNameOrVersionedName(path.substr(slash + 1), search.fileName)) return 0;
   search.path.emplace(path);
   return 1;
 }

@@ -1,0 +1,92 @@
+# Release archives, made by CPack (scripts/package.sh):
+#   zemlogin-<version>-win32.zip, zemlogin-<version>-win64.zip,
+#   zemlogin-<version>-linux-<processor>.tar.gz
+# Each holds one folder zemlogin-<version>-<platform>/ with
+#   bin/       Kelvara.dll (Windows)
+#   lib/       libKelvara.so* (Linux); Kelvara.lib, Kelvara.def, libKelvara.dll.a (Windows)
+#   lib/cmake/ZemLogin/   the CMake package (find_package(ZemLogin))
+#   include/zemlogin/     the public headers
+#   demo/      the simulated SDK with a copy of the bridge, and on Linux the console
+#              host and its tour: a demo deployment, kept apart from the folder
+#              where a real SDK goes
+#   dotnet/    the .NET binding ZemLogin.dll, when this build made it
+#   README.md, CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES.md, docs/
+# Included by the top-level project only. The demo and the documents are
+# components of their own that a plain `cmake --install` leaves out.
+include(GNUInstallDirs)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(_zemlogin_platform win64)
+  else()
+    set(_zemlogin_platform win32)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" _zemlogin_platform)
+  set(CPACK_GENERATOR TGZ)
+endif()
+
+# ---- The documents ---------------------------------------------------------
+install(FILES
+    "${PROJECT_SOURCE_DIR}/README.md"
+    "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
+    "${PROJECT_SOURCE_DIR}/LICENSE"
+    "${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md"
+  DESTINATION . COMPONENT docs EXCLUDE_FROM_ALL)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/"
+  DESTINATION docs COMPONENT docs EXCLUDE_FROM_ALL
+  FILES_MATCHING PATTERN "*.md")
+
+# ---- The demo deployment ---------------------------------------------------
+if(TARGET zemlogin_sim_sdk)
+  install(TARGETS zemlogin_sim_sdk
+    LIBRARY DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL
+    RUNTIME DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
+  # The bridge beside the simulated SDK, under the name programs load it by.
+  if(WIN32)
+    install(FILES $<TARGET_FILE:Kelvara> DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
+  else()
+    install(FILES $<TARGET_FILE:Kelvara> DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL
+      RENAME $<TARGET_SONAME_FILE_NAME:Kelvara>)
+  endif()
+  if(TARGET zemlogin-host)
+    install(TARGETS zemlogin-host RUNTIME DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
+    install(FILES "${PROJECT_SOURCE_DIR}/tools/demo/tour.zl" "${PROJECT_SOURCE_DIR}/tools/README.md"
+      DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
+  endif()
+  set(_zemlogin_demo_note "${PROJECT_BINARY_DIR}/package/demo-README.txt")
+  file(WRITE "${_zemlogin_demo_note}"
+"This folder is a demo deployment: the bridge beside a SIMULATED login SDK
+(${CMAKE_SHARED_MODULE_PREFIX}quonzem${CMAKE_SHARED_MODULE_SUFFIX}) that talks to the demo server of the console host.
+Never copy that SDK where the real one goes. See docs/GUIDE.md, section
+\"Deployment\", and demo/README.md for the console host where it is included.
+")
+  install(FILES "${_zemlogin_demo_note}" DESTINATION demo RENAME README.txt
+    COMPONENT demo EXCLUDE_FROM_ALL)
+endif()
+
+# ---- The .NET binding, when this build made it -------------------------------
+if(TARGET zemlogin_dotnet)
+  install(FILES "${ZEMLOGIN_RUNTIME_DIR}/ZemLogin.dll" "${ZEMLOGIN_RUNTIME_DIR}/ZemLogin.xml"
+    DESTINATION dotnet COMPONENT dotnet EXCLUDE_FROM_ALL)
+  set(_zemlogin_dotnet dotnet)
+endif()
+
+set(CPACK_PACKAGE_NAME zemlogin)
+set(CPACK_PACKAGE_VENDOR "The ZemLogin authors")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME "zemlogin-${PROJECT_VERSION}-${_zemlogin_platform}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified docs demo ${_zemlogin_dotnet})
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
+set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\\\.git/")
+include(CPack)
+
+unset(_zemlogin_platform)
+unset(_zemlogin_demo_note)
+unset(_zemlogin_dotnet)
