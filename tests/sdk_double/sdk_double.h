@@ -60,6 +60,10 @@ SDKDOUBLE_API void sdkdouble_set_text_result(int slot, const char* text);
 SDKDOUBLE_API void sdkdouble_set_cred_present(int present);
 // GetOTP: a record with this type and token while `present`, else null; default null.
 SDKDOUBLE_API void sdkdouble_set_otp(int present, int32_t type, const char* token);
+// GetOTP: a record whose token field holds exactly `size` bytes of `bytes` (at
+// most the field's 8196, NULs included) and zeros after them; a token filling the
+// field has no NUL. Bytes 'X' follow the record, so reading past it shows.
+SDKDOUBLE_API void sdkdouble_set_otp_bytes(int32_t type, const char* bytes, size_t size);
 // GetOnceLoginToken: writes min(size, capacity) bytes of `bytes` and returns `count`.
 SDKDOUBLE_API void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size);
 

@@ -117,6 +117,14 @@ TEST_F(SdkDoubleAnswersTest, OtpRecordHoldsTypeAtByte8AndTokenFromByte12) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(record + 12)), kOtpRecordSize - 12 - 1);
 
+  // A token filling the field whole: no NUL in it, and none right after it.
+  const std::string full(kOtpRecordSize - 12, 'f');
+  sdkdouble_set_otp_bytes(5, full.data(), full.size());
+  record = static_cast<const unsigned char*>(Otp(object.get()));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 12), full.size()), full);
+  EXPECT_EQ(record[kOtpRecordSize], 'X');
+
   sdkdouble_set_otp(0, 1, "gone");
   EXPECT_EQ(Otp(object.get()), nullptr);
 }

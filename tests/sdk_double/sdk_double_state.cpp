@@ -336,6 +336,21 @@ void sdkdouble_set_otp(int present, int32_t type, const char* token) {
   s.keptOtps.push_back(std::move(record));
 }
 
+void sdkdouble_set_otp_bytes(int32_t type, const char* bytes, size_t size) {
+  using namespace sdkdouble;
+  constexpr std::size_t kTrail = 64;
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_ptr<unsigned char[]> record(new unsigned char[kOtpRecordSize + kTrail]());
+  std::memset(record.get() + kOtpRecordSize, 'X', kTrail);
+  std::memcpy(record.get() + kOtpTypeOffset, &type, sizeof type);
+  if (bytes != nullptr) {
+    std::memcpy(record.get() + kOtpTokenOffset, bytes, std::min(size, kOtpRecordSize - kOtpTokenOffset));
+  }
+  s.otp = record.get();
+  s.keptOtps.push_back(std::move(record));
+}
+
 void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size) {
   auto& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -1,8 +1,9 @@
 // Many SDK threads deliver notifications, log lines and packets while host
 // threads subscribe, unsubscribe and call requests and queries. Every subscriber
 // that stays subscribed for the whole run must hear every event meant for it
-// exactly once. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets the
-// deliveries per SDK thread.
+// exactly once, and the churn of short-lived subscribers must have overlapped
+// the deliveries. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets
+// the deliveries per SDK thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +31,10 @@ using ZemLogin::testing::PlatformWithDouble;
 
 constexpr int kSdkThreads = 8;
 constexpr int kDefaultCount = 2000;
+// How many times an SDK thread yields waiting for the first short-lived
+// subscribers, and a host thread, its subscribers installed, waiting for a
+// delivery to begin meanwhile.
+constexpr int kOverlapWaitYields = 1000000;
 
 int DeliveriesPerThread() {
   const char* value = std::getenv("ZEMLOGIN_STRESS_COUNT");
@@ -188,17 +193,27 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
 
   std::atomic<int> sdkThreadsRunning{kSdkThreads};
   std::atomic<long> transientCalls{0};
+  // Host threads with their short-lived subscribers installed, and the
+  // deliveries that began while there was one.
+  std::atomic<int> churning{0};
+  std::atomic<long> deliveredDuringChurn{0};
+  std::atomic<bool> churnStarted{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kSdkThreads; ++t) {
-    threads.emplace_back([t, count, &sdkThreadsRunning] {
-      for (int s = 0; s < count; ++s) Deliver(t, s);
+    threads.emplace_back([t, count, &sdkThreadsRunning, &churning, &deliveredDuringChurn, &churnStarted] {
+      for (int i = 0; i < kOverlapWaitYields && !churnStarted.load(); ++i) std::this_thread::yield();
+      for (int s = 0; s < count; ++s) {
+        if (churning.load() > 0) ++deliveredDuringChurn;
+        Deliver(t, s);
+      }
       --sdkThreadsRunning;
     });
   }
   // Two host threads subscribe and unsubscribe short-lived subscribers on every
-  // event, twice over and in either order, until the SDK threads are done.
+  // event, twice over and in either order, until the SDK threads are done. Each
+  // time, before it unsubscribes, a host thread waits for a delivery to begin.
   for (int h = 0; h < 2; ++h) {
-    threads.emplace_back([&wrapper, &sdkThreadsRunning, &transientCalls, h] {
+    threads.emplace_back([&, h] {
       std::minstd_rand random(static_cast<unsigned>(h + 1));
       while (sdkThreadsRunning.load() > 0) {
         EventLoginSuccess login = [&](const HostString&, std::int32_t, const HostString&, const HostString&,
@@ -213,7 +228,16 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
         wrapper.OnSendToServer += packet;
         wrapper.OnKickOff += kickOff;
         wrapper.OnSendSmsFailed += sms;
+        ++churning;
+        churnStarted = true;
+        const long before = deliveredDuringChurn.load();
+        for (int i = 0; i < kOverlapWaitYields && deliveredDuringChurn.load() == before &&
+                        sdkThreadsRunning.load() > 0;
+             ++i) {
+          std::this_thread::yield();
+        }
         if (random() % 2) std::this_thread::yield();
+        --churning;
         wrapper.OnSDKLogMsg -= log;
         wrapper.OnKickOff -= kickOff;
         wrapper.OnLoginSuccess -= login;
@@ -257,6 +281,7 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   EXPECT_EQ(connected.load(), statusCalls.load());
   EXPECT_EQ(static_cast<int>(SdkCallsAt(ZemLogin::testing::kSetCurrentNetStatus).size()), statusCalls.load());
   EXPECT_EQ(modules->debugLines.size(), initialDebugLines) << "a sink callback contained an exception";
+  EXPECT_GT(deliveredDuringChurn.load(), 0) << "no delivery overlapped the subscription churn";
 
   // The short-lived subscribers are all gone: one more delivery reaches only the
   // permanent ones.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,23 @@ TEST_F(TextConversionTest, HostToAnsiGivesTheCodePageBytesWithoutBestFit) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Hex(HostToAnsi(std::u16string(row.host))), Hex(row.ansi.For(codeset_)));
   }
+}
+
+TEST_F(TextConversionTest, HostToAnsiEndsAtTheFirstNulWhereverItFalls) {
+  // The NUL is looked for in runs of 64 units: at either edge of a run, just
+  // past one, and at the start of the third. The other units have the top bit
+  // set or clear, next to the bit the search tests.
+  const char16_t fill[] = {u'a', 0x8000, 0xFFFF, 0x7FFF, 0x0100, 0x4E2D};
+  for (std::size_t nul : {0, 1, 62, 63, 64, 65, 127, 128, 129, 191, 192}) {
+    SCOPED_TRACE("NUL at unit " + std::to_string(nul));
+    std::u16string text(260, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = fill[i % std::size(fill)];
+    text[nul] = u'\0';
+    EXPECT_EQ(Hex(HostToAnsi(text)), Hex(HostToAnsi(text.substr(0, nul))));
+    EXPECT_EQ(HostToAnsi(text.substr(0, nul)).find('\0'), std::string::npos);
+  }
+  std::u16string whole(128, u'a');
+  EXPECT_EQ(HostToAnsi(whole), std::string(128, 'a')) << "without a NUL the text is whole";
 }
 
 TEST_F(TextConversionTest, HostToAnsiOfAnAbsentStringIsEmpty) {

@@ -71,6 +71,31 @@ TEST_F(QueryTest, OneTimePassword) {
   EXPECT_EQ(Calls(), (std::vector<SdkCall>{{kGetOTP, {"5060"}}, {kGetOTP, {"5060"}}}));
 }
 
+TEST_F(QueryTest, OneTimePasswordFillingItsWholeField) {
+  // 8196 bytes and no NUL: the token is read up to the field's end, not past it.
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::u16string expected;
+  };
+  const std::string full(8196, 'f');
+  const Row rows[] = {
+      {"the whole field", full, std::u16string(8196, u'f')},
+      {"a NUL in its last byte", full.substr(0, 8195) + '\0', std::u16string(8195, u'f')},
+      {"a NUL inside ends it", std::string("ab\0cd", 5), u"ab"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sdkdouble_set_otp_bytes(4, row.bytes.data(), row.bytes.size());
+    const std::optional<TokenPair> otp = wrapper.GetOTP();
+    ASSERT_TRUE(otp.has_value());
+    EXPECT_EQ(otp->TokenType, 4);
+    ASSERT_TRUE(otp->sToken.has_value());
+    EXPECT_EQ(otp->sToken->size(), row.expected.size());
+    EXPECT_TRUE(otp->sToken == row.expected);
+  }
+}
+
 TEST_F(QueryTest, OnceLoginToken) {
   struct Row {
     const char* name;
