@@ -3,148 +3,136 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "zemauth/auth_base_event.h"
-#include "zemauth/command_table.h"
+#include "zemauth/record.h"
 
 namespace zemauth {
 
-// Each unmarshall below reads the record's payload from the envelope's root and
-// ignores `text`. A missing payload leaves every field as constructed (these
-// records never take the missing-payload error); a null payload reads as one
-// without members; a member holding a value its rule rejects throws ConversionError.
+// A missing payload leaves every field of these records as constructed
+// (MissingPayload::Unchanged): they never take the missing-payload error.
 
-class ThirdLoginAuthEvent : public AuthBaseEvent {
+#define ZEMAUTH_THIRD_LOGIN_AUTH_EVENT_FIELDS(X)                                          \
+  X(std::string, context, "context", Text)                                                \
+  X(int32_t, errCode, "errCode", NumberFromText) /* an "errcode" member is not it */      \
+  X(std::string, description, "description", Text)
+
+class ThirdLoginAuthEvent : public Record<ThirdLoginAuthEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<ThirdLoginAuthEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<ThirdLoginAuthEvent>::payloadKey;
-
-  std::string context;
-  int32_t errCode = 0;  // read from "errCode"; an "errcode" member is not it
-  std::string description;
-
-  explicit ThirdLoginAuthEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit ThirdLoginAuthEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(ThirdLoginAuthEvent, ZEMAUTH_THIRD_LOGIN_AUTH_EVENT_FIELDS)
 };
 
-class PackThirdSessionLoginIdEvent : public AuthBaseEvent {
+#define ZEMAUTH_PACK_THIRD_SESSION_LOGIN_ID_EVENT_FIELDS(X)  \
+  X(std::string, context, "context", Text)                   \
+  X(int32_t, errCode, "errCode", NumberFromText)             \
+  X(std::string, description, "description", Text)           \
+  X(int32_t, uiaction, "uiaction", NumberFromText)           \
+  X(std::string, sessionId, "sessionId", Text)               \
+  X(std::string, sessionToken, "sessionToken", Text)
+
+class PackThirdSessionLoginIdEvent : public Record<PackThirdSessionLoginIdEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<PackThirdSessionLoginIdEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<PackThirdSessionLoginIdEvent>::payloadKey;
-
-  std::string context;
-  int32_t errCode = 0;
-  std::string description;
-  int32_t uiaction = 0;
-  std::string sessionId;
-  std::string sessionToken;
-
-  explicit PackThirdSessionLoginIdEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit PackThirdSessionLoginIdEvent(AuthBaseEvent&& envelope) noexcept
-      : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(PackThirdSessionLoginIdEvent, ZEMAUTH_PACK_THIRD_SESSION_LOGIN_ID_EVENT_FIELDS)
 };
 
-class Exchange3rdTokenEvent : public AuthBaseEvent {
+#define ZEMAUTH_EXCHANGE_3RD_TOKEN_EVENT_FIELDS(X)                                                   \
+  X(std::string, context, "context", Text)                                                           \
+  X(int64_t, uid, "uid", NumberFromText) /* an int32 number from text, so at the int32 limits */     \
+  X(std::string, accesstoken, "accesstoken", Text)                                                   \
+  X(int32_t, token_validtime, "token_validtime", NumberFromText)                                     \
+  X(int32_t, errcode, "errcode", NumberFromText)                                                     \
+  X(std::string, errmsg, "errmsg", Text)                                                             \
+  X(std::string, reserve, "reserve", Text)
+
+class Exchange3rdTokenEvent : public Record<Exchange3rdTokenEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<Exchange3rdTokenEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<Exchange3rdTokenEvent>::payloadKey;
-
-  std::string context;
-  int64_t uid = 0;  // read as an int32 number from text, so held at the int32 limits
-  std::string accesstoken;
-  int32_t token_validtime = 0;
-  int32_t errcode = 0;
-  std::string errmsg;
-  std::string reserve;
-
-  explicit Exchange3rdTokenEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit Exchange3rdTokenEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(Exchange3rdTokenEvent, ZEMAUTH_EXCHANGE_3RD_TOKEN_EVENT_FIELDS)
 };
 
-class QuickGetVQTicketEvent : public AuthBaseEvent {
+#define ZEMAUTH_QUICK_GET_VQ_TICKET_EVENT_FIELDS(X)  \
+  X(std::string, uid, "uid", Text)                   \
+  X(std::string, vqid, "vqid", Text)                 \
+  X(std::string, nick, "nick", Text)                 \
+  X(std::string, ticket, "ticket", Text)             \
+  X(std::string, context, "context", Text)
+
+class QuickGetVQTicketEvent : public Record<QuickGetVQTicketEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<QuickGetVQTicketEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<QuickGetVQTicketEvent>::payloadKey;
-
-  std::string uid;
-  std::string vqid;
-  std::string nick;
-  std::string ticket;
-  std::string context;
-
-  explicit QuickGetVQTicketEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit QuickGetVQTicketEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(QuickGetVQTicketEvent, ZEMAUTH_QUICK_GET_VQ_TICKET_EVENT_FIELDS)
 };
 
 // One account offered by a VQ list.
+#define ZEMAUTH_VQ_USER_INFO_FIELDS(X)          \
+  X(std::string, imgpath, "imgpath", Text)      \
+  X(std::string, vqid, "vqid", Text)            \
+  X(std::string, nick, "nick", Text)            \
+  X(std::string, uid, "uid", Text)              \
+  X(std::string, passport, "passport", Text)    \
+  X(std::string, ver, "ver", Text)              \
+  X(int32_t, handler, "handler", NumberFromText)
+
 class VQUserInfo {
 public:
-  std::string imgpath;
-  std::string vqid;
-  std::string nick;
-  std::string uid;
-  std::string passport;
-  std::string ver;
-  int32_t handler = 0;
+  ZEMAUTH_FIELDS(VQUserInfo, ZEMAUTH_VQ_USER_INFO_FIELDS)
 };
 
-class QuickGetVQListEvent : public AuthBaseEvent {
+namespace rules {
+using VQUserList = ListOf<VQUserInfo>;
+}  // namespace rules
+
+#define ZEMAUTH_QUICK_GET_VQ_LIST_EVENT_FIELDS(X)                                              \
+  X(std::string, context, "context", Text)                                                     \
+  X(std::vector<VQUserInfo>, UerInfo, "UerInfo", VQUserList) /* spelled so on the wire */
+
+class QuickGetVQListEvent : public Record<QuickGetVQListEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<QuickGetVQListEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<QuickGetVQListEvent>::payloadKey;
-
-  std::string context;
-  std::vector<VQUserInfo> UerInfo;  // the member is spelled "UerInfo" on the wire
-
-  explicit QuickGetVQListEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit QuickGetVQListEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(QuickGetVQListEvent, ZEMAUTH_QUICK_GET_VQ_LIST_EVENT_FIELDS)
 };
 
-class CheckModPwdEvent : public AuthBaseEvent {
+#define ZEMAUTH_CHECK_MOD_PWD_EVENT_FIELDS(X)                   \
+  X(int32_t, uiaction, "uiaction", NumberFromText)              \
+  X(int32_t, errcode, "errcode", NumberFromText)                \
+  X(std::string, description, "description", Text)             \
+  X(std::string, mobile_mask, "mobile_mask", Text)              \
+  X(std::string, email_mask, "email_mask", Text)                \
+  X(std::string, url, "url", Text)                              \
+  X(int32_t, is_login_mobile, "is_login_mobile", NumberFromText) \
+  X(std::string, context, "context", Text)
+
+class CheckModPwdEvent : public Record<CheckModPwdEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<CheckModPwdEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<CheckModPwdEvent>::payloadKey;
-
-  int32_t uiaction = 0;
-  int32_t errcode = 0;
-  std::string description;
-  std::string mobile_mask;
-  std::string email_mask;
-  std::string url;
-  int32_t is_login_mobile = 0;
-  std::string context;
-
-  explicit CheckModPwdEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit CheckModPwdEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(CheckModPwdEvent, ZEMAUTH_CHECK_MOD_PWD_EVENT_FIELDS)
 };
 
-class ModPwdEvent : public AuthBaseEvent {
+#define ZEMAUTH_MOD_PWD_EVENT_FIELDS(X)              \
+  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::string, description, "description", Text)  \
+  X(std::string, mobile_mask, "mobile_mask", Text)   \
+  X(std::string, email_mask, "email_mask", Text)     \
+  X(std::string, uid, "uid", Text)                   \
+  X(std::string, vqid, "vqid", Text)                 \
+  X(std::string, passport, "passport", Text)         \
+  X(std::string, credit, "credit", Text)             \
+  X(std::string, context, "context", Text)
+
+class ModPwdEvent : public Record<ModPwdEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<ModPwdEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<ModPwdEvent>::payloadKey;
-
-  int32_t uiaction = 0;
-  int32_t errcode = 0;
-  std::string description;
-  std::string mobile_mask;
-  std::string email_mask;
-  std::string uid;
-  std::string vqid;
-  std::string passport;
-  std::string credit;
-  std::string context;
-
-  explicit ModPwdEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit ModPwdEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Unchanged;
+  using Record::Record;
+  ZEMAUTH_FIELDS(ModPwdEvent, ZEMAUTH_MOD_PWD_EVENT_FIELDS)
 };
 
 }  // namespace zemauth

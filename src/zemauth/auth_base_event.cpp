@@ -7,8 +7,7 @@
 
 namespace zemauth {
 
-void AuthBaseEvent::unmarshall(const std::string& text) {
-  jsonText = text;
+AuthBaseEvent::AuthBaseEvent(const std::string& text) : jsonText(text) {
   if (!parseNotification(text, parentJson)) return;
 
   const Json::Value& root = parentJson;
@@ -17,12 +16,28 @@ void AuthBaseEvent::unmarshall(const std::string& text) {
     if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
     int32_t version = json_ver;
     if (reading::hasMember(root, "json_ver")) version = reading::numberFromTextOf(root, "json_ver");
-    op_cmd = command;
+    op_cmd.m_value = command;
     json_ver = version;
   } catch (const ConversionError&) {
     // An unreadable version discards a good command as well.
-    op_cmd = -1;
+    op_cmd.m_value = -1;
   }
+}
+
+AuthBaseEvent& AuthBaseEvent::operator=(const AuthBaseEvent& other) {
+  if (this != &other) {
+    json_ver = other.json_ver;
+    jsonText = other.jsonText;
+    parentJson = other.parentJson;
+  }
+  return *this;
+}
+
+AuthBaseEvent& AuthBaseEvent::operator=(AuthBaseEvent&& other) noexcept {
+  json_ver = other.json_ver;
+  jsonText = std::move(other.jsonText);
+  parentJson = std::move(other.parentJson);
+  return *this;
 }
 
 }  // namespace zemauth

@@ -9,42 +9,82 @@
 
 namespace zemauth {
 
+class AuthBaseEvent;
+
+// A command code that reads like an int32_t and is set only where the envelope
+// is made: from its text, or by a record's constructor stamping the record's code.
+class CommandCode {
+public:
+  constexpr operator int32_t() const noexcept { return m_value; }
+  CommandCode(const CommandCode&) = default;  // a copy is a value of its own
+
+private:
+  friend class AuthBaseEvent;
+  constexpr explicit CommandCode(int32_t value) noexcept : m_value(value) {}
+  CommandCode& operator=(const CommandCode&) = default;
+
+  int32_t m_value;
+};
+
 // The leading part of every notification record. Records add their own fields,
-// carry no virtual functions and are told apart by `op_cmd` alone.
+// carry no virtual functions and are told apart by the kind they were made as,
+// which nothing changes after construction.
 class AuthBaseEvent {
 public:
-  int32_t op_cmd = -1;    // command code; -1 when the text names none
-  int32_t json_ver = 1;   // envelope version; 1 when the text names none
-  std::string jsonText;   // the text as handed to unmarshall
-  Json::Value parentJson; // its parsed root; null when the text is not JSON
+  CommandCode op_cmd{-1};  // command code; -1 when the text names none; a record's own code
+  int32_t json_ver = 1;    // envelope version; 1 when the text names none
+  std::string jsonText;    // the text the envelope was made from
+  Json::Value parentJson;  // its parsed root; null when the text is not JSON
+
+  // The kind() of an envelope that is no record.
+  static constexpr int32_t kNotARecord = 0;
 
   AuthBaseEvent() = default;
-  // Copies are deep: the parsed root is duplicated, not shared.
-  AuthBaseEvent(const AuthBaseEvent&) = default;
-  AuthBaseEvent& operator=(const AuthBaseEvent&) = default;
-  AuthBaseEvent(AuthBaseEvent&&) noexcept = default;
-  AuthBaseEvent& operator=(AuthBaseEvent&&) noexcept = default;
-  // Not virtual on purpose: records are destroyed as their kind (AuthEventDeleter).
-  ~AuthBaseEvent() = default;
-
   // Stores `text`, parses it up to its first NUL (JsonCpp's lenient reader:
   // comments allowed, any root kind, trailing text ignored) and reads "op_cmd"
   // and "json_ver" as numbers from text. Text that does not parse, or nests
   // deeper than the parser allows, leaves op_cmd -1 and json_ver 1. Either member
-  // holding a number, an array or an object also leaves op_cmd -1 and json_ver at
-  // the value it had. Never throws a parser or conversion error.
-  void unmarshall(const std::string& text);
+  // holding a number, an array or an object also leaves op_cmd -1 and json_ver 1.
+  // Never throws a parser or conversion error.
+  explicit AuthBaseEvent(const std::string& text);
+
+  // Copies are deep: the parsed root is duplicated, not shared. A copy made as
+  // AuthBaseEvent is an envelope, whatever it was copied from.
+  AuthBaseEvent(const AuthBaseEvent& other)
+      : op_cmd(other.op_cmd), json_ver(other.json_ver), jsonText(other.jsonText), parentJson(other.parentJson) {}
+  AuthBaseEvent(AuthBaseEvent&& other) noexcept
+      : op_cmd(other.op_cmd),
+        json_ver(other.json_ver),
+        jsonText(std::move(other.jsonText)),
+        parentJson(std::move(other.parentJson)) {}
+  // Not virtual on purpose: records are destroyed as their kind (AuthEventDeleter).
+  ~AuthBaseEvent() = default;
 
   int32_t opCmd() const noexcept { return op_cmd; }
+  // The command code of the record kind this object was constructed as, or
+  // kNotARecord. The deleter and as<K> go by it; it never changes.
+  int32_t kind() const noexcept { return m_kind; }
   // A copy of the parsed root.
   Json::Value getParentJsonObject() const { return parentJson; }
 
 protected:
   // For records: takes the envelope over and stamps it with the record's code.
-  AuthBaseEvent(const AuthBaseEvent& envelope, int32_t code) : AuthBaseEvent(envelope) { op_cmd = code; }
+  AuthBaseEvent(const AuthBaseEvent& envelope, int32_t code) : AuthBaseEvent(envelope) { stamp(code); }
   AuthBaseEvent(AuthBaseEvent&& envelope, int32_t code) noexcept : AuthBaseEvent(std::move(envelope)) {
-    op_cmd = code;
+    stamp(code);
   }
+  // Assigned only as a record of one kind to another of the same kind, so that
+  // neither a code nor a kind can be copied over a record's own.
+  AuthBaseEvent& operator=(const AuthBaseEvent& other);
+  AuthBaseEvent& operator=(AuthBaseEvent&& other) noexcept;
+
+private:
+  void stamp(int32_t code) noexcept {
+    op_cmd.m_value = code;
+    m_kind = code;
+  }
+
+  int32_t m_kind = kNotARecord;
 };
 
 }  // namespace zemauth

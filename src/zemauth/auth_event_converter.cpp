@@ -9,9 +9,8 @@ namespace zemauth {
 namespace {
 
 #define ZEMAUTH_CHECK_KIND(code, payloadKey, Kind)                                          \
-  static_assert(std::is_base_of_v<AuthBaseEvent, Kind> && !std::is_polymorphic_v<Kind>,    \
-                #Kind " must be a plain record");                                          \
-  static_assert(Kind::kCode == (code), #Kind " must carry its command code");
+  static_assert(std::is_base_of_v<Record<Kind>, Kind> && !std::is_polymorphic_v<Kind>,     \
+                #Kind " must be a plain record");
 ZEMAUTH_COMMAND_TABLE(ZEMAUTH_CHECK_KIND)
 #undef ZEMAUTH_CHECK_KIND
 
@@ -21,7 +20,7 @@ AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
   // indistinguishable from copying it, and saves duplicating text and root.
   auto record = std::make_unique<Kind>(std::move(envelope));
   try {
-    record->unmarshall(record->jsonText);
+    record->unmarshall();
   } catch (const ConversionError& error) {
     throw error.forCommand(Kind::kCode);  // `record` destroys the partly read record
   }
@@ -31,9 +30,8 @@ AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
 }  // namespace
 
 AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
-  AuthBaseEvent envelope;
-  envelope.unmarshall(text);
-  switch (envelope.op_cmd) {
+  AuthBaseEvent envelope(text);
+  switch (envelope.opCmd()) {
 #define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
   case code:                                      \
     return buildRecord<Kind>(std::move(envelope));
@@ -46,7 +44,7 @@ AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
 
 void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {
   if (event == nullptr) return;
-  switch (event->op_cmd) {
+  switch (event->kind()) {
 #define ZEMAUTH_DELETE_CASE(code, payloadKey, Kind) \
   case code:                                       \
     delete static_cast<Kind*>(event);              \

@@ -5,54 +5,56 @@
 #include <string>
 #include <vector>
 
-#include "zemauth/auth_base_event.h"
-#include "zemauth/command_table.h"
 #include "zemauth/next_verify.h"
+#include "zemauth/record.h"
 
 namespace zemauth {
 
 // Account data from an outside login provider, read from the "3rd" object.
+#define ZEMAUTH_THIRD_PARTY_INFO_FIELDS(X)               \
+  X(std::string, third_uid, "3rd_uid", Text)             \
+  X(std::string, third_nickname, "3rd_nickname", Text)   \
+  X(std::string, third_img, "3rd_img", Text)             \
+  X(std::string, third_gen, "3rd_gen", Text)             \
+  X(std::string, third_unionid, "3rd_unionid", Text)     \
+  X(std::string, openid_vquid, "openid_vquid", Text)     \
+  X(std::string, reserve1, "reserve1", Text)             \
+  X(std::string, reserve2, "reserve2", Text)             \
+  X(std::string, reserve3, "reserve3", Text)
+
 class ThirdPartyInfo {
 public:
-  std::string third_uid;       // "3rd_uid"
-  std::string third_nickname;  // "3rd_nickname"
-  std::string third_img;       // "3rd_img"
-  std::string third_gen;       // "3rd_gen"
-  std::string third_unionid;   // "3rd_unionid"
-  std::string openid_vquid;
-  std::string reserve1;
-  std::string reserve2;
-  std::string reserve3;
+  ZEMAUTH_FIELDS(ThirdPartyInfo, ZEMAUTH_THIRD_PARTY_INFO_FIELDS)
 };
 
-class LoginEvent : public AuthBaseEvent {
+namespace rules {
+// A "3rd" that is not an object reads as one without members: nine empty texts.
+using ThirdPartyObject = ObjectOf<ThirdPartyInfo>;
+}  // namespace rules
+
+#define ZEMAUTH_LOGIN_EVENT_FIELDS(X)                                                         \
+  X(int32_t, errcode, "errcode", NumberFromText)                                              \
+  X(std::string, description, "description", Text)                                            \
+  X(int32_t, uiaction, "uiaction", NumberFromText) /* 0 success, 1 failure, 2 secondary     \
+                                                      verification, 6 jump to a page */       \
+  X(std::string, uid, "uid", Text)                                                            \
+  X(std::string, vqid, "vqid", Text)                                                          \
+  X(std::string, userId, "userId", Text)                                                      \
+  X(std::string, passport, "passport", Text)                                                  \
+  X(std::string, mobile_mask, "mobile_mask", Text)                                            \
+  X(std::string, email_mask, "email_mask", Text)                                              \
+  X(std::string, credit, "credit", Text)                                                      \
+  X(int32_t, new_user, "new_user", NumberFromText)                                            \
+  X(std::string, context, "context", Text) /* the login type of the request */                \
+  X(std::string, url, "url", Text)                                                            \
+  X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyList)                      \
+  X(ThirdPartyInfo, thirdPartyInfo, "3rd", ThirdPartyObject)
+
+class LoginEvent : public Record<LoginEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<LoginEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<LoginEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  std::string uid;
-  std::string vqid;
-  std::string passport;
-  std::string mobile_mask;
-  std::string email_mask;
-  std::string credit;
-  int32_t new_user = 0;
-  std::vector<NextVerify> next_verify;
-  ThirdPartyInfo thirdPartyInfo;
-  std::string userId;
-  int32_t uiaction = 0;  // 0 success, 1 failure, 2 secondary verification, 6 jump to a page
-  std::string context;   // the login type of the request
-  std::string url;
-
-  explicit LoginEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit LoginEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-
-  // Reads "login_res" from the envelope's root; `text` is not used. A missing
-  // payload gives errcode 12 with the missing-payload description and uiaction 1.
-  // Throws ConversionError when a member holds a value its rule rejects.
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(LoginEvent, ZEMAUTH_LOGIN_EVENT_FIELDS)
 };
 
 }  // namespace zemauth

@@ -3,30 +3,32 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include <json/value.h>
+#include "zemauth/record.h"
 
 namespace zemauth {
 
+#define ZEMAUTH_NEXT_VERIFY_FIELDS(X)                                              \
+  X(int32_t, strategy, "strategy", NumberFromText) /* 64: a web-page check */      \
+  X(std::string, select_title, "select_title", Text)                               \
+  X(std::string, prompt_title, "prompt_title", Text)                               \
+  X(std::string, prompt_content, "prompt_content", Text)                           \
+  X(int32_t, data_type, "data_type", NumberFromText) /* 4: `data` is a web address */ \
+  X(std::string, data, "data", Text)                                               \
+  X(int32_t, box_high, "box_high", Integer) /* a JSON number, unlike the codes above */ \
+  X(int32_t, box_length, "box_length", Integer)
+
 class NextVerify {
 public:
-  int32_t strategy = 0;        // 64: a web-page check
-  std::string select_title;
-  std::string prompt_title;
-  std::string prompt_content;
-  int32_t data_type = 0;       // 4: `data` is a web address
-  std::string data;
-  int32_t box_high = 0;        // travels as a JSON number, unlike the two codes above
-  int32_t box_length = 0;
+  ZEMAUTH_FIELDS(NextVerify, ZEMAUTH_NEXT_VERIFY_FIELDS)
 };
 
-// Whether an element's "data_type" is read; SMS results leave it at 0.
-enum class DataTypeMember { Read, Ignored };
-
-// The strategies of list member "next_verify" of `payload`, in list order. A
-// rejected member is reported as "next_verify.<member>".
-std::vector<NextVerify> readNextVerifyList(const Json::Value& payload, DataTypeMember dataType);
+namespace rules {
+// The strategies of list member "next_verify", in list order. A rejected member
+// is reported as "next_verify.<member>".
+using NextVerifyList = ListOf<NextVerify>;
+// The same for SMS results, which leave "data_type" at 0.
+using NextVerifyListWithoutDataType = ListOf<NextVerify, AllButDataType>;
+}  // namespace rules
 
 }  // namespace zemauth

@@ -3,98 +3,84 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "zemauth/auth_base_event.h"
-#include "zemauth/command_table.h"
 #include "zemauth/next_verify.h"
+#include "zemauth/record.h"
 
 namespace zemauth {
 
-// Each unmarshall below reads the record's payload from the envelope's root and
-// ignores `text`. A missing payload gives errcode 12 with the missing-payload
-// description and uiaction 1; a null payload reads as one without members. A
-// member holding a value its rule rejects throws ConversionError.
+// A missing payload gives all five errcode 12 with the missing-payload
+// description and uiaction 1 (MissingPayload::Failed).
 
-class SendSmsEvent : public AuthBaseEvent {
+#define ZEMAUTH_SEND_SMS_EVENT_FIELDS(X)                                                     \
+  X(int32_t, errcode, "errcode", NumberFromText)                                             \
+  X(std::string, description, "description", Text)                                           \
+  X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyListWithoutDataType)      \
+  X(int32_t, uiaction, "uiaction", NumberFromText)                                           \
+  X(std::string, context, "context", Text)
+
+class SendSmsEvent : public Record<SendSmsEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<SendSmsEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<SendSmsEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  std::vector<NextVerify> next_verify;  // "data_type" is not read here and stays 0
-  int32_t uiaction = 0;
-  std::string context;
-
-  explicit SendSmsEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit SendSmsEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(SendSmsEvent, ZEMAUTH_SEND_SMS_EVENT_FIELDS)
 };
 
-class RefreshPicEvent : public AuthBaseEvent {
+#define ZEMAUTH_REFRESH_PIC_EVENT_FIELDS(X)          \
+  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::string, description, "description", Text)  \
+  X(std::string, pic, "pic", Text)                   \
+  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::string, context, "context", Text)
+
+class RefreshPicEvent : public Record<RefreshPicEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<RefreshPicEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<RefreshPicEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  std::string pic;
-  int32_t uiaction = 0;
-  std::string context;
-
-  explicit RefreshPicEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit RefreshPicEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(RefreshPicEvent, ZEMAUTH_REFRESH_PIC_EVENT_FIELDS)
 };
 
-class VerifySmsCodeEvent : public AuthBaseEvent {
+#define ZEMAUTH_VERIFY_SMS_CODE_EVENT_FIELDS(X)      \
+  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::string, description, "description", Text)  \
+  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::string, context, "context", Text)
+
+class VerifySmsCodeEvent : public Record<VerifySmsCodeEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<VerifySmsCodeEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<VerifySmsCodeEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  int32_t uiaction = 0;
-  std::string context;
-
-  explicit VerifySmsCodeEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit VerifySmsCodeEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(VerifySmsCodeEvent, ZEMAUTH_VERIFY_SMS_CODE_EVENT_FIELDS)
 };
 
-class RegisterEvent : public AuthBaseEvent {
+#define ZEMAUTH_REGISTER_EVENT_FIELDS(X)             \
+  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::string, description, "description", Text)  \
+  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::string, uid, "uid", Text)                   \
+  X(std::string, vqid, "vqid", Text)                 \
+  X(std::string, passport, "passport", Text)         \
+  X(std::string, context, "context", Text)
+
+class RegisterEvent : public Record<RegisterEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<RegisterEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<RegisterEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  int32_t uiaction = 0;
-  std::string uid;
-  std::string vqid;
-  std::string passport;
-  std::string context;
-
-  explicit RegisterEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit RegisterEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(RegisterEvent, ZEMAUTH_REGISTER_EVENT_FIELDS)
 };
 
-class AuthCheckRegEvent : public AuthBaseEvent {
+#define ZEMAUTH_AUTH_CHECK_REG_EVENT_FIELDS(X)       \
+  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::string, description, "description", Text)  \
+  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::string, context, "context", Text)
+
+class AuthCheckRegEvent : public Record<AuthCheckRegEvent> {
 public:
-  static constexpr int32_t kCode = CommandOf<AuthCheckRegEvent>::code;
-  static constexpr const char* kPayloadKey = CommandOf<AuthCheckRegEvent>::payloadKey;
-
-  int32_t errcode = 0;
-  std::string description;
-  int32_t uiaction = 0;
-  std::string context;
-
-  explicit AuthCheckRegEvent(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
-  explicit AuthCheckRegEvent(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
-  void unmarshall(const std::string& text);
+  static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
+  using Record::Record;
+  ZEMAUTH_FIELDS(AuthCheckRegEvent, ZEMAUTH_AUTH_CHECK_REG_EVENT_FIELDS)
 };
 
 }  // namespace zemauth

@@ -1,6 +1,9 @@
 // Reading the notification envelope and choosing the record kind by command code.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@ TEST(AuthBaseEvent, StartsWithNoCommandVersionOneAndNullRoot) {
   EXPECT_TRUE(envelope.parentJson.isNull());
 }
 
+// One table of envelope texts, read both as a bare envelope and by the converter.
 struct EnvelopeRow {
   const char* name;
   std::string text;
@@ -34,48 +38,77 @@ struct EnvelopeRow {
 };
 
 const std::vector<EnvelopeRow> kEnvelopeRows = {
-    {"command and version as texts", R"({"op_cmd": "9", "json_ver": "2"})", 9, 2},
-    {"no version gives 1", R"({"op_cmd": "9"})", 9, 1},
-    {"blank, digit, letters", R"({"op_cmd": " 9abc"})", 9, 1},
-    {"command as JSON number", R"({"op_cmd": 1, "login_res": {}})", -1, 1},
-    {"command as array", R"({"op_cmd": ["1"]})", -1, 1},
-    {"command as object", R"({"op_cmd": {}})", -1, 1},
-    {"command true reads as text", R"({"op_cmd": true})", 0, 1},
-    {"command null reads as empty text", R"({"op_cmd": null})", 0, 1},
-    {"no command", R"({"json_ver": "3"})", -1, 3},
-    {"unreadable version discards the command", R"({"op_cmd": "5", "json_ver": []})", -1, 1},
-    {"version as JSON number", R"({"op_cmd": "5", "json_ver": 2})", -1, 1},
-    {"unreadable command leaves the version unread", R"({"op_cmd": 5, "json_ver": "4"})", -1, 1},
-    {"trailing text ignored", R"({"op_cmd": "2"} and then {"op_cmd": "3"})", 2, 1},
-    {"leading block comment", R"(/* note */ {"op_cmd": "2"})", 2, 1},
-    {"leading line comment", "// note\n{\"op_cmd\": \"2\"}", 2, 1},
-    {"comment inside", "{\"op_cmd\": /* x */ \"2\" // y\n}", 2, 1},
-    {"cut at the first NUL", withNul(R"({"op_cmd": "2"})", "garbage"), 2, 1},
-    {"NUL inside the value", withNul(R"({"op_cmd": "2)", R"("})"), -1, 1},
-    {"array root", R"([{"op_cmd": "1"}])", -1, 1},
-    {"string root", R"("op_cmd")", -1, 1},
-    {"number root", "1", -1, 1},
-    {"null", "null", -1, 1},
-    {"empty text", "", -1, 1},
-    {"not JSON", "op_cmd=1", -1, 1},
-    {"truncated", R"({"op_cmd": "1")", -1, 1},
-    {"command above int32", R"({"op_cmd": "99999999999"})", 2147483647, 1},
+    {"command and version as texts", fixture(R"({"op_cmd": "9", "json_ver": "2"})"), 9, 2},
+    {"no version gives 1", fixture(R"({"op_cmd": "9"})"), 9, 1},
+    {"blank, digit, letters", fixture(R"({"op_cmd": " 9abc"})"), 9, 1},
+    {"command as JSON number", fixture(R"({"op_cmd": 1, "login_res": {}})"), -1, 1},
+    {"command as array", fixture(R"({"op_cmd": ["1"]})"), -1, 1},
+    {"command as object", fixture(R"({"op_cmd": {}})"), -1, 1},
+    {"command true reads as text", fixture(R"({"op_cmd": true})"), 0, 1},
+    {"command null reads as empty text", fixture(R"({"op_cmd": null})"), 0, 1},
+    {"no command", fixture(R"({"json_ver": "3"})"), -1, 3},
+    {"unreadable version discards the command", fixture(R"({"op_cmd": "5", "json_ver": []})"), -1, 1},
+    {"version as JSON number", fixture(R"({"op_cmd": "5", "json_ver": 2})"), -1, 1},
+    {"unreadable command leaves the version unread", fixture(R"({"op_cmd": 5, "json_ver": "4"})"), -1, 1},
+    {"trailing text ignored", fixture(R"({"op_cmd": "2"} and then {"op_cmd": "3"})"), 2, 1},
+    {"leading block comment", fixture(R"(/* note */ {"op_cmd": "2"})"), 2, 1},
+    {"leading line comment", fixture("// note\n{\"op_cmd\": \"2\"}"), 2, 1},
+    {"comment inside", fixture("{\"op_cmd\": /* x */ \"2\" // y\n}"), 2, 1},
+    {"cut at the first NUL", fixture(withNul(R"({"op_cmd": "2"})", "garbage")), 2, 1},
+    {"cut at NUL before a second envelope", fixture(withNul(R"({"op_cmd": "7"})", R"({"op_cmd": "1"})")), 7, 1},
+    {"NUL inside the value", fixture(withNul(R"({"op_cmd": "2)", R"("})")), -1, 1},
+    {"array root", fixture(R"([{"op_cmd": "1"}])"), -1, 1},
+    {"string root", fixture(R"("op_cmd")"), -1, 1},
+    {"number root", fixture("1"), -1, 1},
+    {"null", fixture("null"), -1, 1},
+    {"empty text", fixture(""), -1, 1},
+    {"not JSON", fixture("op_cmd=1"), -1, 1},
+    {"truncated", fixture(R"({"op_cmd": "1")"), -1, 1},
+    {"command above int32", fixture(R"({"op_cmd": "99999999999"})"), 2147483647, 1},
 };
+
+bool isKnownCommand(int32_t code) {
+#define ZEMAUTH_TEST_IS_CODE(commandCode, payloadKey, Kind) \
+  if (code == (commandCode)) return true;
+  ZEMAUTH_COMMAND_TABLE(ZEMAUTH_TEST_IS_CODE)
+#undef ZEMAUTH_TEST_IS_CODE
+  return false;
+}
 
 TEST(AuthBaseEvent, ReadsCommandAndVersion) {
   for (const EnvelopeRow& row : kEnvelopeRows) {
     SCOPED_TRACE(row.name);
-    AuthBaseEvent envelope;
-    ASSERT_NO_THROW(envelope.unmarshall(row.text));
-    EXPECT_EQ(envelope.op_cmd, row.op_cmd);
-    EXPECT_EQ(envelope.json_ver, row.json_ver);
-    EXPECT_EQ(envelope.jsonText, row.text);
+    std::optional<AuthBaseEvent> envelope;
+    ASSERT_NO_THROW(envelope.emplace(row.text));
+    EXPECT_EQ(envelope->op_cmd, row.op_cmd);
+    EXPECT_EQ(envelope->json_ver, row.json_ver);
+    EXPECT_EQ(envelope->jsonText, row.text);
+    EXPECT_EQ(envelope->kind(), AuthBaseEvent::kNotARecord);
   }
 }
 
+TEST(AuthEventConverter, KeepsTheVersionAndTextOfEveryEnvelopeThatNamesAKnownCommand) {
+  std::size_t records = 0;
+  for (const EnvelopeRow& row : kEnvelopeRows) {
+    SCOPED_TRACE(row.name);
+    zemauth::AuthEventPtr record;
+    ASSERT_NO_THROW(record = AuthEventConverter::toAuthEvent(row.text));
+    if (!isKnownCommand(row.op_cmd)) {
+      EXPECT_EQ(record, nullptr);
+      continue;
+    }
+    ++records;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->op_cmd, row.op_cmd);
+    EXPECT_EQ(record->kind(), row.op_cmd);
+    EXPECT_EQ(record->json_ver, row.json_ver);
+    EXPECT_EQ(record->jsonText, row.text);
+  }
+  EXPECT_GE(records, 9u);
+}
+
 TEST(AuthBaseEvent, CopiesAreDeep) {
-  AuthBaseEvent original;
-  original.unmarshall(R"({"op_cmd": "1", "login_res": {"uid": "7"}})");
+  const AuthBaseEvent original(R"({"op_cmd": "1", "login_res": {"uid": "7"}})");
   AuthBaseEvent copy(original);
   copy.parentJson["login_res"]["uid"] = "changed";
   copy.parentJson["added"] = 1;
@@ -91,10 +124,10 @@ TEST(AuthBaseEvent, NestingBeyondTheParserLimitIsNotJson) {
   for (const std::string& text : {std::string(100000, '['), "{\"op_cmd\": \"1\", \"login_res\": " +
                                                                 std::string(100000, '[') + std::string(100000, ']') +
                                                                 "}"}) {
-    AuthBaseEvent envelope;
-    ASSERT_NO_THROW(envelope.unmarshall(text));
-    EXPECT_EQ(envelope.op_cmd, -1);
-    EXPECT_TRUE(envelope.parentJson.isNull());
+    std::optional<AuthBaseEvent> envelope;
+    ASSERT_NO_THROW(envelope.emplace(text));
+    EXPECT_EQ(envelope->op_cmd, -1);
+    EXPECT_TRUE(envelope->parentJson.isNull());
     EXPECT_EQ(AuthEventConverter::toAuthEvent(text), nullptr);
   }
 }
@@ -128,33 +161,8 @@ TEST(AuthEventConverter, YieldsNoRecordForTextsWithoutAKnownCommand) {
   }
 }
 
-TEST(AuthEventConverter, KeepsTheVersionAndReadsAroundCommentsTrailingTextAndNul) {
-  struct Row {
-    const char* name;
-    std::string text;
-    int32_t op_cmd;
-    int32_t json_ver;
-  };
-  const std::vector<Row> rows = {
-      {"blank and letters after 9", fixture(R"({"op_cmd": " 9abc"})"), 9, 1},
-      {"version 2", fixture(R"({"op_cmd": "9", "json_ver": "2"})"), 9, 2},
-      {"trailing text", fixture(R"({"op_cmd": "6"} trailing)"), 6, 1},
-      {"leading comment", fixture(R"(/* c */ {"op_cmd": "6"})"), 6, 1},
-      {"cut at NUL", fixture(withNul(R"({"op_cmd": "7"})", R"({"op_cmd": "1"})")), 7, 1},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    zemauth::AuthEventPtr record = AuthEventConverter::toAuthEvent(row.text);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->op_cmd, row.op_cmd);
-    EXPECT_EQ(record->json_ver, row.json_ver);
-    EXPECT_EQ(record->jsonText, row.text);
-  }
-}
-
 TEST(AuthEventConverter, RecordConstructorsStampTheirCodeOverTheEnvelopes) {
-  AuthBaseEvent envelope;
-  envelope.unmarshall(R"({"op_cmd": "9", "json_ver": "3", "login_res": {"uid": "u"}})");
+  AuthBaseEvent envelope(R"({"op_cmd": "9", "json_ver": "3", "login_res": {"uid": "u"}})");
   const zemauth::LoginEvent copied(envelope);
   EXPECT_EQ(copied.op_cmd, zemauth::LoginEvent::kCode);
   EXPECT_EQ(copied.json_ver, 3);
@@ -167,13 +175,35 @@ TEST(AuthEventConverter, RecordConstructorsStampTheirCodeOverTheEnvelopes) {
   EXPECT_EQ(moved.parentJson, copied.parentJson);
 }
 
-TEST(AuthEventConverter, UnmarshallReadsTheRootNotItsTextArgument) {
-  AuthBaseEvent envelope;
-  envelope.unmarshall(R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from root"}})");
+TEST(AuthEventConverter, UnmarshallReadsTheParsedRootNotTheText) {
+  const AuthBaseEvent envelope(R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from the text"}})");
   zemauth::RegisterEvent record(envelope);
-  record.unmarshall(R"({"op_cmd": "9", "register_res": {"errcode": "1", "uid": "from argument"}})");
+  record.parentJson["register_res"]["uid"] = "from the root";
+  record.unmarshall();
   EXPECT_EQ(record.errcode, 5);
-  EXPECT_EQ(record.uid, "from root");
+  EXPECT_EQ(record.uid, "from the root");
+}
+
+// What decides how a record is destroyed and what as<K> gives is fixed when it is made.
+static_assert(!std::is_assignable_v<decltype((std::declval<AuthBaseEvent&>().op_cmd)), int32_t>,
+              "op_cmd is read, never assigned");
+static_assert(!std::is_copy_assignable_v<AuthBaseEvent> && !std::is_move_assignable_v<AuthBaseEvent>,
+              "an envelope is never assigned over a record");
+static_assert(std::is_copy_assignable_v<zemauth::LoginEvent>, "a record is assigned as its own kind");
+
+TEST(AuthEventConverter, ACopyMadeAsAnEnvelopeIsNoRecord) {
+  const zemauth::AuthEventPtr record = AuthEventConverter::toAuthEvent(R"({"op_cmd": "1", "login_res": {}})");
+  ASSERT_NE(record, nullptr);
+  EXPECT_NE(zemauth::as<zemauth::LoginEvent>(*record), nullptr);
+  const AuthBaseEvent copy(*record);
+  EXPECT_EQ(copy.op_cmd, 1);
+  EXPECT_EQ(copy.kind(), AuthBaseEvent::kNotARecord);
+  EXPECT_EQ(zemauth::as<zemauth::LoginEvent>(copy), nullptr);
+
+  const zemauth::LoginEvent& login = *zemauth::as<zemauth::LoginEvent>(*record);
+  const zemauth::LoginEvent recordCopy(login);
+  EXPECT_EQ(recordCopy.kind(), zemauth::LoginEvent::kCode);
+  EXPECT_NE(zemauth::as<zemauth::LoginEvent>(recordCopy), nullptr);
 }
 
 }  // namespace

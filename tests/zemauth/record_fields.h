@@ -13,6 +13,7 @@
 
 namespace zemauth {
 
+// Equality and printing of the nested objects, field by field from their field tables.
 bool operator==(const NextVerify& a, const NextVerify& b);
 bool operator==(const ThirdPartyInfo& a, const ThirdPartyInfo& b);
 bool operator==(const VQUserInfo& a, const VQUserInfo& b);
@@ -24,34 +25,39 @@ void PrintTo(const VQUserInfo& value, std::ostream* os);
 
 namespace zemauth_test {
 
+// Collects the fields that differ, with both values, for one failure message.
+class FieldDiff {
+public:
+  template <class T>
+  FieldDiff& field(const char* name, const T& actual, const T& expected) {
+    if (!(actual == expected)) {
+      m_failed = true;
+      m_message << "\n  " << name << ": got " << ::testing::PrintToString(actual) << ", want "
+                << ::testing::PrintToString(expected);
+    }
+    return *this;
+  }
+  ::testing::AssertionResult result() const {
+    if (!m_failed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "fields differ:" << m_message.str();
+  }
+
+private:
+  bool m_failed = false;
+  std::ostringstream m_message;
+};
+
 // Every own field of the record (not the envelope) equals the expected record's.
-::testing::AssertionResult sameFields(const zemauth::LoginEvent& actual, const zemauth::LoginEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::SendSmsEvent& actual, const zemauth::SendSmsEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::RefreshPicEvent& actual, const zemauth::RefreshPicEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::VerifySmsCodeEvent& actual,
-                                      const zemauth::VerifySmsCodeEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::RegisterEvent& actual, const zemauth::RegisterEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::AuthCheckRegEvent& actual,
-                                      const zemauth::AuthCheckRegEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::QueryEvent& actual, const zemauth::QueryEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::AnonymousEvent& actual, const zemauth::AnonymousEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::TimeoutEvent& actual, const zemauth::TimeoutEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::CreditRenewEvent& actual,
-                                      const zemauth::CreditRenewEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::KickOffEvent& actual, const zemauth::KickOffEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::ThirdLoginAuthEvent& actual,
-                                      const zemauth::ThirdLoginAuthEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::PackThirdSessionLoginIdEvent& actual,
-                                      const zemauth::PackThirdSessionLoginIdEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::Exchange3rdTokenEvent& actual,
-                                      const zemauth::Exchange3rdTokenEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::QuickGetVQTicketEvent& actual,
-                                      const zemauth::QuickGetVQTicketEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::QuickGetVQListEvent& actual,
-                                      const zemauth::QuickGetVQListEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::CheckModPwdEvent& actual,
-                                      const zemauth::CheckModPwdEvent& expected);
-::testing::AssertionResult sameFields(const zemauth::ModPwdEvent& actual, const zemauth::ModPwdEvent& expected);
+// The fields come from the record's field table, the one place they are declared,
+// so a field added to a record is compared without being listed here.
+template <class K>
+::testing::AssertionResult sameFields(const K& actual, const K& expected) {
+  FieldDiff diff;
+  K::forEachField([&](const char* name, const char* /*key*/, auto member, auto /*rule*/) {
+    diff.field(name, actual.*member, expected.*member);
+  });
+  return diff.result();
+}
 
 // The missing-payload description, "JSON格式错误", as UTF-8 bytes.
 inline const std::string kJsonErrorText = "JSON\xE6\xA0\xBC\xE5\xBC\x8F\xE9\x94\x99\xE8\xAF\xAF";
@@ -74,7 +80,7 @@ void expectRecords(const std::vector<RecordCase<K>>& cases) {
     ASSERT_NO_THROW(record = zemauth::AuthEventConverter::toAuthEvent(row.text));
     ASSERT_NE(record, nullptr);
     const K* kind = zemauth::as<K>(*record);
-    ASSERT_NE(kind, nullptr) << "op_cmd " << record->op_cmd;
+    ASSERT_NE(kind, nullptr) << "op_cmd " << record->opCmd();
     K expected{zemauth::AuthBaseEvent{}};
     row.expect(expected);
     EXPECT_TRUE(sameFields(*kind, expected));

@@ -1,0 +1,166 @@
+// What every notification record has from one place: its code and payload key
+// (from the command table), its constructors, the reading of its payload by its
+// field table and what a missing payload gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <json/value.h>
+
+#include "zemauth/auth_base_event.h"
+#include "zemauth/auth_error.h"
+#include "zemauth/command_table.h"
+#include "zemauth/member_reading.h"
+
+// A record's (or a nested object's) fields are a table, one entry per field in
+// the order the fields are read:
+//
+//   #define ZEMAUTH_EXAMPLE_FIELDS(X)                  \
+//     X(int32_t, errcode, "errcode", NumberFromText)   \
+//     X(std::string, context, "context", Text)
+//
+// X(type, field name, payload member, reading rule). ZEMAUTH_FIELDS(Self, table)
+// declares the fields and Self::forEachField, which hands each field to a visitor
+// as (field name, payload member, pointer to member, FieldRule<rule>). Fields are
+// declared through the table only, so reading and the tests' comparisons cover
+// every one of them.
+#define ZEMAUTH_DECLARE_FIELD(Type, name, key, Rule) Type name{};
+#define ZEMAUTH_VISIT_FIELD(Type, name, key, Rule) \
+  visit(#name, key, &FieldOwner::name, ::zemauth::rules::FieldRule<::zemauth::rules::Rule>{});
+#define ZEMAUTH_FIELDS(Self, TABLE)                  \
+  TABLE(ZEMAUTH_DECLARE_FIELD)                       \
+  template <class Visit>                             \
+  static void forEachField(Visit&& visit) {          \
+    using FieldOwner = Self;                         \
+    TABLE(ZEMAUTH_VISIT_FIELD)                       \
+  }
+
+namespace zemauth {
+
+// What a record holds when its payload is missing (or is neither an object nor null).
+enum class MissingPayload {
+  Unchanged,            // every field as constructed
+  Failed,               // errcode 12, the missing-payload description, uiaction 1
+  Error,                // errcode 12 and the missing-payload description
+  ErrorWithGbkMessage,  // errcode 12 and errmsg "错误json" as GBK bytes
+};
+
+namespace rules {
+
+template <class Rule>
+struct FieldRule {
+  using type = Rule;
+};
+
+// Reads the fields of T from `object` by T's field table, leaving the field whose
+// payload member is `skipped` (when not null) as constructed.
+template <class T>
+T readFields(const Json::Value& object, const char* skipped = nullptr) {
+  T result;
+  T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
+    if (skipped != nullptr && std::string_view(key) == skipped) return;
+    result.*member = decltype(rule)::type::read(object, key);
+  });
+  return result;
+}
+
+// reading::textOf
+struct Text {
+  static std::string read(const Json::Value& payload, const char* key) { return reading::textOf(payload, key); }
+};
+// reading::numberFromTextOf: a number written as text
+struct NumberFromText {
+  static int32_t read(const Json::Value& payload, const char* key) {
+    return reading::numberFromTextOf(payload, key);
+  }
+};
+// reading::integerOf: a JSON number
+struct Integer {
+  static int32_t read(const Json::Value& payload, const char* key) { return reading::integerOf(payload, key); }
+};
+
+// Every element read.
+struct AllMembers {
+  static constexpr const char* skipped = nullptr;
+};
+// "data_type" of each element left unread (SMS results).
+struct AllButDataType {
+  static constexpr const char* skipped = "data_type";
+};
+
+// A list of T (reading::readList), each element read by T's field table.
+template <class T, class Members = AllMembers>
+struct ListOf {
+  static std::vector<T> read(const Json::Value& payload, const char* key) {
+    return reading::readList<T>(payload, key,
+                                [](const Json::Value& element) { return readFields<T>(element, Members::skipped); });
+  }
+};
+
+// An object T (reading::readObjectMember); a missing member leaves T as constructed.
+template <class T>
+struct ObjectOf {
+  static T read(const Json::Value& payload, const char* key) {
+    T result;
+    reading::readObjectMember(payload, key, [&](const Json::Value& object) { result = readFields<T>(object); });
+    return result;
+  }
+};
+
+}  // namespace rules
+
+// The base of record kind Kind: code and payload key from the command table,
+// the constructors taking an envelope over, and unmarshall. Kind declares
+// kMissingPayload and its fields (ZEMAUTH_FIELDS).
+template <class Kind>
+class Record : public AuthBaseEvent {
+public:
+  static constexpr int32_t kCode = CommandOf<Kind>::code;
+  static constexpr const char* kPayloadKey = CommandOf<Kind>::payloadKey;
+
+  explicit Record(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
+  explicit Record(AuthBaseEvent&& envelope) noexcept : AuthBaseEvent(std::move(envelope), kCode) {}
+  Record(const Record& other) : AuthBaseEvent(other, kCode) {}
+  Record(Record&& other) noexcept : AuthBaseEvent(std::move(other), kCode) {}
+  Record& operator=(const Record&) = default;
+  Record& operator=(Record&&) noexcept = default;
+  ~Record() = default;
+
+  // Reads the record's payload from the envelope's root into a record as
+  // constructed. A null payload reads as one without members; a missing one
+  // gives what Kind::kMissingPayload says. Throws ConversionError when a member
+  // holds a value its rule rejects.
+  void unmarshall() {
+    Kind& record = static_cast<Kind&>(*this);
+    const Json::Value* payload = reading::payloadMember(parentJson, kPayloadKey);
+    if (payload == nullptr) {
+      setMissingPayload(record);
+      return;
+    }
+    Kind::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
+      record.*member = decltype(rule)::type::read(*payload, key);
+    });
+  }
+
+private:
+  static void setMissingPayload(Kind& record) {
+    constexpr MissingPayload missing = Kind::kMissingPayload;
+    if constexpr (missing == MissingPayload::Failed || missing == MissingPayload::Error) {
+      const AuthError error = AuthError::Json_Error();
+      record.errcode = error.code();
+      record.description = error.description();
+      if constexpr (missing == MissingPayload::Failed) record.uiaction = 1;
+    } else if constexpr (missing == MissingPayload::ErrorWithGbkMessage) {
+      record.errcode = AuthError::Json_Error().code();
+      // "错误json" in the GBK code page (B4 ED CE F3 "json"), deliberately not the
+      // UTF-8 missing-payload description: this text has always been GBK.
+      record.errmsg = "\xB4\xED\xCE\xF3json";
+    }
+  }
+};
+
+}  // namespace zemauth
