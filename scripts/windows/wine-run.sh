@@ -5,7 +5,11 @@
 # private prefix $ZEMLOGIN_WINEPREFIX (default: a per-user one under $TMPDIR,
 # created on first use). Wine's own diagnostics are off unless WINEDEBUG is set;
 # the program's stdout, stderr and exit code pass through unchanged, except
-# that a run Wine itself crashes is run again (see the end).
+# that a run Wine itself crashes may be run again (see the end).
+#   ZEMLOGIN_WINE_RETRY_LOG=FILE  one line per run again, and per crash not run
+#                                 again: "<kind> <program>" (test-windows.sh counts them)
+#   ZEMLOGIN_WINE_LOADER=PROGRAM  runs PROGRAM instead of Wine, with no warm-up
+#                                 (for checking these rules: test-wine-run.sh)
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -20,11 +24,15 @@ pe_machine() {
   od -An -t x2 -j $((off + 4)) -N 2 "$1" 2>/dev/null | tr -d ' '
 }
 wine64=/usr/lib/wine/wine64
-case "$(pe_machine "$exe")" in
-  014c) loader=/usr/lib/wine/wine ;;
-  8664) loader=$wine64 ;;
-  *) echo "wine-run: $exe is not a Windows x86 or x86-64 program" >&2; exit 126 ;;
-esac
+if [ -n "${ZEMLOGIN_WINE_LOADER:-}" ]; then
+  loader=$ZEMLOGIN_WINE_LOADER
+else
+  case "$(pe_machine "$exe")" in
+    014c) loader=/usr/lib/wine/wine ;;
+    8664) loader=$wine64 ;;
+    *) echo "wine-run: $exe is not a Windows x86 or x86-64 program" >&2; exit 126 ;;
+  esac
+fi
 [ -x "$loader" ] || { echo "wine-run: $loader missing (scripts/install-deps.sh windows)" >&2; exit 127; }
 
 prefix=${ZEMLOGIN_WINEPREFIX:-${TMPDIR:-/tmp}/zemlogin-wine-$(id -u)}
@@ -37,7 +45,7 @@ export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
 # which inherit its stdout and stderr and outlive it by seconds: whoever reads
 # the program's output would wait for them. So a detached warm-up starts the
 # server and its services first, and the program itself only connects to them.
-(
+[ -n "${ZEMLOGIN_WINE_LOADER:-}" ] || (
   flock 9
   # Nothing started here may keep the lock's descriptor open.
   [ -f "$prefix/system.reg" ] || "$here/wine-prefix.sh" "$prefix" 9>&- || exit 1
@@ -48,19 +56,61 @@ export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
 ) 9>"$prefix.lock" || exit 1
 
 # A crash of the Windows program comes back as its exception code (the prefix
-# has no crash debugger). A Wine loader killed by SIGSEGV or SIGBUS is Wine's own
-# fault: Wine 8 now and then crashes while it tears a process down, after the
-# program has ended (a thread that is still starting is killed under it). Such a
-# run says nothing about the program, so it is run again, at most twice.
+# has no crash debugger). A Wine loader killed by SIGSEGV or SIGBUS is usually
+# Wine's own fault: Wine 8 now and then crashes while it tears a process down,
+# after the program has ended (a thread that is still starting is killed under
+# it), or while it starts one. But heap corruption in the program can end the
+# same way, so the program's standard output decides:
+#   it printed its runner's closing line (GoogleTest's "[  PASSED  ]" or
+#   "... tests ... ran.", the C suite's "N checks, M failed", the fuzz replay's
+#   "replayed N inputs"), or the test list it was asked for: the program had
+#   finished, the crash is Wine's teardown; run again, at most twice.
+#   it printed nothing: Wine crashed while starting it; run again, at most twice.
+#   it printed something, but not its closing line: it died while running, and
+#   that is the program's fault. Not run again.
+# Each run again and each crash kept is logged to $ZEMLOGIN_WINE_RETRY_LOG.
+closing='^\[  (PASSED|FAILED)  \]|^\[==========\] .* ran\.|[0-9]+ checks, [0-9]+ failed$|^replayed [0-9]+ inputs'
+listing=0
+for arg in "$@"; do [ "$arg" = --gtest_list_tests ] && listing=1; done
+note() {  # note KIND: one line in the retry log
+  [ -n "${ZEMLOGIN_WINE_RETRY_LOG:-}" ] && echo "$1 $(basename "$exe")" >>"$ZEMLOGIN_WINE_RETRY_LOG"
+  return 0
+}
+
+# The program's standard output goes to a file, copied out when it ends (or
+# when the run is stopped): a pipe would wait for whatever Wine process still
+# holds it.
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'cat "$out"; rm -f "$out"; exit 143' TERM INT
 attempt=1
 while :; do
-  "$loader" "$exe" "$@"
+  : >"$out"
+  "$loader" "$exe" "$@" >"$out"
   rc=$?
+  cat "$out"
   case $rc in
     135|139) ;;
-    *) exit $rc ;;
+    *) rm -f "$out"; exit $rc ;;
   esac
-  [ $attempt -lt 3 ] || exit $rc
-  echo "wine-run: the Wine loader died of signal $((rc - 128)) (a Wine fault, not the program's); running $(basename "$exe") again" >&2
+  signal=$((rc - 128))
+  if [ ! -s "$out" ]; then
+    kind=startup
+    why="before $(basename "$exe") printed anything"
+  elif grep -Eq "$closing" "$out" || [ $listing = 1 ]; then
+    kind=teardown
+    why="after $(basename "$exe") had finished"
+  else
+    note crash
+    echo "wine-run: $(basename "$exe") died of signal $signal before its closing line: its own crash, not run again" >&2
+    rm -f "$out"
+    exit $rc
+  fi
+  if [ $attempt -ge 3 ]; then
+    note "$kind-final"
+    rm -f "$out"
+    exit $rc
+  fi
+  note "$kind"
+  echo "wine-run: the Wine loader died of signal $signal $why (a Wine fault); running $(basename "$exe") again" >&2
   attempt=$((attempt + 1))
 done
