@@ -1,4 +1,5 @@
-// An event: a subscriber list that only its owner can raise.
+/// @file
+/// @brief ZemLogin::Event, a subscriber list that only its owner can raise.
 #pragma once
 
 #include <algorithm>
@@ -12,26 +13,42 @@
 
 namespace ZemLogin {
 
-// Subscribing appends, unsubscribing removes the last equal entry, and both
-// serialise on the owner's lock and publish a new list (copy on write). Raising
-// copies the list current at that moment without taking the owner's lock (only
-// a pointer-sized critical section of the event's own) and calls every
-// entry in subscription order; subscribers added or removed meanwhile do not
-// affect a raise in progress. An exception from a subscriber ends the raise and
-// propagates to the raiser.
-//
-// An owner may ask to hear when the list becomes non-empty (true) and empty
-// again (false); `listening` is called with the owner's lock held, in order.
+/// An event: a subscriber list that only its owner can raise.
+///
+/// Subscribing appends, unsubscribing removes the last equal entry, and both
+/// serialise on the owner's lock and publish a new list (copy on write); both
+/// are safe on any thread at any time, inside a subscriber of the same event
+/// too. Raising copies the list current at that moment without taking the
+/// owner's lock (only a pointer-sized critical section of the event's own) and
+/// calls every entry in subscription order; subscribers added or removed
+/// meanwhile do not affect a raise in progress, so a subscriber removed on one
+/// thread may still be called once by a raise already running on another. An
+/// exception from a subscriber ends the raise (the later subscribers of that
+/// raise are not called) and propagates to the raiser, which for the events of
+/// LoginWrapper contains it.
+///
+/// An owner may ask to hear when the list becomes non-empty (true) and empty
+/// again (false); `listening` is called with the owner's lock held, in order.
+/// @tparam Owner the one class that may raise the event.
+/// @tparam Handler the subscriber type, a Delegate (see events.h).
 template <class Owner, class Handler>
 class Event {
  public:
+  /// An event without subscribers whose changes serialise on `lock`, which must
+  /// outlive it.
   explicit Event(std::mutex& lock) : lock_(lock), list_(std::make_shared<const List>()) {}
+  /// As Event(std::mutex&), and calls `listening(true)` when the first subscriber
+  /// arrives and `listening(false)` when the last one leaves.
   Event(std::mutex& lock, std::function<void(bool)> listening)
       : lock_(lock), list_(std::make_shared<const List>()), listening_(std::move(listening)) {}
+  /// Not copyable: an event belongs to its owner.
   Event(const Event&) = delete;
+  /// Not assignable: an event belongs to its owner.
   Event& operator=(const Event&) = delete;
 
-  // Appends `handler`; an empty handler is ignored.
+  /// Appends `handler`; an empty handler is ignored. The same subscriber may be
+  /// added more than once and is then called once per entry. Throws
+  /// std::bad_alloc when the new list cannot be made; the list is unchanged then.
   Event& operator+=(const Handler& handler) {
     if (!handler) return *this;
     std::lock_guard<std::mutex> guard(lock_);
@@ -42,7 +59,9 @@ class Event {
     return *this;
   }
 
-  // Removes the last entry equal to `handler`; leaves the list alone if there is none.
+  /// Removes the last entry equal to `handler` (see Delegate for equality);
+  /// leaves the list alone if there is none. Throws std::bad_alloc when the new
+  /// list cannot be made; the list is unchanged then.
   Event& operator-=(const Handler& handler) {
     std::lock_guard<std::mutex> guard(lock_);
     const std::shared_ptr<const List> current = list_;
@@ -55,8 +74,8 @@ class Event {
     return *this;
   }
 
-  // True when at least one subscriber is in the list right now. One load, so a
-  // raiser can skip preparing arguments nobody hears.
+  /// True when at least one subscriber is in the list right now. One load, so a
+  /// raiser can skip preparing arguments nobody hears.
   bool HasSubscribers() const { return size_.load(std::memory_order_acquire) != 0; }
 
  private:

@@ -1,35 +1,39 @@
-// LoginWrapper: the one object through which a C++ host drives account logins.
-//
-// Header-only: this class is compiled by the host's compiler and holds only a
-// handle of the bridge's C interface (zemlogin/zemlogin.h), so the subscriber
-// lists, std::function and the host's exceptions all stay in the host's module.
-//
-// The wrapper loads the login SDK library found beside the bridge's own module,
-// relays the SDK's packets to the host and back, turns the SDK's notifications
-// into the events below, and answers token and URL queries. It reports no errors
-// of its own: a failed step shows as a false result (initialisation), an empty
-// string or no TokenPair (queries), an event not raised (notifications) or
-// nothing at all (requests).
-//
-// Threads: host operations call the SDK on the calling thread; the SDK may call
-// back on any thread, and the events that follow are raised on that thread
-// before control returns to the SDK. Subscribing is thread-safe at any time.
-// InitWrapper, InitWrapperEx, Dispose and destruction must not overlap other
-// calls; Dispose returns only once the SDK has released its object, and after
-// that the SDK calls back no more until the wrapper is initialised again.
-// Release is the barrier: it waits for callbacks in flight on SDK threads, so
-// stop a thread that feeds the wrapper (a socket reader calling
-// ServerSendToLoginSdk) before Dispose, and never block a subscriber on the
-// thread that disposes. A subscriber may call requests, queries and the relay;
-// Dispose and the initialisations called from inside one of the wrapper's own
-// events are refused (one debug line; InitWrapper returns false), and the
-// wrapper must not be destroyed there.
-//
-// Exceptions: an exception thrown by a subscriber ends that raise (later
-// subscribers of the same raise are not called) and goes no further: the
-// bridge writes one debug line naming the callback, never the payload, and
-// the SDK carries on. This holds for raises from host calls too, such as
-// OnEventWSSeted from SetCurrentNetStatus.
+/// @file
+/// @brief ZemLogin::LoginWrapper: the one object through which a C++ host drives account logins.
+///
+/// Header-only: this class is compiled by the host's compiler and holds only a
+/// handle of the bridge's C interface (zemlogin/zemlogin.h), so the subscriber
+/// lists, std::function and the host's exceptions all stay in the host's module.
+///
+/// The wrapper loads the login SDK library found beside the bridge's own module,
+/// relays the SDK's packets to the host and back, turns the SDK's notifications
+/// into the events below, and answers token and URL queries. It reports no errors
+/// of its own: a failed step shows as a false result (initialisation), an empty
+/// string or no TokenPair (queries), an event not raised (notifications) or
+/// nothing at all (requests).
+///
+/// Threads: host operations call the SDK on the calling thread; the SDK may call
+/// back on any thread, and the events that follow are raised on that thread
+/// before control returns to the SDK. Subscribing is thread-safe at any time.
+/// InitWrapper, InitWrapperEx, Dispose and destruction must not overlap other
+/// calls; Dispose returns only once the SDK has released its object, and after
+/// that the SDK calls back no more until the wrapper is initialised again.
+/// Release is the barrier: it waits for callbacks in flight on SDK threads, so
+/// stop a thread that feeds the wrapper (a socket reader calling
+/// ServerSendToLoginSdk) before Dispose, and never block a subscriber on the
+/// thread that disposes. A subscriber may call requests, queries and the relay;
+/// Dispose and the initialisations called from inside one of the wrapper's own
+/// events are refused (one debug line; InitWrapper returns false), and the
+/// wrapper must not be destroyed there.
+///
+/// Exceptions: an exception thrown by a subscriber ends that raise (later
+/// subscribers of the same raise are not called) and goes no further: the
+/// bridge writes one debug line naming the callback, never the payload, and
+/// the SDK carries on. This holds for raises from host calls too, such as
+/// OnEventWSSeted from SetCurrentNetStatus.
+///
+/// The host developer's guide (docs/GUIDE.md) shows the lifecycle, the threading
+/// rules and the login types, error codes and actions the events carry.
 #pragma once
 
 #include <cstddef>
@@ -89,27 +93,45 @@ std::int32_t Contain(Raise&& raise) noexcept {
 
 }  // namespace detail
 
+/// The one object through which a C++ host drives account logins: see the
+/// file's description for the rules on threads, lifetime and exceptions.
+///
+/// Strings in are converted to the ANSI code page before they reach the SDK; an
+/// absent argument reaches it as an empty text unless a function says it sends
+/// nothing then. Requests run on the caller's thread and report nothing; their
+/// outcomes arrive later as events. Every operation of an unbound wrapper (not
+/// initialised, or disposed) does nothing and answers empty.
 class LoginWrapper {
  public:
-  // An unbound wrapper: nothing is loaded and every event list is empty.
-  // Throws std::bad_alloc when the bridge cannot allocate one.
+  /// An unbound wrapper: nothing is loaded and every event list is empty.
+  /// Throws std::bad_alloc when the bridge cannot allocate one.
   LoginWrapper() : m_handle(zemlogin_create()) {
     if (!m_handle) throw std::bad_alloc();
   }
-  // Runs the teardown (see Dispose). Must not run inside one of its own events.
+  /// Runs the teardown (see Dispose). Must not run inside one of its own events,
+  /// nor overlap any other call on this wrapper.
   ~LoginWrapper() { zemlogin_destroy(m_handle); }
+  /// Not copyable: a wrapper is one binding to one SDK object.
   LoginWrapper(const LoginWrapper&) = delete;
+  /// Not assignable.
   LoginWrapper& operator=(const LoginWrapper&) = delete;
 
   // ---- Lifecycle -----------------------------------------------------------
 
-  // Loads the SDK library beside the bridge's module, binds the SDK object,
-  // installs the callback sink and calls the SDK's Init(appid, appkey, "PC",
-  // version, isHome); with isTestEnv also SetTestEnv(true) afterwards.
-  // Returns Init's result, or false when an argument is absent or empty (nothing
-  // is loaded then), the library or its factory export is missing, or the factory
-  // returns null. A false Init still leaves the wrapper bound. Initialising a
-  // bound wrapper first tears the old binding down.
+  /// Loads the SDK library beside the bridge's module, binds the SDK object,
+  /// installs the callback sink and calls the SDK's Init(appid, appkey, "PC",
+  /// version, isHome); with isTestEnv also SetTestEnv(true) afterwards.
+  /// Returns Init's result, or false when an argument is absent or empty (nothing
+  /// is loaded then), the library or its factory export is missing, or the factory
+  /// returns null. A false Init still leaves the wrapper bound. Initialising a
+  /// bound wrapper first tears the old binding down. Called from inside one of
+  /// the wrapper's own events it is refused and returns false. Must not overlap
+  /// other calls on this wrapper. LastInitResult says why it returned false.
+  /// @param versionStr the host application's version, as the SDK records it
+  /// @param qnappidStr the application id the SDK's operator issued
+  /// @param qnappkeyStr the application key issued with it (never logged)
+  /// @param isHome the SDK's home-edition switch, passed on unchanged
+  /// @param isTestEnv true: the SDK's test environment
   bool InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
                    const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
     return zemlogin_init_wrapper(m_handle, detail::Data(versionStr), detail::Size(versionStr),
@@ -117,7 +139,9 @@ class LoginWrapper {
                                  detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
                                  isTestEnv) != 0;
   }
-  // As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init.
+  /// As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init: true
+  /// tells the SDK that the host carries its packets over the host's own
+  /// connection (the relay below).
   bool InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
                      const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS) {
     return zemlogin_init_wrapper_ex(m_handle, detail::Data(versionStr), detail::Size(versionStr),
@@ -125,9 +149,12 @@ class LoginWrapper {
                                     detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
                                     isTestEnv, isUseWS) != 0;
   }
-  // What decided the latest InitWrapper/InitWrapperEx (the step, the library
-  // path tried, the platform's error and its text); reset by the next one. The
-  // initialisations themselves stay silent: ask this after a false result.
+  /// What decided the latest InitWrapper/InitWrapperEx (the step, the library
+  /// path tried, the platform's error and its text); reset by the next one. The
+  /// initialisations themselves stay silent: ask this after a false result.
+  /// Before any initialisation, or when the bridge runs out of memory, the
+  /// step is InitStep::kNotRun and the texts are empty. Throws std::bad_alloc
+  /// when the host's copy of a text cannot be made.
   InitResult LastInitResult() const {
     zemlogin_init_result raw{};
     zemlogin_get_last_init_result(m_handle, &raw);
@@ -142,54 +169,76 @@ class LoginWrapper {
     result.summary = *detail::Take(raw.summary, raw.summaryLength);
     return result;
   }
-  // Releases the SDK object, then destroys the sink. The SDK library stays loaded.
-  // Safe to call any number of times; the wrapper is unbound afterwards and may be
-  // initialised again.
+  /// Releases the SDK object, then destroys the sink. The SDK library stays loaded.
+  /// Safe to call any number of times; the wrapper is unbound afterwards and may be
+  /// initialised again. Release waits for the SDK's callbacks in flight, so stop
+  /// any thread of the host's that feeds the wrapper first. Called from inside one
+  /// of the wrapper's own events it is refused (one debug line).
   void Dispose() { zemlogin_dispose(m_handle); }
 
   // ---- Relay ---------------------------------------------------------------
 
-  // What the sink does with an SDK packet: raises OnSendToServer(reqId, data as
-  // a host string). A null `data` gives the empty string.
+  /// What the sink does with an SDK packet: raises OnSendToServer(reqId, data as
+  /// a host string, converted from ANSI) on the calling thread. A null `data`
+  /// gives the empty string. Hosts do not need it; it is there for tests and
+  /// for a host that stands in for the SDK.
   void LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
     zemlogin_login_sdk_send_to_server(m_handle, reqId, data);
   }
-  // Hands a server reply to the SDK (converted to ANSI). Ignored when unbound.
+  /// Hands a server reply to the SDK (converted to ANSI; an absent reply as an
+  /// empty text) on the calling thread, typically the host's socket reader.
+  /// `reqId` is the one of the request the reply answers, 0 for a push the server
+  /// sends by itself. Ignored when unbound. ZemLogin::FromUtf8 turns the bytes
+  /// of a socket into the host string.
   void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
     zemlogin_server_send_to_login_sdk(m_handle, reqId, detail::Data(data), detail::Size(data));
   }
-  // Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
-  // raises OnEventWSSeted(IsConnect). Ignored, with no event, when unbound.
+  /// Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
+  /// raises OnEventWSSeted(IsConnect) on the calling thread. Ignored, with no
+  /// event, when unbound.
+  /// @param IsConnect whether the host's connection to the server is up
+  /// @param NetType the host's kind of network, passed to the SDK unchanged (the
+  ///   bridge gives it no meaning; see the guide's table)
+  /// @param ServerHost the server the connection goes to, as "host:port"
+  /// @param IsTestEnv true: also switch the SDK to its test environment
   void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
                            bool IsTestEnv) {
     zemlogin_set_current_net_status(m_handle, IsConnect, NetType, detail::Data(ServerHost),
                                     detail::Size(ServerHost), IsTestEnv);
   }
-  // Passes the use-app-network switch to the SDK. Ignored when unbound.
+  /// Passes the use-app-network switch to the SDK (true: the host carries the
+  /// SDK's packets). Ignored when unbound.
   void SetUseAPPNetRequest(bool IsUse) { zemlogin_set_use_app_net_request(m_handle, IsUse); }
-  // What the sink does with an SDK log line: raises OnSDKLogMsg with `data` up to
-  // its first NUL; `length` is not used.
+  /// What the sink does with an SDK log line: raises OnSDKLogMsg with `data` (ANSI)
+  /// up to its first NUL on the calling thread; `length` is not used.
   void OnSDKLogCallback(const char* data, std::uint32_t length) {
     zemlogin_on_sdk_log_callback(m_handle, data, length);
   }
-  // What the sink does with a notification: dispatches one JSON text (read up to
-  // its first NUL; `length` is not used) to the events below. Unreadable text
-  // raises nothing; a payload member of the wrong kind drops the notification
-  // and raises one OnSDKLogMsg line naming the command and the member.
+  /// What the sink does with a notification: dispatches one JSON text (read up to
+  /// its first NUL; `length` is not used) to the events below, on the calling
+  /// thread. Unreadable text raises nothing; a payload member of the wrong kind
+  /// drops the notification and raises one OnSDKLogMsg line naming the command
+  /// and the member.
   void LoginSdkSendToApp(const char* data, std::uint32_t length) {
     zemlogin_login_sdk_send_to_app(m_handle, data, length);
   }
 
   // ---- Requests (outcomes arrive later as events) --------------------------
 
-  // The SDK receives the SHA-1 digest of the password's ANSI bytes, never the
-  // password itself: a character the ANSI code page lacks counts as its default
-  // character ('?'), and the password ends at its first NUL, as before (existing
-  // accounts may depend on it).
+  /// A user-name and password login (login type "UP_Login"). The SDK receives the
+  /// SHA-1 digest of the password's ANSI bytes, never the password itself: a
+  /// character the ANSI code page lacks counts as its default character ('?'),
+  /// and the password ends at its first NUL, as before (existing accounts may
+  /// depend on it). Absent strings count as empty. Ignored when unbound; the
+  /// outcome arrives as OnLoginSuccess, OnLoginFailed or OnJumpUrl.
   void SendLoginRequest(const HostString& user, const HostString& pwd) {
     zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user),
                                 detail::Data(pwd), detail::Size(pwd));
   }
+  /// As SendLoginRequest(user, pwd), with the SDK's extended request:
+  /// `userAction` (a tag of the host's, passed on as ANSI) and `lgnExtParamJson`
+  /// (extra parameters as a JSON object text, passed on as ANSI). Absent strings
+  /// count as empty.
   void SendLoginRequest(const HostString& user, const HostString& pwd, const HostString& userAction,
                         const HostString& lgnExtParamJson) {
     zemlogin_send_login_request_ex(m_handle, detail::Data(user), detail::Size(user),
@@ -197,87 +246,128 @@ class LoginWrapper {
                                    detail::Size(userAction), detail::Data(lgnExtParamJson),
                                    detail::Size(lgnExtParamJson));
   }
-  // Sends nothing when accessCode is absent or empty.
+  /// A login through an outside provider (ThirdLoginType as a number, passed
+  /// on unchanged) with the access code the provider gave the host. Sends
+  /// nothing when accessCode is absent or empty, or when unbound; an absent
+  /// zemCode reaches the SDK as an empty text.
   void SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
                              const HostString& zemCode) {
     zemlogin_send_third_login_request(m_handle, iThirdType, detail::Data(accessCode),
                                       detail::Size(accessCode), detail::Data(zemCode),
                                       detail::Size(zemCode));
   }
-  // Sends nothing unless the SDK holds a credential for uid.
+  /// A login with the credential the SDK stored for `uid` at an earlier login.
+  /// Sends nothing unless the SDK holds one, or when unbound. An absent or
+  /// empty `loginType` is sent as "UP_Login"; any other text is passed on.
   void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
     zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType), detail::Size(loginType));
   }
-  // Sends nothing when uid is 0 or token is absent or empty.
+  /// A login with a ticket (login type "VQ_Login"). Sends nothing when uid is 0
+  /// or token is absent or empty, or when unbound.
   void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
     zemlogin_send_vq_ticket_login_request(m_handle, uid, detail::Data(token), detail::Size(token));
   }
-  // Sends nothing when mobile is absent or empty.
+  /// A mobile-number login with the SMS code sent by SendMobileSMS (login type
+  /// "Mobile_Login"); `authCode` is an extra verification code, empty when none.
+  /// Sends nothing when mobile is absent or empty, or when unbound.
   void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                           const HostString& authCode) {
     zemlogin_send_mobile_login_req(m_handle, detail::Data(mobile), detail::Size(mobile),
                                    detail::Data(smsCode), detail::Size(smsCode),
                                    detail::Data(authCode), detail::Size(authCode));
   }
+  /// An anonymous login (login type "Anonymou_Login", spelled as the SDK spells
+  /// it); the outcome arrives as OnAnonymousLoginFinish. Ignored when unbound.
   void SendAnonymousRequest() { zemlogin_send_anonymous_request(m_handle); }
-  // Sends nothing when otp, srcAppId or targetAppId is absent or empty.
+  /// A login with a once-token another application of the same account got
+  /// (GetOnceLoginToken there), from application `srcAppId` into `targetAppId`.
+  /// Sends nothing when otp, srcAppId or targetAppId is absent or empty, or
+  /// when unbound.
   void LoginByOnceToken(std::uint64_t uid, const HostString& otp, const HostString& srcAppId,
                         const HostString& targetAppId) {
     zemlogin_login_by_once_token(m_handle, uid, detail::Data(otp), detail::Size(otp),
                                  detail::Data(srcAppId), detail::Size(srcAppId),
                                  detail::Data(targetAppId), detail::Size(targetAppId));
   }
-  // Sends nothing when data is absent or empty.
+  /// A QR or H5 login with the data the web page handed the host (login type
+  /// "QR_Login"). Sends nothing when data is absent or empty, or when unbound.
   void LoginH5Data(const HostString& data) {
     zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data));
   }
-  // The SDK receives the SHA-1 digest of the password's ANSI bytes. A password
-  // holding a NUL or a character the ANSI code page lacks is refused first:
-  // OnRegisterFailed(description of the bridge's own, -3), on this thread.
+  /// Registers a new account for a mobile number with the SMS code sent by
+  /// RegisterSendSMS. The SDK receives the SHA-1 digest of the password's ANSI
+  /// bytes. A password holding a NUL or a character the ANSI code page lacks is
+  /// refused first: OnRegisterFailed(description of the bridge's own, -3), on
+  /// this thread. Absent strings count as empty. Ignored when unbound; the
+  /// outcome arrives as OnRegisterSuccess or OnRegisterFailed.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
     zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),
                       detail::Data(sSmsCode), detail::Size(sSmsCode), detail::Data(sPassword),
                       detail::Size(sPassword));
   }
+  /// Asks for an SMS code to register `sMobile` with. A failure arrives as
+  /// OnSendSmsFailed. Ignored when unbound.
   void RegisterSendSMS(const HostString& sMobile) {
     zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
   }
+  /// Asks for an SMS code to log in with `sMobile` (SendMobileLoginReq). A failure
+  /// arrives as OnSendSmsFailed. Ignored when unbound.
   void SendMobileSMS(const HostString& sMobile) {
     zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
   }
-  // Sends nothing when data is absent or empty.
+  /// Ends the other sessions of an account: `uri` is the account's uid (the SDK
+  /// names the argument so) and must be the account signed in on this wrapper;
+  /// `data` is the tip text the other sessions receive
+  /// with their OnKickOff. Sends nothing when data is absent or empty, or when
+  /// unbound.
   void KickOff(std::uint64_t uri, const HostString& data) {
     zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data));
   }
+  /// Signs the current account out. Ignored when unbound; nothing is raised.
   void Logout() { zemlogin_logout(m_handle); }
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
-  // Each may throw std::bad_alloc while copying the answer into the host's
-  // string; the bridge's copy is freed all the same.
+  // Each runs on the caller's thread and may throw std::bad_alloc while copying
+  // the answer into the host's string; the bridge's copy is freed all the same.
+  // Answers come from the SDK in ANSI; a text query returns a present string,
+  // empty when unbound or when the SDK has no answer.
 
+  /// The one-time password of the signed-in account; no TokenPair when unbound or
+  /// when the SDK has none.
   std::optional<TokenPair> GetOTP() {
     zemlogin_token_pair pair{};
     if (!zemlogin_get_otp(m_handle, &pair)) return std::nullopt;
     HostString token = detail::Take(pair.token, pair.tokenLength);
     return TokenPair(pair.tokenType, std::move(token));
   }
+  /// The token for the operator's web pages; empty when none.
   HostString GetWebToken() { return Text(zemlogin_get_web_token, m_handle); }
+  /// The address of the web page that binds a mobile number to the account; empty when none.
   HostString GetBindMobileWebUrl() { return Text(zemlogin_get_bind_mobile_web_url, m_handle); }
+  /// The SDK's URL data (its query with id 0 and no further arguments); empty when none.
   HostString GetQUrlData() { return Text(zemlogin_get_q_url_data, m_handle); }
+  /// The SDK's common data of the application for account `uid` (a JSON text); empty when none.
   HostString GetAppCommonData(std::uint64_t uid) {
     return Text(zemlogin_get_app_common_data, m_handle, uid);
   }
+  /// The H5 information of account `uid`: the same SDK call as GetAppCommonData.
   HostString GetH5InfoEx(std::uint64_t uid) { return Text(zemlogin_get_h5_info_ex, m_handle, uid); }
-  // Empty, without asking the SDK, when any argument is absent or empty.
+  /// A web address carrying the account's token: `baseUrl` with the business id
+  /// `busiId`, valid for the domains of `domainList`. Empty, without asking the
+  /// SDK, when any argument is absent or empty.
   HostString GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
                             const HostString& domainList) {
     return Text(zemlogin_get_web_token_url, m_handle, detail::Data(baseUrl), detail::Size(baseUrl),
                 detail::Data(busiId), detail::Size(busiId), detail::Data(domainList),
                 detail::Size(domainList));
   }
+  /// A once-token another application of this account can log in with
+  /// (LoginByOnceToken there); at most 2048 characters; empty when none.
   HostString GetOnceLoginToken() { return Text(zemlogin_get_once_login_token, m_handle); }
-  // `develperId` is spelled as the SDK spells it.
+  /// The account's union id for one developer: `uid` is the account,
+  /// `develperId` the developer's id (kept as the SDK spells it). The same
+  /// account has one union id per developer. Empty when none.
   HostString GetUnionId(std::uint64_t uid, const HostString& develperId) {
     return Text(zemlogin_get_union_id, m_handle, uid, detail::Data(develperId),
                 detail::Size(develperId));
@@ -393,50 +483,59 @@ class LoginWrapper {
   // Each is raised on the thread of the callback that caused it (an SDK thread,
   // or the host's own thread for SetCurrentNetStatus and the sink entry points
   // above). The bridge converts an event's arguments only while it has
-  // subscribers.
+  // subscribers. Texts are present unless stated; the guide's table lists the
+  // login types, codes and actions.
 
-  // (bConnected); the name is spelled as the SDK's host interface spells it.
+  /// (bConnected): the connection state SetCurrentNetStatus passed on. The name
+  /// is kept as the SDK's host interface spells it.
   Event<LoginWrapper, EventWSSeted> OnEventWSSeted{
       m_subscriptionLock,
       Listen<zemlogin_ws_seted_handler>(zemlogin_set_ws_seted_handler, &RaiseWSSeted)};
-  // (ReqId, Data): a packet the host sends to the server.
+  /// (ReqId, Data): a packet the host sends to the server, with the request id
+  /// to hand back with the reply (ServerSendToLoginSdk). ZemLogin::ToUtf8 gives
+  /// its bytes.
   Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{
       m_subscriptionLock, Listen<zemlogin_send_to_server_handler>(
                               zemlogin_set_send_to_server_handler, &RaiseSendToServer)};
-  // (uid)
+  /// (uid): an anonymous login finished: the uid the SDK reports, whatever its
+  /// error code (empty when the notification held none).
   Event<LoginWrapper, EventAnonymousLoginFinish> OnAnonymousLoginFinish{
       m_subscriptionLock,
       Listen<zemlogin_anonymous_login_finish_handler>(zemlogin_set_anonymous_login_finish_handler,
                                                       &RaiseAnonymousLoginFinish)};
-  // (desc, lErrorCode)
+  /// (desc, lErrorCode): a registration failed with the SDK's code, or -3 when
+  /// the bridge refused the password.
   Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{
       m_subscriptionLock, Listen<zemlogin_register_failed_handler>(
                               zemlogin_set_register_failed_handler, &RaiseRegisterFailed)};
-  // (uid)
+  /// (uid): a registration succeeded; the new account's uid.
   Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{
       m_subscriptionLock, Listen<zemlogin_register_success_handler>(
                               zemlogin_set_register_success_handler, &RaiseRegisterSuccess)};
-  // (uid, type, tipText)
+  /// (uid, type, tipText): this session was ended by another (KickOff there);
+  /// the SDK's kind of kick-off and the text to show. Not raised without a uid.
   Event<LoginWrapper, EventKickOff> OnKickOff{
       m_subscriptionLock,
       Listen<zemlogin_kick_off_handler>(zemlogin_set_kick_off_handler, &RaiseKickOff)};
-  // (loginType, description, lErrorCode)
+  /// (loginType, description, lErrorCode): a login failed (action 1), with the
+  /// SDK's code; -2 for a time-out, 12 for a notification without its payload.
   Event<LoginWrapper, EventLoginFailed> OnLoginFailed{
       m_subscriptionLock,
       Listen<zemlogin_login_failed_handler>(zemlogin_set_login_failed_handler, &RaiseLoginFailed)};
-  // (loginType, action, vqid, passport, uid)
+  /// (loginType, action, vqid, passport, uid): a login succeeded (action 0).
   Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{
       m_subscriptionLock, Listen<zemlogin_login_success_handler>(
                               zemlogin_set_login_success_handler, &RaiseLoginSuccess)};
-  // (desc, lErrorCode)
+  /// (desc, lErrorCode): sending an SMS code failed (never raised for code 0).
   Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{
       m_subscriptionLock, Listen<zemlogin_send_sms_failed_handler>(
                               zemlogin_set_send_sms_failed_handler, &RaiseSendSmsFailed)};
-  // (loginType, url)
+  /// (loginType, url): the login needs a step on a web page (action 6, or a
+  /// secondary verification whose first strategy is a web check).
   Event<LoginWrapper, EventJumpUrl> OnJumpUrl{
       m_subscriptionLock,
       Listen<zemlogin_jump_url_handler>(zemlogin_set_jump_url_handler, &RaiseJumpUrl)};
-  // (msg): the SDK's own log lines, and the bridge's line for a dropped notification.
+  /// (msg): the SDK's own log lines, and the bridge's line for a dropped notification.
   Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{
       m_subscriptionLock,
       Listen<zemlogin_sdk_log_msg_handler>(zemlogin_set_sdk_log_msg_handler, &RaiseSDKLogMsg)};
