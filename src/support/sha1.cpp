@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "support/wipe.h"
+
 namespace ZemLogin {
 namespace {
 
@@ -137,6 +139,8 @@ void SHA1::ProcessMessageBlock() {
   HashWords[2] += c;
   HashWords[3] += d;
   HashWords[4] += e;
+  // The schedule holds the block's words, and the block may be a password's.
+  Wipe(w, sizeof w);
 }
 
 std::uint32_t SHA1::CircularShift(std::int32_t bits, std::uint32_t word) {
