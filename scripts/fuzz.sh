@@ -39,7 +39,7 @@ locales=$build/test-locales
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/tests/support/lsan_suppressions.txt
 
 seeds_of() {
   case "$1" in

@@ -17,17 +17,9 @@ tools=$([ "${ZEMLOGIN_SANITIZE_TOOLS:-1}" = 1 ] && echo ON || echo OFF)
 failed=()
 summary=()
 
-stage() {  # stage NAME COMMAND...: runs one stage, timing it, and remembers failures
-  local name=$1; shift
-  local start=$SECONDS
-  echo "==> $name"
-  if "$@"; then
-    summary+=("$(printf '%-24s ok     %4ss' "$name" $((SECONDS - start)))")
-  else
-    summary+=("$(printf '%-24s FAILED %4ss' "$name" $((SECONDS - start)))")
-    failed+=("$name")
-  fi
-}
+# shellcheck source=lib/stage.sh
+. "$root/scripts/lib/stage.sh"
+stage_width=24
 
 # configure DIR FLAGS [CMAKE ARGS...]
 configure() {
@@ -44,7 +36,7 @@ tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1
-export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/tests/support/lsan_suppressions.txt
 
 asan_build() {
   configure build-asan "$asan_flags" -DZEMLOGIN_BUILD_TOOLS="$tools" &&

@@ -19,18 +19,10 @@ arches=("$@")
 
 summary=()
 failed=()
-stage() {  # stage NAME COMMAND...: runs one stage, timing it
-  local name=$1; shift
-  local start=$SECONDS
-  echo "==> $name"
-  if "$@"; then
-    summary+=("$(printf '%-34s ok     %4ss' "$name" $((SECONDS - start)))")
-    return 0
-  fi
-  summary+=("$(printf '%-34s FAILED %4ss' "$name" $((SECONDS - start)))")
-  failed+=("$name")
-  return 1
-}
+# shellcheck source=lib/stage.sh
+. "$root/scripts/lib/stage.sh"
+stage_width=34
+stage_returns_failure=1
 
 configure() {  # configure TRIPLE
   cmake -S "$root" -B "$root/build-win/$1/build" \

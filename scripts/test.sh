@@ -14,17 +14,10 @@ trap 'rm -f "$log"' EXIT
 failed=()
 summary=()
 
-stage() {  # stage NAME COMMAND...: runs one stage, timing it, and remembers failures
-  local name=$1; shift
-  local start=$SECONDS
-  echo "==> $name"
-  if "$@" 2>&1 | tee -a "$log"; then
-    summary+=("$(printf '%-28s ok     %4ss' "$name" $((SECONDS - start)))")
-  else
-    summary+=("$(printf '%-28s FAILED %4ss' "$name" $((SECONDS - start)))")
-    failed+=("$name")
-  fi
-}
+# shellcheck source=lib/stage.sh
+. "$root/scripts/lib/stage.sh"
+stage_width=28
+stage_log=$log
 
 native_build() {
   cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_BENCH=ON >/dev/null &&

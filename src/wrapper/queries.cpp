@@ -12,6 +12,8 @@ namespace ZemLogin {
 namespace {
 
 constexpr std::int32_t kOnceTokenCapacity = 2048;
+// The token kind GetOTP asks the SDK for: the host's one-time password.
+constexpr const char kOtpTokenKind[] = "5060";
 
 // The empty host string every text query returns without an answer.
 HostString Empty() { return std::u16string(); }
@@ -20,7 +22,7 @@ HostString Empty() { return std::u16string(); }
 
 std::optional<TokenPair> WrapperCore::GetOTP() {
   if (!m_zemLogin) return std::nullopt;
-  const QuonRegInfo* record = m_zemLogin->GetOTP("5060");
+  const QuonRegInfo* record = m_zemLogin->GetOTP(kOtpTokenKind);
   if (!record) return std::nullopt;
   // Bounded by the field: an SDK that fills it whole leaves no NUL to stop at.
   return TokenPair(record->tokenType,

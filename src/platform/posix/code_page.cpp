@@ -153,7 +153,7 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   // several ("ZH" for U+0416) and follows whatever global locale the host set,
   // so a missing character always becomes '?', as without best fit on Windows.
   if (TheActiveCodeset().isUtf8) {
-    return posix::EncodeUtf8(text, posix::UnpairedSurrogate::kReplacementCharacter);
+    return posix::EncodeUtf8(text);
   }
   const iconv_t handle = Converters().toAnsi.Get();
   if (handle == kNoHandle) return AsciiFromUtf16(text);

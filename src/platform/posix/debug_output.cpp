@@ -11,7 +11,7 @@ namespace ZemLogin::platform {
 void WriteDebugLine(const std::u16string& line) {
   // The debugger's line framing is the newline here; a single write keeps lines
   // from several threads whole.
-  std::string text = posix::EncodeUtf8(line, posix::UnpairedSurrogate::kReplacementCharacter);
+  std::string text = posix::EncodeUtf8(line);
   text += '\n';
   const int savedErrno = errno;
   const char* data = text.data();

@@ -18,8 +18,7 @@ LoadFailure LastLoadFailure() {
 }
 
 ImageKind InspectImage(const std::u16string& path) {
-  const std::string native =
-      posix::EncodeUtf8(path, posix::UnpairedSurrogate::kReplacementCharacter);
+  const std::string native = posix::EncodeUtf8(path);
   const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? ImageKind::kMissing : ImageKind::kUnreadable;

@@ -10,7 +10,7 @@ namespace {
 
 // File names on this platform are bytes; the bridge spells them in UTF-8.
 std::string ToNativePath(std::u16string_view path) {
-  return posix::EncodeUtf8(path, posix::UnpairedSurrogate::kReplacementCharacter);
+  return posix::EncodeUtf8(path);
 }
 
 bool HasSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }

@@ -17,9 +17,8 @@
 namespace ZemLogin::platform::posix {
 
 // UTF-16 to UTF-8. A surrogate without its partner becomes U+FFFD (EF BF BD),
-// as Windows writes it, or the default character '?'.
-enum class UnpairedSurrogate { kReplacementCharacter, kQuestionMark };
-std::string EncodeUtf8(std::u16string_view text, UnpairedSurrogate unpaired);
+// as Windows writes it.
+std::string EncodeUtf8(std::u16string_view text);
 
 // UTF-8 to UTF-16; each maximal ill-formed subpart decodes to one U+FFFD.
 std::u16string DecodeUtf8(std::string_view utf8);

@@ -33,7 +33,7 @@ int SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::string EncodeUtf8(std::u16string_view text, UnpairedSurrogate unpaired) {
+std::string EncodeUtf8(std::u16string_view text) {
   // Every UTF-16 unit takes at most three bytes (a pair takes four for two).
   std::string out(text.size() * 3, '\0');
   char* p = out.data();
@@ -58,13 +58,7 @@ std::string EncodeUtf8(std::u16string_view text, UnpairedSurrogate unpaired) {
       *p++ = static_cast<char>(0x80 | (c & 0x3F));
       continue;
     }
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      if (unpaired == UnpairedSurrogate::kQuestionMark) {
-        *p++ = '?';
-        continue;
-      }
-      c = 0xFFFD;
-    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
     *p++ = static_cast<char>(0xE0 | (c >> 12));
     *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     *p++ = static_cast<char>(0x80 | (c & 0x3F));
