@@ -12,9 +12,9 @@ AuthBaseEvent::AuthBaseEvent(const std::string& text) : jsonText(text) {
 
   const Json::Value& root = parentJson;
   try {
-    int32_t command = op_cmd;
+    std::int32_t command = op_cmd;
     if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
-    int32_t version = json_ver;
+    std::int32_t version = json_ver;
     if (reading::hasMember(root, "json_ver")) version = reading::numberFromTextOf(root, "json_ver");
     op_cmd.m_value = command;
     json_ver = version;

@@ -11,33 +11,33 @@ namespace zemauth {
 
 class AuthBaseEvent;
 
-// A command code that reads like an int32_t and is set only where the envelope
+// A command code that reads like an std::int32_t and is set only where the envelope
 // is made: from its text, or by a record's constructor stamping the record's code.
 class CommandCode {
-public:
-  constexpr operator int32_t() const noexcept { return m_value; }
+ public:
+  constexpr operator std::int32_t() const noexcept { return m_value; }
   CommandCode(const CommandCode&) = default;  // a copy is a value of its own
 
-private:
+ private:
   friend class AuthBaseEvent;
-  constexpr explicit CommandCode(int32_t value) noexcept : m_value(value) {}
+  constexpr explicit CommandCode(std::int32_t value) noexcept : m_value(value) {}
   CommandCode& operator=(const CommandCode&) = default;
 
-  int32_t m_value;
+  std::int32_t m_value;
 };
 
 // The leading part of every notification record. Records add their own fields,
 // carry no virtual functions and are told apart by the kind they were made as,
 // which nothing changes after construction.
 class AuthBaseEvent {
-public:
+ public:
   CommandCode op_cmd{-1};  // command code; -1 when the text names none; a record's own code
-  int32_t json_ver = 1;    // envelope version; 1 when the text names none
+  std::int32_t json_ver = 1;    // envelope version; 1 when the text names none
   std::string jsonText;    // the text the envelope was made from
   Json::Value parentJson;  // its parsed root; null when the text is not JSON
 
   // The kind() of an envelope that is no record.
-  static constexpr int32_t kNotARecord = 0;
+  static constexpr std::int32_t kNotARecord = 0;
 
   AuthBaseEvent() = default;
   // Stores `text`, parses it up to its first NUL (JsonCpp's lenient reader:
@@ -60,17 +60,17 @@ public:
   // Not virtual on purpose: records are destroyed as their kind (AuthEventDeleter).
   ~AuthBaseEvent() = default;
 
-  int32_t opCmd() const noexcept { return op_cmd; }
+  std::int32_t opCmd() const noexcept { return op_cmd; }
   // The command code of the record kind this object was constructed as, or
   // kNotARecord. The deleter and as<K> go by it; it never changes.
-  int32_t kind() const noexcept { return m_kind; }
+  std::int32_t kind() const noexcept { return m_kind; }
   // A copy of the parsed root.
   Json::Value getParentJsonObject() const { return parentJson; }
 
-protected:
+ protected:
   // For records: takes the envelope over and stamps it with the record's code.
-  AuthBaseEvent(const AuthBaseEvent& envelope, int32_t code) : AuthBaseEvent(envelope) { stamp(code); }
-  AuthBaseEvent(AuthBaseEvent&& envelope, int32_t code) noexcept : AuthBaseEvent(std::move(envelope)) {
+  AuthBaseEvent(const AuthBaseEvent& envelope, std::int32_t code) : AuthBaseEvent(envelope) { stamp(code); }
+  AuthBaseEvent(AuthBaseEvent&& envelope, std::int32_t code) noexcept : AuthBaseEvent(std::move(envelope)) {
     stamp(code);
   }
   // Assigned only as a record of one kind to another of the same kind, so that
@@ -78,13 +78,13 @@ protected:
   AuthBaseEvent& operator=(const AuthBaseEvent& other);
   AuthBaseEvent& operator=(AuthBaseEvent&& other) noexcept;
 
-private:
-  void stamp(int32_t code) noexcept {
+ private:
+  void stamp(std::int32_t code) noexcept {
     op_cmd.m_value = code;
     m_kind = code;
   }
 
-  int32_t m_kind = kNotARecord;
+  std::int32_t m_kind = kNotARecord;
 };
 
 }  // namespace zemauth

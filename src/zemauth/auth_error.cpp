@@ -5,7 +5,7 @@
 
 namespace zemauth {
 
-AuthError::AuthError(int32_t code, std::string description)
+AuthError::AuthError(std::int32_t code, std::string description)
     : m_code(code), m_description(std::move(description)) {}
 
 AuthError AuthError::Json_Error() {

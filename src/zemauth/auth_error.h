@@ -7,10 +7,10 @@
 namespace zemauth {
 
 class AuthError {
-public:
-  AuthError(int32_t code, std::string description);
+ public:
+  AuthError(std::int32_t code, std::string description);
 
-  int32_t code() const noexcept { return m_code; }
+  std::int32_t code() const noexcept { return m_code; }
   // A copy of the description (UTF-8 bytes).
   std::string description() const { return m_description; }
 
@@ -19,8 +19,8 @@ public:
   // use, even when several threads get there at the same time.
   static AuthError Json_Error();
 
-private:
-  int32_t m_code;
+ private:
+  std::int32_t m_code;
   std::string m_description;
 };
 

@@ -17,7 +17,7 @@
 namespace zemauth {
 
 class AuthEventConverter {
-public:
+ public:
   // Parses `text` (up to its first NUL), picks the record kind by "op_cmd" and
   // fills the record from its payload. Returns null when the text does not parse,
   // names no command, or names one outside the command table; parser errors never

@@ -38,7 +38,7 @@ struct CommandOf;
 #define ZEMAUTH_DEFINE_COMMAND_OF(commandCode, commandPayloadKey, Kind) \
   template <>                                                           \
   struct CommandOf<Kind> {                                              \
-    static constexpr int32_t code = commandCode;                        \
+    static constexpr std::int32_t code = commandCode;                        \
     static constexpr const char* payloadKey = commandPayloadKey;        \
   };
 ZEMAUTH_COMMAND_TABLE(ZEMAUTH_DEFINE_COMMAND_OF)

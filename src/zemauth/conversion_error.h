@@ -12,7 +12,7 @@ namespace zemauth {
 // The message names the command code and the member, never the member's value:
 // payloads carry passwords, tokens and credentials.
 class ConversionError : public std::runtime_error {
-public:
+ public:
   // Command code not yet known (the readers run before the converter fills it in).
   static constexpr int kUnknownCommand = -1;
 
@@ -28,7 +28,7 @@ public:
   // The same error with the command code filled in.
   ConversionError forCommand(int command) const;
 
-private:
+ private:
   int m_command;
   std::string m_member;
 };

@@ -23,7 +23,7 @@ namespace zemauth {
   X(std::string, reserve3, "reserve3", Text)
 
 class ThirdPartyInfo {
-public:
+ public:
   ZEMAUTH_FIELDS(ThirdPartyInfo, ZEMAUTH_THIRD_PARTY_INFO_FIELDS)
 };
 
@@ -33,9 +33,9 @@ using ThirdPartyObject = ObjectOf<ThirdPartyInfo>;
 }  // namespace rules
 
 #define ZEMAUTH_LOGIN_EVENT_FIELDS(X)                                                         \
-  X(int32_t, errcode, "errcode", NumberFromText)                                              \
+  X(std::int32_t, errcode, "errcode", NumberFromText)                                              \
   X(std::string, description, "description", Text)                                            \
-  X(int32_t, uiaction, "uiaction", NumberFromText) /* 0 success, 1 failure, 2 secondary     \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText) /* 0 success, 1 failure, 2 secondary     \
                                                       verification, 6 jump to a page */       \
   X(std::string, uid, "uid", Text)                                                            \
   X(std::string, vqid, "vqid", Text)                                                          \
@@ -44,14 +44,14 @@ using ThirdPartyObject = ObjectOf<ThirdPartyInfo>;
   X(std::string, mobile_mask, "mobile_mask", Text)                                            \
   X(std::string, email_mask, "email_mask", Text)                                              \
   X(std::string, credit, "credit", Text)                                                      \
-  X(int32_t, new_user, "new_user", NumberFromText)                                            \
+  X(std::int32_t, new_user, "new_user", NumberFromText)                                            \
   X(std::string, context, "context", Text) /* the login type of the request */                \
   X(std::string, url, "url", Text)                                                            \
   X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyList)                      \
   X(ThirdPartyInfo, thirdPartyInfo, "3rd", ThirdPartyObject)
 
 class LoginEvent : public Record<LoginEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(LoginEvent, ZEMAUTH_LOGIN_EVENT_FIELDS)

@@ -6,8 +6,8 @@
 namespace zemauth::reading {
 namespace {
 
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // The bytes the "C" locale's isspace accepts; atoi skips exactly these.
 bool isAtoiSpace(char c) noexcept {
@@ -56,7 +56,7 @@ std::string textOf(const Json::Value& object, std::string_view key) {
   }
 }
 
-int32_t numberFromText(std::string_view text) noexcept {
+std::int32_t numberFromText(std::string_view text) noexcept {
   std::size_t i = 0;
   while (i < text.size() && isAtoiSpace(text[i])) ++i;
   bool negative = false;
@@ -65,16 +65,16 @@ int32_t numberFromText(std::string_view text) noexcept {
     ++i;
   }
   // Accumulate the magnitude and stop growing once it is past every int32 limit.
-  constexpr int64_t kCap = int64_t{kMax} + 1;
-  int64_t magnitude = 0;
+  constexpr std::int64_t kCap = std::int64_t{kMax} + 1;
+  std::int64_t magnitude = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (magnitude < kCap) magnitude = magnitude * 10 + (text[i] - '0');
   }
-  if (negative) return magnitude >= kCap ? kMin : static_cast<int32_t>(-magnitude);
-  return magnitude > kMax ? kMax : static_cast<int32_t>(magnitude);
+  if (negative) return magnitude >= kCap ? kMin : static_cast<std::int32_t>(-magnitude);
+  return magnitude > kMax ? kMax : static_cast<std::int32_t>(magnitude);
 }
 
-int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
+std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
   const Json::Value* member = findMember(object, key);
   if (member != nullptr && member->isString()) {
     // Convert in place; textOf would copy the text first.
@@ -86,7 +86,7 @@ int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
   return numberFromText(textOf(object, key));
 }
 
-int32_t integerOf(const Json::Value& object, std::string_view key) {
+std::int32_t integerOf(const Json::Value& object, std::string_view key) {
   const Json::Value* member = findMember(object, key);
   if (member == nullptr) return 0;
   switch (member->type()) {
@@ -97,18 +97,18 @@ int32_t integerOf(const Json::Value& object, std::string_view key) {
     case Json::intValue: {
       const Json::LargestInt value = member->asLargestInt();
       if (value < kMin || value > kMax) throw rejected(key);
-      return static_cast<int32_t>(value);
+      return static_cast<std::int32_t>(value);
     }
     case Json::uintValue: {
       const Json::LargestUInt value = member->asLargestUInt();
       if (value > static_cast<Json::LargestUInt>(kMax)) throw rejected(key);
-      return static_cast<int32_t>(value);
+      return static_cast<std::int32_t>(value);
     }
     case Json::realValue: {
       const double value = member->asDouble();
       // Written so that NaN fails the test as well.
       if (!(value >= static_cast<double>(kMin) && value <= static_cast<double>(kMax))) throw rejected(key);
-      return static_cast<int32_t>(value);
+      return static_cast<std::int32_t>(value);
     }
     default:
       throw rejected(key);

@@ -35,15 +35,15 @@ std::string textOf(const Json::Value& object, std::string_view key);
 // The atoi conversion without its undefined overflow: leading white space, an
 // optional sign, then decimal digits up to the first other byte; no digits gives 0;
 // a value beyond int32 gives the nearest int32 limit.
-int32_t numberFromText(std::string_view text) noexcept;
+std::int32_t numberFromText(std::string_view text) noexcept;
 
 // numberFromText(textOf(object, key)); throws where textOf does.
-int32_t numberFromTextOf(const Json::Value& object, std::string_view key);
+std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key);
 
 // Integer of member: missing or null gives 0, true 1, false 0; an integer in the
 // int32 range its value; a real in that range its value truncated toward zero.
 // An integer or real outside the range, a string, an array or an object throws.
-int32_t integerOf(const Json::Value& object, std::string_view key);
+std::int32_t integerOf(const Json::Value& object, std::string_view key);
 
 // Calls read(element) for each element of list member `key`: an array's elements
 // by index, an object's member values by ascending byte order of their keys. A

@@ -20,7 +20,7 @@
 // the order the fields are read:
 //
 //   #define ZEMAUTH_EXAMPLE_FIELDS(X)                  \
-//     X(int32_t, errcode, "errcode", NumberFromText)   \
+//     X(std::int32_t, errcode, "errcode", NumberFromText)   \
 //     X(std::string, context, "context", Text)
 //
 // X(type, field name, payload member, reading rule). ZEMAUTH_FIELDS(Self, table)
@@ -74,13 +74,13 @@ struct Text {
 };
 // reading::numberFromTextOf: a number written as text
 struct NumberFromText {
-  static int32_t read(const Json::Value& payload, const char* key) {
+  static std::int32_t read(const Json::Value& payload, const char* key) {
     return reading::numberFromTextOf(payload, key);
   }
 };
 // reading::integerOf: a JSON number
 struct Integer {
-  static int32_t read(const Json::Value& payload, const char* key) { return reading::integerOf(payload, key); }
+  static std::int32_t read(const Json::Value& payload, const char* key) { return reading::integerOf(payload, key); }
 };
 
 // Every element read.
@@ -118,8 +118,8 @@ struct ObjectOf {
 // kMissingPayload and its fields (ZEMAUTH_FIELDS).
 template <class Kind>
 class Record : public AuthBaseEvent {
-public:
-  static constexpr int32_t kCode = CommandOf<Kind>::code;
+ public:
+  static constexpr std::int32_t kCode = CommandOf<Kind>::code;
   static constexpr const char* kPayloadKey = CommandOf<Kind>::payloadKey;
 
   explicit Record(const AuthBaseEvent& envelope) : AuthBaseEvent(envelope, kCode) {}
@@ -146,7 +146,7 @@ public:
     });
   }
 
-private:
+ private:
   static void setMissingPayload(Kind& record) {
     constexpr MissingPayload missing = Kind::kMissingPayload;
     if constexpr (missing == MissingPayload::Failed || missing == MissingPayload::Error) {

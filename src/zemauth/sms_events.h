@@ -14,70 +14,70 @@ namespace zemauth {
 // description and uiaction 1 (MissingPayload::Failed).
 
 #define ZEMAUTH_SEND_SMS_EVENT_FIELDS(X)                                                     \
-  X(int32_t, errcode, "errcode", NumberFromText)                                             \
+  X(std::int32_t, errcode, "errcode", NumberFromText)                                             \
   X(std::string, description, "description", Text)                                           \
   X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyListWithoutDataType)      \
-  X(int32_t, uiaction, "uiaction", NumberFromText)                                           \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText)                                           \
   X(std::string, context, "context", Text)
 
 class SendSmsEvent : public Record<SendSmsEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(SendSmsEvent, ZEMAUTH_SEND_SMS_EVENT_FIELDS)
 };
 
 #define ZEMAUTH_REFRESH_PIC_EVENT_FIELDS(X)          \
-  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::int32_t, errcode, "errcode", NumberFromText)     \
   X(std::string, description, "description", Text)  \
   X(std::string, pic, "pic", Text)                   \
-  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText)   \
   X(std::string, context, "context", Text)
 
 class RefreshPicEvent : public Record<RefreshPicEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(RefreshPicEvent, ZEMAUTH_REFRESH_PIC_EVENT_FIELDS)
 };
 
 #define ZEMAUTH_VERIFY_SMS_CODE_EVENT_FIELDS(X)      \
-  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::int32_t, errcode, "errcode", NumberFromText)     \
   X(std::string, description, "description", Text)  \
-  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText)   \
   X(std::string, context, "context", Text)
 
 class VerifySmsCodeEvent : public Record<VerifySmsCodeEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(VerifySmsCodeEvent, ZEMAUTH_VERIFY_SMS_CODE_EVENT_FIELDS)
 };
 
 #define ZEMAUTH_REGISTER_EVENT_FIELDS(X)             \
-  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::int32_t, errcode, "errcode", NumberFromText)     \
   X(std::string, description, "description", Text)  \
-  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText)   \
   X(std::string, uid, "uid", Text)                   \
   X(std::string, vqid, "vqid", Text)                 \
   X(std::string, passport, "passport", Text)         \
   X(std::string, context, "context", Text)
 
 class RegisterEvent : public Record<RegisterEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(RegisterEvent, ZEMAUTH_REGISTER_EVENT_FIELDS)
 };
 
 #define ZEMAUTH_AUTH_CHECK_REG_EVENT_FIELDS(X)       \
-  X(int32_t, errcode, "errcode", NumberFromText)     \
+  X(std::int32_t, errcode, "errcode", NumberFromText)     \
   X(std::string, description, "description", Text)  \
-  X(int32_t, uiaction, "uiaction", NumberFromText)   \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText)   \
   X(std::string, context, "context", Text)
 
 class AuthCheckRegEvent : public Record<AuthCheckRegEvent> {
-public:
+ public:
   static constexpr MissingPayload kMissingPayload = MissingPayload::Failed;
   using Record::Record;
   ZEMAUTH_FIELDS(AuthCheckRegEvent, ZEMAUTH_AUTH_CHECK_REG_EVENT_FIELDS)

@@ -15,7 +15,7 @@ using zemauth_test::RecordCase;
 template <class Record>
 void initialValues(Record&) {}
 
-VQUserInfo account(const char* vqid, int32_t handler = 0) {
+VQUserInfo account(const char* vqid, std::int32_t handler = 0) {
   VQUserInfo info;
   info.vqid = vqid;
   info.handler = handler;

@@ -33,8 +33,8 @@ TEST(AuthBaseEvent, StartsWithNoCommandVersionOneAndNullRoot) {
 struct EnvelopeRow {
   const char* name;
   std::string text;
-  int32_t op_cmd;
-  int32_t json_ver;
+  std::int32_t op_cmd;
+  std::int32_t json_ver;
 };
 
 const std::vector<EnvelopeRow> kEnvelopeRows = {
@@ -67,7 +67,7 @@ const std::vector<EnvelopeRow> kEnvelopeRows = {
     {"command above int32", fixture(R"({"op_cmd": "99999999999"})"), 2147483647, 1},
 };
 
-bool isKnownCommand(int32_t code) {
+bool isKnownCommand(std::int32_t code) {
 #define ZEMAUTH_TEST_IS_CODE(commandCode, payloadKey, Kind) \
   if (code == (commandCode)) return true;
   ZEMAUTH_COMMAND_TABLE(ZEMAUTH_TEST_IS_CODE)
@@ -185,7 +185,7 @@ TEST(AuthEventConverter, UnmarshallReadsTheParsedRootNotTheText) {
 }
 
 // What decides how a record is destroyed and what as<K> gives is fixed when it is made.
-static_assert(!std::is_assignable_v<decltype((std::declval<AuthBaseEvent&>().op_cmd)), int32_t>,
+static_assert(!std::is_assignable_v<decltype((std::declval<AuthBaseEvent&>().op_cmd)), std::int32_t>,
               "op_cmd is read, never assigned");
 static_assert(!std::is_copy_assignable_v<AuthBaseEvent> && !std::is_move_assignable_v<AuthBaseEvent>,
               "an envelope is never assigned over a record");

@@ -15,7 +15,7 @@ TEST(AuthErrorFirstUse, ConcurrentFirstUseSeesOneInitialisedValue) {
   constexpr int kThreads = 16;
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
-  std::vector<int32_t> codes(kThreads, 0);
+  std::vector<std::int32_t> codes(kThreads, 0);
   std::vector<std::string> descriptions(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {

@@ -14,7 +14,7 @@ using zemauth_test::fixture;
 using zemauth_test::kJsonErrorText;
 using zemauth_test::RecordCase;
 
-NextVerify strategy(int32_t code, int32_t dataType, const char* data, int32_t boxHigh = 0) {
+NextVerify strategy(std::int32_t code, std::int32_t dataType, const char* data, std::int32_t boxHigh = 0) {
   NextVerify entry;
   entry.strategy = code;
   entry.data_type = dataType;

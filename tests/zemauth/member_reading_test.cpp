@@ -16,8 +16,8 @@ namespace {
 using namespace zemauth::reading;
 using zemauth::ConversionError;
 
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 Json::Value parse(const std::string& text) {
   Json::Value root;
@@ -35,8 +35,8 @@ struct RuleRow {
   const char* value;  // JSON text of member "m"; "" for no member at all
   bool present;
   std::optional<std::string> text;
-  std::optional<int32_t> numberFromText;
-  std::optional<int32_t> integer;
+  std::optional<std::int32_t> numberFromText;
+  std::optional<std::int32_t> integer;
   std::size_t listSize;
 };
 
@@ -134,7 +134,7 @@ TEST(MemberReading, TextKeepsEmbeddedNulAndUtf8Bytes) {
 TEST(MemberReading, NumberFromTextFollowsAtoiAndSaturates) {
   struct Row {
     std::string text;
-    int32_t want;
+    std::int32_t want;
   };
   const std::vector<Row> rows = {
       {"0", 0},

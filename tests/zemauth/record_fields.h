@@ -27,7 +27,7 @@ namespace zemauth_test {
 
 // Collects the fields that differ, with both values, for one failure message.
 class FieldDiff {
-public:
+ public:
   template <class T>
   FieldDiff& field(const char* name, const T& actual, const T& expected) {
     if (!(actual == expected)) {
@@ -42,7 +42,7 @@ public:
     return ::testing::AssertionFailure() << "fields differ:" << m_message.str();
   }
 
-private:
+ private:
   bool m_failed = false;
   std::ostringstream m_message;
 };
