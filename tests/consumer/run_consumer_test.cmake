@@ -90,7 +90,8 @@ foreach(required ZemLoginConfig.cmake ZemLoginConfigVersion.cmake ZemLoginTarget
 endforeach()
 if(NOT windows)
   # The SONAME chain: programs record libKelvara.so.1 and find it through the link name.
-  file(GLOB_RECURSE sonames "${prefix}/*/libKelvara.so.1")
+  # In the library folder (lib/, lib64/ or a multiarch lib/<triple>/), not demo/.
+  file(GLOB sonames "${prefix}/lib*/libKelvara.so.1" "${prefix}/lib/*/libKelvara.so.1")
   if(NOT sonames)
     message(FATAL_ERROR "consumer test: no libKelvara.so.1 installed")
   endif()
