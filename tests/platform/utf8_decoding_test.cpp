@@ -9,20 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "testsupport/hex.h"
+
 namespace ZemLogin::platform {
 namespace {
 
 using namespace std::literals;
 
-std::string Hex(std::u16string_view units) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char16_t unit : units) {
-    if (!out.empty()) out += ' ';
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
-  }
-  return "[" + out + "]";
-}
+using testsupport::Hex;
 
 #if defined(_WIN32)
 constexpr char16_t kReplacement = u'\uFFFD';

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "testsupport/hex.h"
+
 namespace ZemLogin::testing_support {
 
 enum class Codeset { kUtf8, kCp1252, kGbk, kAscii };
@@ -103,26 +105,6 @@ class CodesetTest : public ::testing::Test {
   Codeset codeset_ = Codeset::kAscii;
 };
 
-// Bytes shown in hex, so a failed comparison names the exact bytes.
-inline std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char byte : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
-  }
-  return "[" + out + "]";
-}
-
-inline std::string Hex(std::u16string_view units) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char16_t unit : units) {
-    if (!out.empty()) out += ' ';
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 0xF];
-  }
-  return "[" + out + "]";
-}
+using testsupport::Hex;
 
 }  // namespace ZemLogin::testing_support

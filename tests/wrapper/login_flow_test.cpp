@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "event_recorder.h"
+#include "testsupport/event_recorder.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "event_recorder.h"
+#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"

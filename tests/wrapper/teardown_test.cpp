@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "event_recorder.h"
+#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"

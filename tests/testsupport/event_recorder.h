@@ -7,37 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/utf8.h"
 #include "zemlogin/login_wrapper.h"
 
 namespace ZemLogin::testing {
 
 // UTF-8 rendering of a host string; "<absent>" for an absent one.
-inline std::string Show(const HostString& text) {
-  if (!text) return "<absent>";
-  std::string out;
-  for (std::size_t i = 0; i < text->size(); ++i) {
-    std::uint32_t c = (*text)[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text->size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + ((*text)[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+inline std::string Show(const HostString& text) { return text ? testsupport::Utf8(*text) : "<absent>"; }
 
 // Works with the host's LoginWrapper and with the bridge's own WrapperCore,
 // whose events have the same names and subscriber types.
