@@ -36,10 +36,14 @@ else
 fi
 stage "native build" native_build
 [ ${#failed[@]} -eq 0 ] && stage "native tests" native_tests
+# The API reference, failing on any undocumented public name.
+stage "api reference" scripts/docs.sh "$root/build/api"
 
 if [ "$quick" != 1 ]; then
   stage "sanitizers and fuzzing" env ZEMLOGIN_SANITIZE_INSTALL=0 scripts/test-sanitizers.sh
   stage "windows (i686, x86_64)" scripts/test-windows.sh
+  # From the build trees above: each archive unpacked, a host built and run against it.
+  stage "release archives" env ZEMLOGIN_DIST_DIR="$root/build/dist" scripts/package.sh --check
 fi
 
 # Every CTest run above closed with "N% tests passed, F tests failed out of T".
