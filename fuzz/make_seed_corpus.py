@@ -60,8 +60,46 @@ def sha1_seeds():
     yield b"abc\x00def"
 
 
+def host_calls_seeds():
+    """One seed per operation of host_calls_fuzzer, with ASCII, CJK and edge texts."""
+    import struct
+
+    def text(data):
+        return (bytes([len(data)]) if len(data) < 255 else b"\xff" + struct.pack("<H", len(data))) + data
+
+    def host(value):
+        if value is None:
+            return b"\xff"
+        units = value.encode("utf-16-le", "surrogatepass")
+        return bytes([len(units) // 2]) + units
+
+    u64 = lambda n: struct.pack("<Q", n)
+    i32 = lambda n: struct.pack("<i", n)
+    for sample in ("alice", "中文", "Jürgen\u20ac", "\ue000\uf8f5\x81", "a\x00b", "", None, "\ud83d\ude00"):
+        yield bytes([2]) + u64(7) + host(sample)
+        yield bytes([3]) + host(sample) + host(sample)
+        yield bytes([4]) + host(sample) + host("pw") + host(sample) + host("{}")
+        yield bytes([5]) + host(sample) + host("1234") + host(None)
+        yield bytes([6]) + u64(42) + host(sample) + host("src") + host("dst")
+        for which in range(5):
+            yield bytes([7, which]) + u64(9) + host(sample)
+        yield bytes([8]) + i32(3) + host(sample) + host(sample)
+        yield bytes([11, 1]) + i32(1) + host(sample)
+    for data in (b"packet", "中文".encode("gbk"), b"\xaa\xa1\xff\x81", b"a\x00b", b""):
+        yield bytes([0]) + u64(2**40 + 5) + text(data)
+        yield bytes([1]) + text(data)
+        yield bytes([9]) + i32(-7) + text(data)
+        yield bytes([10]) + i32(len(data)) + text(data)
+    yield bytes([9]) + i32(5) + text(b"f" * 8196)
+    yield bytes([9]) + i32(5) + text(b"f" * 9000)
+    yield bytes([10]) + i32(5000) + text(b"t" * 2100)
+    yield bytes([10]) + i32(-1) + text(b"token")
+    # Several operations in one input.
+    yield bytes([3]) + host("bob") + host("secret") + bytes([0]) + u64(1) + text(b"x") + bytes([9]) + i32(2) + text(b"otp")
+
+
 def main():
-    for name in ("notifications", "text_conversion", "sha1"):
+    for name in ("notifications", "text_conversion", "sha1", "host_calls"):
         shutil.rmtree(CORPUS / name, ignore_errors=True)
     texts = sorted(set(notification_texts()))
     for text in texts:
@@ -70,6 +108,8 @@ def main():
         write(CORPUS / "text_conversion", data)
     for data in sha1_seeds():
         write(CORPUS / "sha1", data)
+    for data in host_calls_seeds():
+        write(CORPUS / "host_calls", data)
     if len(sys.argv) > 1:
         suite = pathlib.Path(sys.argv[1])
         target = CORPUS / "json-test-suite"

@@ -52,7 +52,7 @@ void Touch(Heard& heard, const ZemLogin::HostString& text) {
 struct Host {
   std::shared_ptr<NoModules> modules = std::make_shared<NoModules>();
   ZemLogin::WrapperCore wrapper{modules};
-  ZemLogin::ZEMWatcher sink{wrapper, *modules};
+  ZemLogin::ZEMWatcher sink{wrapper, modules};
   Heard heard;
 
   Host() {

@@ -2,18 +2,33 @@
 # Builds the libFuzzer targets into build-fuzz and runs them: first every saved
 # regression input, then fuzzing from the seed corpus for a bounded time.
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     (default: all, 60 s each)
-# Targets: converter notification text_conversion sha1. Targets run side by side,
-# as many at once as there are cores. New crash, leak, timeout and out-of-memory
+#   scripts/fuzz.sh --long [TARGET|all] [SECONDS]
+# Targets: converter notification text_conversion sha1 host_calls. Targets run
+# side by side, as many at once as there are cores. --long is the run before a
+# release: one target after another, each on every core (one worker per core,
+# sharing the target's corpus) until it has made 10 million executions
+# (ZEMLOGIN_FUZZ_LONG_RUNS), or SECONDS have passed (default 3600); it prints
+# each target's coverage too. New crash, leak, timeout and out-of-memory
 # inputs are copied into fuzz/regressions/<target>/, which every later run
 # replays. Prints each target's executions; exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$root/build-fuzz
-targets_all=(converter notification text_conversion sha1)
+build=${ZEMLOGIN_FUZZ_BUILD:-$root/build-fuzz}  # ZEMLOGIN_FUZZ_BUILD: another build folder
+targets_all=(converter notification text_conversion sha1 host_calls)
+long=0
+if [ "${1:-}" = --long ]; then
+  long=1
+  shift
+fi
 want=${1:-all}
-seconds=${2:-${ZEMLOGIN_FUZZ_SECONDS:-60}}
 jobs=$(nproc)
+if [ $long = 1 ]; then
+  seconds=${2:-3600}
+  long_runs=${ZEMLOGIN_FUZZ_LONG_RUNS:-10000000}
+else
+  seconds=${2:-${ZEMLOGIN_FUZZ_SECONDS:-60}}
+fi
 
 if [ "$want" = all ]; then
   targets=("${targets_all[@]}")
@@ -46,22 +61,32 @@ seeds_of() {
     converter|notification) echo "fuzz/corpus/notifications fuzz/corpus/json-test-suite" ;;
     text_conversion) echo "fuzz/corpus/text_conversion" ;;
     sha1) echo "fuzz/corpus/sha1" ;;
+    host_calls) echo "fuzz/corpus/host_calls" ;;
   esac
 }
 max_len_of() {
   case "$1" in
     converter|notification) echo 65536 ;;
+    host_calls) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
 
-# run_target NAME: replay, then fuzz; writes $build/logs/NAME.{log,result}.
+# wait_all: waits for every background job; fails when any failed.
+wait_all() {
+  local failed=0 job
+  for job in $(jobs -p); do wait "$job" || failed=1; done
+  return $failed
+}
+
+# run_target NAME: replay, then fuzz; writes $build/logs/NAME.{log,result,coverage}.
 run_target() {
   local name=$1 binary=$build/fuzz/${1}_fuzzer
   local log=$build/logs/$name.log result=$build/logs/$name.result
   local regressions=fuzz/regressions/$name artifacts=$build/artifacts/$name/ work=$build/corpus/$name
   mkdir -p "$artifacts" "$work"
   : >"$log"
+  : >"$build/logs/$name.coverage"
   local status=ok executions=0
 
   local saved=()
@@ -76,20 +101,32 @@ run_target() {
 
   # One run per locale, sharing the time, for the conversions; one run otherwise.
   local runs=("C.UTF-8")
-  [ "$name" = text_conversion ] && runs=("C.UTF-8" "zh_CN.GBK")
+  case "$name" in text_conversion|host_calls) runs=("C.UTF-8" "zh_CN.GBK") ;; esac
   local share=$((seconds / ${#runs[@]}))
   [ "$share" -lt 1 ] && share=1
-  local locale
+  # A long run: one worker per core, each making its part of the executions.
+  local workers=1 limit=()
+  if [ $long = 1 ]; then
+    workers=$jobs
+    limit=(-runs=$(( (long_runs + workers * ${#runs[@]} - 1) / (workers * ${#runs[@]}) )))
+  fi
+  local locale worker
   for locale in "${runs[@]}"; do
-    # shellcheck disable=SC2046  # seed folders split on purpose
-    if ! LOCPATH=$locales LC_ALL=$locale "$binary" -max_total_time="$share" -print_final_stats=1 \
-      -max_len="$(max_len_of "$name")" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts" "$work" $(seeds_of "$name") >>"$log" 2>&1; then
-      status="finding"
-    fi
-    local n
-    n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
-    executions=$((executions + n))
+    for ((worker = 0; worker < workers; worker++)); do
+      # shellcheck disable=SC2046  # seed folders split on purpose
+      LOCPATH=$locales LC_ALL=$locale "$binary" -max_total_time="$share" -print_final_stats=1 "${limit[@]}" \
+        -max_len="$(max_len_of "$name")" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$artifacts" "$work" $(seeds_of "$name") >"$log.$locale.$worker" 2>&1 &
+    done
+    wait_all || status="finding"
+    for ((worker = 0; worker < workers; worker++)); do
+      local n
+      n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log.$locale.$worker" | tail -1 | grep -o '[0-9]*$' || echo 0)
+      executions=$((executions + n))
+      grep -o 'cov: [0-9]* ft: [0-9]*' "$log.$locale.$worker" | tail -1 >>"$build/logs/$name.coverage" || true
+      cat "$log.$locale.$worker" >>"$log"
+      rm -f "$log.$locale.$worker"
+    done
   done
 
   local found
@@ -107,6 +144,10 @@ mkdir -p "$build/logs"
 start=$SECONDS
 running=0
 for name in "${targets[@]}"; do
+  if [ $long = 1 ]; then
+    run_target "$name"  # each target on every core in turn
+    continue
+  fi
   run_target "$name" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
@@ -117,10 +158,18 @@ done
 wait
 
 failed=0
-echo "Fuzzing, ${seconds}s per target, $((SECONDS - start))s in all:"
+if [ $long = 1 ]; then
+  echo "Long fuzzing, up to $long_runs executions or ${seconds}s per target, $jobs workers, $((SECONDS - start))s in all:"
+else
+  echo "Fuzzing, ${seconds}s per target, $((SECONDS - start))s in all:"
+fi
 for name in "${targets[@]}"; do
   IFS='|' read -r executions replayed status <"$build/logs/$name.result"
   printf '  %-16s %12s executions  %3s regressions replayed  %s\n' "$name" "$executions" "$replayed" "$status"
+  if [ $long = 1 ]; then
+    # Coverage (edges and features) each worker had reached at its end.
+    echo "    coverage per worker: $(sort -u "$build/logs/$name.coverage" | tr '\n' ';' | sed 's/;$//')"
+  fi
   if [ "$status" != ok ]; then
     failed=1
     echo "    log: $build/logs/$name.log"
