@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -34,6 +36,70 @@ bool LocaleIsUtf8() {
     return result;
   }();
   return utf8;
+}
+
+// The environment's codeset, read the way the bridge reads it.
+const std::string& Codeset() {
+  static const std::string name = [] {
+    std::string result = "ANSI_X3.4-1968";
+    if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      if (const char* codeset = nl_langinfo_l(CODESET, locale)) result = codeset;
+      freelocale(locale);
+    }
+    return result;
+  }();
+  return name;
+}
+bool LocaleIsGbk() { return Codeset() == "GBK"; }
+
+// Windows' code page 936 beyond iconv's GBK: the user-defined areas and the byte FF.
+bool IsCp936Addition(char16_t c) { return (c >= 0xE000 && c <= 0xE864) || c == 0xF8F5; }
+
+// iconv's own conversion of one UTF-16 unit to GBK, as the reference: its bytes,
+// or nullopt when GBK has no character for it.
+std::optional<std::string> IconvGbk(char16_t unit) {
+  static iconv_t handle = iconv_open("GBK", "UTF-16LE");
+  if (handle == reinterpret_cast<iconv_t>(-1)) Finding("iconv has no GBK");
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  char out[8];
+  char* inPtr = in;
+  char* outPtr = out;
+  std::size_t inLeft = sizeof in, outLeft = sizeof out;
+  if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(out, static_cast<std::size_t>(outPtr - out));
+}
+
+// Under GBK: each BMP character of the text, converted alone, gives iconv's
+// bytes (or '?' where GBK has none), the whole text gives their concatenation,
+// and what has bytes comes back from them unchanged.
+void CheckGbk(const std::u16string& beforeNul, const std::string& ansi) {
+  std::string expected;
+  std::u16string representable;
+  for (std::size_t i = 0; i < beforeNul.size(); ++i) {
+    const char16_t c = beforeNul[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high && i + 1 < beforeNul.size() && beforeNul[i + 1] >= 0xDC00 && beforeNul[i + 1] <= 0xDFFF) {
+      expected += '?';  // GBK has no supplementary character: one '?' for the pair
+      representable += u'?';
+      ++i;
+      continue;
+    }
+    if (IsCp936Addition(c)) {
+      const std::string own = ZemLogin::HostToAnsi(std::u16string(1, c));
+      if (own == "?") Finding("a character of code page 936's user-defined area became '?'");
+      expected += own;
+      representable += c;
+      continue;
+    }
+    const std::optional<std::string> reference = (c >= 0xD800 && c <= 0xDFFF) ? std::nullopt : IconvGbk(c);
+    expected += reference ? *reference : "?";
+    representable += reference ? c : u'?';
+  }
+  if (ansi != expected) Finding("HostToAnsi under GBK differs from iconv's GBK");
+  if (ZemLogin::AnsiToHost(ansi.c_str()) != HostString(representable)) {
+    Finding("GBK text did not come back unchanged from its bytes");
+  }
 }
 
 bool IsAscii(const std::string& text) {
@@ -104,6 +170,16 @@ void FromNarrow(const std::string& bytes) {
     if (ZemLogin::HostToAnsi(host) != text) Finding("UTF-8 did not survive ANSI to host and back");
   }
   CheckNarrow(ZemLogin::HostToAnsi(host));
+  if (LocaleIsGbk()) {
+    // Decoded GBK encodes back to bytes that decode the same (a round trip
+    // through the host keeps every character that was read).
+    const std::string again = ZemLogin::HostToAnsi(host);
+    std::u16string expected = *host;
+    for (char16_t& c : expected) {
+      if (c == 0xFFFD) c = u'?';  // not in GBK: the default character
+    }
+    if (ZemLogin::AnsiToHost(again.c_str()) != HostString(expected)) Finding("GBK did not survive host and back");
+  }
 }
 
 void FromUnits(const std::uint8_t* data, std::size_t size) {
@@ -128,6 +204,7 @@ void FromUnits(const std::uint8_t* data, std::size_t size) {
 
   CheckHost(ZemLogin::AnsiToHost(ansi.c_str()));
   CheckNarrow(ZemLogin::UTF8_To_string(ansi));
+  if (LocaleIsGbk()) CheckGbk(beforeNul, ansi);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ if [ "${1:-}" = --long ]; then
   shift
 fi
 want=${1:-all}
-jobs=$(nproc)
+jobs=${ZEMLOGIN_FUZZ_JOBS:-$(nproc)}  # targets side by side; workers of a long run
 if [ $long = 1 ]; then
   seconds=${2:-3600}
   long_runs=${ZEMLOGIN_FUZZ_LONG_RUNS:-10000000}
