@@ -59,6 +59,8 @@ TEST_F(CodePageTest, ACharacterAcrossTheEndOfAnInputWindowConvertsWhole) {
       // A missing pair is one '?' wherever the window ends.
       {"surrogate pair", units + u"\U0001F600" u"b", {"\xF0\x9F\x98\x80" "b", "?b", "?b", "?b"}},
       {"user-defined character", units + u"\uE000" u"b", {"\xEE\x80\x80" "b", "?b", "\xAA\xA1" "b", "?b"}},
+      // iconv drops tag characters silently; they are missing characters too.
+      {"tag character", units + u"\U000E001B" u"b", {"\xF3\xA0\x80\x9B" "b", "?b", "?b", "?b"}},
   };
   for (const auto& row : encodings) {
     SCOPED_TRACE(row.name);

@@ -148,6 +148,14 @@ std::u16string AsciiToUtf16(std::string_view ansi) {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) { return posix::DecodeUtf8(utf8); }
 
+// glibc's converters drop the tag characters U+E0000 to U+E007F without a
+// trace; Windows, and this conversion, make each a missing character.
+bool IsTagCharacter(std::u16string_view text, std::size_t i) {
+  return text[i] == 0xDB40 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDC7F;
+}
+
+std::string IconvToAnsi(iconv_t handle, std::u16string_view text);
+
 std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   // Best fit is never used here: glibc's //TRANSLIT spells a character with
   // several ("ZH" for U+0416) and follows whatever global locale the host set,
@@ -157,7 +165,19 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   }
   const iconv_t handle = Converters().toAnsi.Get();
   if (handle == kNoHandle) return AsciiFromUtf16(text);
+  if (text.find(static_cast<char16_t>(0xDB40)) == std::u16string_view::npos) return IconvToAnsi(handle, text);
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsTagCharacter(text, i)) continue;
+    out += IconvToAnsi(Converters().toAnsi.Get(), text.substr(start, i - start));
+    out += '?';
+    start = ++i + 1;
+  }
+  return out + IconvToAnsi(Converters().toAnsi.Get(), text.substr(start));
+}
 
+std::string IconvToAnsi(iconv_t handle, std::u16string_view text) {
   std::string out(text.size() * 2 + 8, '\0');
   const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
                                text.size() * sizeof(char16_t));
