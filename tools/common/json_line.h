@@ -1,6 +1,7 @@
 // One-line JSON objects that keep their keys in the order they were added.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,11 +12,20 @@
 namespace zemtools {
 
 // `text` as a JSON string literal (quotes included). Control characters are
-// escaped; other bytes, UTF-8 included, pass unchanged.
+// escaped; other bytes, UTF-8 included, pass unchanged (the wire's form).
 std::string JsonQuote(std::string_view text);
 
+// `text` with every byte that is not part of well-formed UTF-8 written as the
+// four characters \xHH, so what is printed is always valid UTF-8 and JSON.
+std::string SafeUtf8(std::string_view text);
+
+// At most `keep` bytes of `text` (never cutting a character), and when it is
+// longer, "... (N bytes)" after them: long input in a message a person reads.
+std::string Excerpt(std::string_view text, std::size_t keep = 40);
+
 // Builds `{"k":v,...}` text and the same object as a Json::Value, so what is
-// printed and what is matched later are the same data.
+// printed and what is matched later are the same data. Texts are printed
+// through SafeUtf8.
 class JsonLine {
  public:
   JsonLine& Add(std::string_view key, std::string_view value);

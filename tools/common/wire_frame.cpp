@@ -54,32 +54,78 @@ std::optional<Frame> DecodeFrame(std::string_view line, std::string& error) {
   return Frame{*reqId, data.asString()};
 }
 
+std::optional<std::uint64_t> PeekReqId(std::string_view head) {
+  std::size_t i = 0;
+  auto blanks = [&] {
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
+  };
+  auto take = [&](std::string_view word) {
+    blanks();
+    if (head.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+  };
+  if (!take("{") || !take("\"reqId\"") || !take(":") || !take("\"")) return std::nullopt;
+  const std::size_t start = i;
+  while (i < head.size() && head[i] >= '0' && head[i] <= '9') ++i;
+  if (i >= head.size() || head[i] != '"') return std::nullopt;
+  return ParseDecimalU64(head.substr(start, i - start));
+}
+
 void LineBuffer::Append(const char* bytes, std::size_t count) {
-  if (overflowed_) return;
-  pending_.append(bytes, count);
+  std::string_view in(bytes, count);
+  while (!in.empty() && !overflowed_) {
+    const auto newline = in.find('\n');
+    const std::string_view part = in.substr(0, newline == std::string_view::npos ? in.size() : newline);
+    if (skipping_) {
+      skipped_ += part.size();
+    } else {
+      // Never more than one byte over the limit is kept.
+      const std::size_t room = limit_ + 1 - pending_.size();
+      pending_.append(part.substr(0, room));
+      if (pending_.size() > limit_) {
+        skipping_ = true;
+        head_ = pending_.substr(0, kOversizedHeadBytes);
+        skipped_ = pending_.size() + (part.size() > room ? part.size() - room : 0);
+        std::string().swap(pending_);
+      }
+    }
+    if (skipping_ && skipped_ > kMaxDiscardBytes) {
+      overflowed_ = true;
+      ready_.clear();
+      return;
+    }
+    if (newline == std::string_view::npos) return;
+    Item item;
+    if (skipping_) {
+      item.kind = Item::Kind::Oversized;
+      item.text = std::move(head_);
+      item.length = skipped_;
+      skipping_ = false;
+      head_.clear();
+      skipped_ = 0;
+    } else {
+      item.length = pending_.size();
+      if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
+      item.text = std::move(pending_);
+      pending_.clear();
+    }
+    ready_.push_back(std::move(item));
+    in.remove_prefix(newline + 1);
+  }
+}
+
+std::optional<LineBuffer::Item> LineBuffer::NextItem() {
+  if (overflowed_ || ready_.empty()) return std::nullopt;
+  Item item = std::move(ready_.front());
+  ready_.pop_front();
+  return item;
 }
 
 std::optional<std::string> LineBuffer::Next() {
-  if (overflowed_) return std::nullopt;
-  const auto end = pending_.find('\n', scanned_);
-  if (end == std::string::npos) {
-    scanned_ = pending_.size();
-    if (pending_.size() > kMaxFrameBytes) {
-      overflowed_ = true;
-      pending_.clear();
-    }
-    return std::nullopt;
-  }
-  if (end > kMaxFrameBytes) {
-    overflowed_ = true;
-    pending_.clear();
-    return std::nullopt;
-  }
-  std::string line = pending_.substr(0, end);
-  pending_.erase(0, end + 1);
-  scanned_ = 0;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  while (auto item = NextItem())
+    if (item->kind == Item::Kind::Line) return std::move(item->text);
+  return std::nullopt;
 }
 
 }  // namespace zemtools

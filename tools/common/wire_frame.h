@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,19 +34,42 @@ std::optional<Frame> DecodeFrame(std::string_view line, std::string& error);
 // is empty, has other characters or does not fit.
 std::optional<std::uint64_t> ParseDecimalU64(std::string_view text);
 
-// Splits a byte stream into lines. A line longer than kMaxFrameBytes is an
-// overflow: the buffer stops yielding lines, since the stream can no longer be
-// trusted to be in step.
+// The request id at the start of a frame line, as EncodeFrame writes it
+// (`{"reqId":"<digits>"`), read from the first bytes alone: what an oversized
+// frame can still be answered by.
+std::optional<std::uint64_t> PeekReqId(std::string_view head);
+
+// Splits a byte stream into lines, holding at most kMaxFrameBytes of one line.
+// A longer line is not kept: its first kOversizedHeadBytes are, the rest is
+// counted and discarded up to its newline, and it comes out as an Oversized
+// item. A line that goes on past kMaxDiscardBytes is an overflow: the buffer
+// stops yielding, since the stream can no longer be trusted to be in step.
 class LineBuffer {
  public:
+  static constexpr std::size_t kOversizedHeadBytes = 256;
+  static constexpr std::size_t kMaxDiscardBytes = 1024 * 1024;
+
+  struct Item {
+    enum class Kind { Line, Oversized } kind = Kind::Line;
+    std::string text;         // the line without "\n" (and a "\r" before it); for Oversized its head
+    std::size_t length = 0;   // the whole line's length
+  };
+
+  explicit LineBuffer(std::size_t limit = kMaxFrameBytes) : limit_(limit) {}
   void Append(const char* bytes, std::size_t count);
-  // The next complete line, without "\n" (and without a "\r" before it).
+  // The next complete item, oldest first.
+  std::optional<Item> NextItem();
+  // The next line that fits; an oversized line in between is dropped.
   std::optional<std::string> Next();
   bool Overflowed() const { return overflowed_; }
 
  private:
+  const std::size_t limit_;
   std::string pending_;
-  std::size_t scanned_ = 0;
+  bool skipping_ = false;
+  std::string head_;
+  std::size_t skipped_ = 0;
+  std::deque<Item> ready_;
   bool overflowed_ = false;
 };
 

@@ -9,7 +9,8 @@ namespace zemdemo {
 struct DemoAccount {
   std::uint64_t uid;
   const char* user;
-  const char* password;  // plain text: this is a demo; the server keeps only its digest
+  const char* password;   // plain text: this is a demo, and the host types it
+  const char* pwdDigest;  // its SHA-1, as the bridge sends it: all the server keeps
   const char* mobile;
   const char* passport;
   bool needsVerification;  // signs in only after a web-page check

@@ -1,43 +1,41 @@
-// The demo server's listener and connection threads.
+// The demo server's listener, connection threads and the reaper that joins
+// each connection's thread as soon as it ends.
 #include "demo_server/demo_server.h"
 
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "common/frame_reader.h"
 #include "common/json_line.h"
-#include "common/socket_io.h"
 #include "common/wire_frame.h"
 
 namespace zemdemo {
 namespace {
 
-std::string ErrorFrame(std::uint64_t reqId, const std::string& description) {
+std::string ErrorFrame(std::uint64_t reqId, const std::string& errcode, const std::string& description) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "error";
-  packet["errcode"] = "400";
+  packet["errcode"] = errcode;
   packet["description"] = description;
   return zemtools::EncodeFrame(reqId, zemtools::CompactJson(packet));
 }
 
 }  // namespace
 
-DemoServer::Connection::~Connection() { zemtools::CloseSocket(fd); }
+DemoServer::Connection::~Connection() {
+  if (reset) zemtools::ResetSocket(socket);
+  else zemtools::CloseSocket(socket);
+}
 
 bool DemoServer::Connection::Send(const std::string& frame) {
   std::lock_guard<std::mutex> guard(writeLock);
-  if (zemtools::SendAll(fd, frame)) return true;
+  if (zemtools::SendAll(socket, frame)) return true;
   Close();
   return false;
 }
 
-void DemoServer::Connection::Close() { ::shutdown(fd, SHUT_RDWR); }
+void DemoServer::Connection::Close() { zemtools::ShutdownSocket(socket); }
 
-DemoServer::DemoServer(LogSink log) : log_(std::move(log)) {}
+DemoServer::DemoServer(LogSink log, ServerLimits limits) : log_(std::move(log)), limits_(limits) {}
 
 DemoServer::~DemoServer() { Stop(); }
 
@@ -46,43 +44,33 @@ void DemoServer::Log(const std::string& line) {
 }
 
 bool DemoServer::Start(std::uint16_t port, std::string& error) {
-  if (listenFd_ >= 0) {
+  if (listener_ != zemtools::kNoSocket) {
     error = "already running";
     return false;
   }
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::string("socket: ") + std::strerror(errno);
-    return false;
-  }
-  const int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from outside
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
-    error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  listenFd_ = fd;
-  port_ = ntohs(address.sin_port);
+  listener_ = zemtools::ListenLoopback(port, 16, port_, error);
+  if (listener_ == zemtools::kNoSocket) return false;
   stopping_ = false;
+  reaperStop_ = false;
+  reaper_ = std::thread([this] { ReapLoop(); });
   acceptor_ = std::thread([this] { AcceptLoop(); });
   Log("listening on 127.0.0.1:" + std::to_string(port_));
   return true;
 }
 
 void DemoServer::Stop() {
-  if (listenFd_ < 0) return;
+  if (listener_ == zemtools::kNoSocket) return;
   stopping_ = true;
-  ::shutdown(listenFd_, SHUT_RDWR);  // wakes accept()
+  // Wakes accept(): a shut-down listener on POSIX, a closed one on Windows.
+  zemtools::ShutdownSocket(listener_);
+#if defined(_WIN32)
+  zemtools::CloseSocket(listener_);
+#endif
   acceptor_.join();
-  ::close(listenFd_);
-  listenFd_ = -1;
+#if !defined(_WIN32)
+  zemtools::CloseSocket(listener_);
+#endif
+  listener_ = zemtools::kNoSocket;
   std::map<ConnectionId, std::shared_ptr<Connection>> remaining;
   {
     std::lock_guard<std::mutex> guard(connectionsLock_);
@@ -90,44 +78,52 @@ void DemoServer::Stop() {
   }
   for (auto& [id, connection] : remaining) connection->Close();
   for (auto& [id, connection] : remaining) connection->thread.join();
+  {
+    std::lock_guard<std::mutex> guard(connectionsLock_);
+    reaperStop_ = true;
+  }
+  finishedChanged_.notify_all();
+  reaper_.join();
   Log("stopped");
 }
 
-void DemoServer::ReapFinished() {
-  std::vector<std::shared_ptr<Connection>> finished;
-  {
-    std::lock_guard<std::mutex> guard(connectionsLock_);
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (it->second->done) {
-        finished.push_back(it->second);
-        it = connections_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+std::size_t DemoServer::ConnectionCount() {
+  std::lock_guard<std::mutex> guard(connectionsLock_);
+  return connections_.size();
+}
+
+void DemoServer::ReapLoop() {
+  std::unique_lock<std::mutex> guard(connectionsLock_);
+  while (true) {
+    finishedChanged_.wait(guard, [&] { return reaperStop_ || !finished_.empty(); });
+    std::vector<std::thread> ended;
+    ended.swap(finished_);
+    guard.unlock();
+    for (std::thread& thread : ended) thread.join();
+    guard.lock();
+    if (reaperStop_ && finished_.empty()) return;
   }
-  for (auto& connection : finished) connection->thread.join();
 }
 
 void DemoServer::AcceptLoop() {
   while (!stopping_) {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (stopping_) return;
+    bool fatal = false;
+    const zemtools::SocketHandle socket = zemtools::Accept(listener_, fatal);
+    if (socket == zemtools::kNoSocket) {
+      if (stopping_ || fatal) return;
       // Out of descriptors or similar: back off instead of spinning.
-      ::usleep(100 * 1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    ReapFinished();
-    zemtools::SetSendTimeout(fd, 2000);
+    zemtools::SetSendTimeout(socket, 2000);
+    zemtools::SetNoDelay(socket);
     auto connection = std::make_shared<Connection>();
-    connection->fd = fd;
+    connection->socket = socket;
     std::lock_guard<std::mutex> guard(connectionsLock_);
-    if (connections_.size() >= kMaxConnections) {
-      zemtools::SendAll(fd, ErrorFrame(0, "too many connections"));
+    if (connections_.size() >= limits_.maxConnections) {
+      zemtools::SendAll(socket, ErrorFrame(0, "503", "too many connections"));
       Log("connection refused: too many connections");
-      continue;  // the descriptor closes with `connection`
+      continue;  // the socket closes with `connection`
     }
     connection->id = nextId_++;
     connections_[connection->id] = connection;
@@ -135,60 +131,81 @@ void DemoServer::AcceptLoop() {
   }
 }
 
+void DemoServer::Answer(Connection& connection, const std::string& who, std::uint64_t reqId,
+                        const std::string& data) {
+  Outcome outcome = service_.Handle(connection.id, data);
+  Log(who + ": " + outcome.logLine);
+  connection.Send(zemtools::EncodeFrame(reqId, zemtools::CompactJson(outcome.reply)));
+  for (const Push& push : outcome.pushes) {
+    std::shared_ptr<Connection> target;
+    {
+      std::lock_guard<std::mutex> guard(connectionsLock_);
+      const auto found = connections_.find(push.to);
+      if (found != connections_.end()) target = found->second;
+    }
+    if (target) target->Send(zemtools::EncodeFrame(0, zemtools::CompactJson(push.packet)));
+  }
+}
+
 void DemoServer::Serve(const std::shared_ptr<Connection>& connection) {
   const std::string who = "conn " + std::to_string(connection->id);
   Log(who + ": connected");
-  zemtools::LineBuffer lines;
   int badInARow = 0;
-  char chunk[4096];
-  bool open = true;
-  while (open) {
-    const ssize_t n = ::recv(connection->fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    lines.Append(chunk, static_cast<size_t>(n));
-    while (auto line = lines.Next()) {
-      if (line->empty()) continue;
-      std::string why;
-      const auto frame = zemtools::DecodeFrame(*line, why);
-      if (!frame) {
-        Log(who + ": bad frame: " + why);
-        connection->Send(ErrorFrame(0, why));
-        if (++badInARow >= kMaxBadFramesInARow) {
-          Log(who + ": too many bad frames, closing");
-          open = false;
-          break;
-        }
-        continue;
-      }
+  zemtools::FrameHandlers handlers;
+  handlers.frame = [&](const zemtools::Frame& frame) {
+    badInARow = 0;
+    if (frame.reqId == 0) {
+      connection->Send(ErrorFrame(0, "400", "reqId 0 is reserved for pushes"));
+      return true;
+    }
+    Answer(*connection, who, frame.reqId, frame.data);
+    return true;
+  };
+  handlers.bad = [&](const std::string& why) {
+    Log(who + ": bad frame: " + why);
+    connection->Send(ErrorFrame(0, "400", why));
+    if (++badInARow < limits_.maxBadFramesInARow) return true;
+    Log(who + ": too many bad frames, closing");
+    return false;
+  };
+  handlers.oversized = [&](std::optional<std::uint64_t> reqId, std::size_t length) {
+    // The line was never held whole; a frame that says whose it is gets its
+    // request failed, anything else is junk and counts as a bad frame.
+    const std::string what = "frame of " + std::to_string(length) + " bytes is over the limit of " +
+                             std::to_string(zemtools::kMaxFrameBytes);
+    Log(who + ": " + what);
+    if (reqId && *reqId != 0) {
       badInARow = 0;
-      if (frame->reqId == 0) {
-        connection->Send(ErrorFrame(0, "reqId 0 is reserved for pushes"));
-        continue;
-      }
-      Outcome outcome = service_.Handle(connection->id, frame->data);
-      Log(who + ": " + outcome.logLine);
-      connection->Send(zemtools::EncodeFrame(frame->reqId, zemtools::CompactJson(outcome.reply)));
-      for (const Push& push : outcome.pushes) {
-        std::shared_ptr<Connection> target;
-        {
-          std::lock_guard<std::mutex> guard(connectionsLock_);
-          const auto found = connections_.find(push.to);
-          if (found != connections_.end()) target = found->second;
-        }
-        if (target) target->Send(zemtools::EncodeFrame(0, zemtools::CompactJson(push.packet)));
-      }
+      connection->Send(ErrorFrame(*reqId, "413", what));
+      return true;
     }
-    if (lines.Overflowed()) {
-      Log(who + ": line longer than " + std::to_string(zemtools::kMaxFrameBytes) + " bytes, closing");
-      connection->Send(ErrorFrame(0, "line too long"));
-      break;
-    }
+    connection->Send(ErrorFrame(0, "413", what));
+    return ++badInARow < limits_.maxBadFramesInARow;
+  };
+  zemtools::ReadLimits limits;
+  limits.idleMilliseconds = limits_.idleMilliseconds;
+  if (limits.idleMilliseconds > 0 && limits.idleMilliseconds < limits.pollMilliseconds)
+    limits.pollMilliseconds = limits.idleMilliseconds;
+  const zemtools::ReadEnd end = zemtools::ReadFrames(connection->socket, stopping_, limits, handlers);
+  if (end == zemtools::ReadEnd::Overflow) {
+    Log(who + ": line longer than " + std::to_string(zemtools::LineBuffer::kMaxDiscardBytes) +
+        " bytes, resetting");
+    connection->Send(ErrorFrame(0, "413", "line too long"));
+    connection->reset = true;  // what the peer still sends is refused, not read
+  } else if (end == zemtools::ReadEnd::Idle) {
+    Log(who + ": idle, closing");
+    connection->Send(ErrorFrame(0, "408", "idle for too long"));
   }
   service_.Disconnected(connection->id);
-  connection->Close();
+  if (!connection->reset) connection->Close();
   Log(who + ": closed");
-  connection->done = true;
+  // Hands this thread to the reaper and lets go of the connection at once,
+  // unless Stop already took it over (then Stop joins it).
+  std::lock_guard<std::mutex> guard(connectionsLock_);
+  if (connections_.erase(connection->id) != 0) {
+    finished_.push_back(std::move(connection->thread));
+    finishedChanged_.notify_all();
+  }
 }
 
 }  // namespace zemdemo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,22 +13,31 @@
 #include <thread>
 #include <vector>
 
+#include "common/socket_io.h"
 #include "demo_server/login_service.h"
 
 namespace zemdemo {
+
+struct ServerLimits {
+  // At most this many connections are served at once; more are told so and closed.
+  std::size_t maxConnections = 64;
+  // A connection that sends this many bad frames in a row is closed.
+  int maxBadFramesInARow = 16;
+  // A connection that sends nothing for this long is closed, so idle clients
+  // cannot hold every slot.
+  int idleMilliseconds = 60 * 1000;
+};
 
 class DemoServer {
  public:
   using LogSink = std::function<void(const std::string& line)>;
 
-  // At most this many connections are served at once; more are told so and closed.
   static constexpr std::size_t kMaxConnections = 64;
-  // A connection that sends this many bad frames in a row is closed.
   static constexpr int kMaxBadFramesInARow = 16;
 
   // `log`, if given, receives one line per connection event and request; it may
   // be called from any of the server's threads.
-  explicit DemoServer(LogSink log = {});
+  explicit DemoServer(LogSink log = {}, ServerLimits limits = {});
   ~DemoServer();  // Stop()
   DemoServer(const DemoServer&) = delete;
   DemoServer& operator=(const DemoServer&) = delete;
@@ -39,34 +49,43 @@ class DemoServer {
   std::uint16_t Port() const { return port_; }
   // Closes the listener and every connection and joins their threads.
   void Stop();
+  // Connections being served now; one that ended is gone from the count at once.
+  std::size_t ConnectionCount();
 
  private:
   struct Connection {
     ConnectionId id = 0;
-    int fd = -1;
+    zemtools::SocketHandle socket = zemtools::kNoSocket;
     std::mutex writeLock;
     std::thread thread;
-    std::atomic<bool> done{false};
-    // The descriptor lives as long as the object, so a push racing with the
-    // close can never write to a descriptor number that was reused meanwhile.
+    bool reset = false;  // close with a reset rather than an orderly end
+    // The socket lives as long as the object, so a push racing with the close
+    // can never write to a handle that was reused meanwhile.
     ~Connection();
     bool Send(const std::string& frame);
     void Close();  // wakes the reader
   };
 
   void AcceptLoop();
+  void ReapLoop();
   void Serve(const std::shared_ptr<Connection>& connection);
-  void ReapFinished();
+  // Answers one frame and delivers the pushes it causes.
+  void Answer(Connection& connection, const std::string& who, std::uint64_t reqId, const std::string& data);
   void Log(const std::string& line);
 
   LogSink log_;
+  const ServerLimits limits_;
   LoginService service_;
-  int listenFd_ = -1;
+  zemtools::SocketHandle listener_ = zemtools::kNoSocket;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread acceptor_;
+  std::thread reaper_;
   std::mutex connectionsLock_;
+  std::condition_variable finishedChanged_;
   std::map<ConnectionId, std::shared_ptr<Connection>> connections_;
+  std::vector<std::thread> finished_;  // threads of ended connections, for the reaper to join
+  bool reaperStop_ = false;
   ConnectionId nextId_ = 1;
 };
 

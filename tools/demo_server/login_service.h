@@ -38,6 +38,8 @@ class LoginService {
   Outcome Handle(ConnectionId from, const std::string& packetText);
   // Ends the session of a closed connection.
   void Disconnected(ConnectionId from);
+  // How many accounts the server holds, guest accounts among them.
+  std::size_t AccountCount();
 
  private:
   struct Account {
@@ -77,6 +79,10 @@ class LoginService {
   Json::Value SignIn(ConnectionId from, Account& account, Outcome& out, bool newUser = false);
   Account* FindByUid(std::uint64_t uid);
   Account* FindByUserOrMobile(const std::string& name);
+  // An anonymous account, retiring the oldest idle one when the guest pool is full.
+  Account* CreateGuest(Outcome& out);
+  // Whether the accounts that are not guests have reached their bound.
+  bool Full() const;
   Account& Create(std::uint64_t uid, std::string user, std::string mobile, std::string passport,
                   std::string pwdDigest);
   bool CheckCode(const std::string& purpose, const std::string& mobile, const std::string& code);
@@ -84,6 +90,7 @@ class LoginService {
 
   std::mutex lock_;
   std::map<std::uint64_t, Account> accounts_;
+  std::deque<std::uint64_t> guests_;  // anonymous accounts, oldest first
   std::map<std::string, std::uint64_t> thirdAccounts_;  // provider key -> uid
   std::map<ConnectionId, Session> sessions_;
   std::map<std::string, SmsCode> smsCodes_;       // purpose + ":" + mobile

@@ -1,58 +1,86 @@
-// zemlogin-demo-server [--port N] [--quiet]: the demo login server on its own.
-// Runs until SIGINT or SIGTERM.
+// zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]: the demo login
+// server on its own. Runs until Ctrl-C, SIGINT or SIGTERM.
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
-
-#include <pthread.h>
+#include <thread>
 
 #include "common/wire_frame.h"
 #include "demo_server/demo_accounts.h"
 #include "demo_server/demo_server.h"
 
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnSignal(int) { g_stop = true; }
+
+const char kUsage[] =
+    "usage: zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]\n"
+    "  --port N           listen on 127.0.0.1:N (default 7878; 0: any free port)\n"
+    "  --idle-timeout MS  close a connection that sends nothing for MS milliseconds (default 60000)\n"
+    "  --quiet            print nothing but errors\n";
+
+bool Number(const char* text, std::uint64_t max, std::uint64_t& out) {
+  const auto value = zemtools::ParseDecimalU64(text);
+  if (!value || *value > max) return false;
+  out = *value;
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::uint16_t port = 7878;
   bool quiet = false;
+  zemdemo::ServerLimits limits;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
-      const auto value = zemtools::ParseDecimalU64(argv[++i]);
-      if (!value || *value > 65535) {
-        std::fprintf(stderr, "zemlogin-demo-server: bad port '%s'\n", argv[i]);
+    std::uint64_t value = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--port" || arg == "--idle-timeout") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zemlogin-demo-server: %s needs a number\n", arg.c_str());
         return 2;
       }
-      port = static_cast<std::uint16_t>(*value);
+      const bool isPort = arg == "--port";
+      if (!Number(argv[++i], isPort ? 65535 : 24ull * 3600 * 1000, value)) {
+        std::fprintf(stderr, "zemlogin-demo-server: bad %s '%s'\n", isPort ? "port" : "time-out", argv[i]);
+        return 2;
+      }
+      if (isPort) port = static_cast<std::uint16_t>(value);
+      else limits.idleMilliseconds = static_cast<int>(value);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {
-      std::fprintf(stderr, "usage: zemlogin-demo-server [--port N (0: any free port)] [--quiet]\n");
+      std::fprintf(stderr, "zemlogin-demo-server: unknown option '%s'\n%s", arg.c_str(), kUsage);
       return 2;
     }
   }
 
-  // Signals are taken by sigwait on this thread only; every server thread
-  // inherits the blocked mask.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
 
   std::mutex outputLock;
-  zemdemo::DemoServer server([&](const std::string& line) {
-    if (quiet) return;
-    std::lock_guard<std::mutex> guard(outputLock);
-    std::printf("[demo-server] %s\n", line.c_str());
-    std::fflush(stdout);
-  });
+  zemdemo::DemoServer server(
+      [&](const std::string& line) {
+        if (quiet) return;
+        std::lock_guard<std::mutex> guard(outputLock);
+        std::printf("[demo-server] %s\n", line.c_str());
+        std::fflush(stdout);
+      },
+      limits);
   std::string error;
   if (!server.Start(port, error)) {
     std::fprintf(stderr, "zemlogin-demo-server: %s\n", error.c_str());
     return 1;
   }
-  {
+  if (!quiet) {
     std::lock_guard<std::mutex> guard(outputLock);
     std::printf("[demo-server] demo accounts:");
     for (const auto& a : zemdemo::DemoAccounts())
@@ -60,8 +88,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
   }
-  int received = 0;
-  sigwait(&signals, &received);
+  // A signal handler may only set a flag; this thread looks at it.
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server.Stop();
   return 0;
 }

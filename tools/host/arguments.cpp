@@ -1,8 +1,7 @@
 // Argument forms of the host's commands.
 #include "host/arguments.h"
 
-#include <limits>
-
+#include "common/json_line.h"
 #include "common/utf16.h"
 
 namespace zemhost {
@@ -23,6 +22,24 @@ bool Fits(Arg kind, const Json::Value& v) {
   return false;
 }
 
+bool Extends(const Form& longer, const Form& shorter) {
+  if (longer.size() <= shorter.size()) return false;
+  for (size_t i = 0; i < shorter.size(); ++i)
+    if (std::string(longer[i].name) != shorter[i].name) return false;
+  return true;
+}
+
+std::string Names(const Form& form, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) {
+    if (!out.empty()) out += ' ';
+    out += form[i].name;
+  }
+  return out;
+}
+
+}  // namespace
+
 const char* Describe(Arg kind) {
   switch (kind) {
     case Arg::HostText: return "a string or null";
@@ -36,26 +53,45 @@ const char* Describe(Arg kind) {
   return "?";
 }
 
-}  // namespace
+std::string Usage(const std::vector<Form>& forms) {
+  if (forms.empty()) return "";
+  bool nested = true;
+  for (size_t f = 1; f < forms.size(); ++f) nested = nested && Extends(forms[f], forms[f - 1]);
+  if (nested) {
+    std::string out = Names(forms[0], 0, forms[0].size());
+    std::string closing;
+    for (size_t f = 1; f < forms.size(); ++f) {
+      out += out.empty() ? "[" : " [";
+      out += Names(forms[f], forms[f - 1].size(), forms[f].size());
+      closing += ']';
+    }
+    return out + closing;
+  }
+  std::string out;
+  for (size_t f = 0; f < forms.size(); ++f) {
+    if (f > 0) out += " | ";
+    out += forms[f].empty() ? "(no arguments)" : Names(forms[f], 0, forms[f].size());
+  }
+  return out;
+}
 
-int MatchForm(const Json::Value& args, const std::vector<Form>& forms, std::string& error) {
-  std::string counts;
+int MatchForm(const std::string& command, const Json::Value& args, const std::vector<Form>& forms,
+              std::string& error) {
   for (size_t f = 0; f < forms.size(); ++f) {
     if (forms[f].size() != args.size()) continue;
     for (Json::ArrayIndex i = 0; i < args.size(); ++i) {
-      if (!Fits(forms[f][i], args[i])) {
-        error = "argument " + std::to_string(i + 1) + " must be " + Describe(forms[f][i]);
+      if (!Fits(forms[f][i].kind, args[i])) {
+        error = "argument " + std::to_string(i + 1) + " (" + forms[f][i].name + ") must be " +
+                Describe(forms[f][i].kind) + ", got " + zemtools::Excerpt(zemtools::CompactJson(args[i]));
         return -1;
       }
     }
     return static_cast<int>(f);
   }
-  for (size_t f = 0; f < forms.size(); ++f) {
-    if (f > 0) counts += f + 1 == forms.size() ? " or " : ", ";
-    counts += std::to_string(forms[f].size());
-  }
-  error = "expects " + counts + " argument" + (forms.size() == 1 && forms[0].size() == 1 ? "" : "s") +
-          ", got " + std::to_string(args.size());
+  const std::string usage = Usage(forms);
+  const auto n = args.size();
+  error = command + (usage.empty() ? " takes no arguments" : " " + usage) + ": got " + std::to_string(n) +
+          " argument" + (n == 1 ? "" : "s");
   return -1;
 }
 

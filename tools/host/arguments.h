@@ -21,11 +21,27 @@ enum class Arg {
   Object,    // a JSON object
 };
 
-using Form = std::vector<Arg>;
+// One argument: its kind and the name a person reads in usage and errors.
+struct Param {
+  Arg kind;
+  const char* name;
+};
+using Form = std::vector<Param>;
+
+// What a value of `kind` must be, in words ("a string or null").
+const char* Describe(Arg kind);
+
+// The argument names of a command's forms: "user pwd [userAction extJson]"
+// when each form extends the one before, else the forms joined by " | ".
+std::string Usage(const std::vector<Form>& forms);
 
 // The index of the form in `forms` that `args` fits, or -1 with `error` saying
-// why none does ("expects 2 or 4 arguments, got 3", "argument 2 must be ...").
-int MatchForm(const Json::Value& args, const std::vector<Form>& forms, std::string& error);
+// why none does: "SendMobileLoginReq mobile smsCode authCode: got 1 argument",
+// "argument 2 (pwd) must be a string or null, got 5". Errors about the count
+// start with the command name and its usage; the caller adds the name to the
+// others.
+int MatchForm(const std::string& command, const Json::Value& args, const std::vector<Form>& forms,
+              std::string& error);
 
 // Readers for arguments already checked by MatchForm.
 ZemLogin::HostString HostTextArg(const Json::Value& v);

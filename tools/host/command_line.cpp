@@ -1,31 +1,34 @@
 // Splitting a command line into its name and JSON arguments.
 #include "host/command_line.h"
 
-#include <regex>
 #include <vector>
 
 #include "common/json_line.h"
+#include "host/json_literal.h"
 
 namespace zemhost {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
+// Where something starts, for a person counting from 1 along the line.
+std::string Column(std::size_t offset) { return "column " + std::to_string(offset + 1); }
+
 // Replaces ${name}; false (with `error`) for an unknown or unterminated name.
-bool Substitute(const std::string& text, const std::map<std::string, std::string>& variables,
+bool Substitute(const std::string& text, std::size_t base, const std::map<std::string, std::string>& variables,
                 std::string& out, std::string& error) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{') {
       const auto end = text.find('}', i + 2);
       if (end == std::string::npos) {
-        error = "unterminated ${ in arguments";
+        error = "${ at " + Column(base + i) + " is not closed with }";
         return false;
       }
       const std::string name = text.substr(i + 2, end - i - 2);
       const auto found = variables.find(name);
       if (found == variables.end()) {
-        error = "unknown variable ${" + name + "}";
+        error = "no variable ${" + zemtools::Excerpt(zemtools::SafeUtf8(name)) + "} (Capture stores one)";
         return false;
       }
       const std::string quoted = zemtools::JsonQuote(found->second);
@@ -40,7 +43,12 @@ bool Substitute(const std::string& text, const std::map<std::string, std::string
 
 // Cuts the argument text into one piece per JSON literal, by quotes and
 // brackets only; the pieces are parsed strictly afterwards.
-bool SplitArguments(const std::string& text, std::vector<std::string>& pieces, std::string& error) {
+struct Piece {
+  std::string text;
+  std::size_t offset;  // in the argument text
+};
+
+bool SplitArguments(const std::string& text, std::size_t base, std::vector<Piece>& pieces, std::string& error) {
   size_t i = 0;
   bool needValue = false;  // after a comma
   while (true) {
@@ -48,7 +56,7 @@ bool SplitArguments(const std::string& text, std::vector<std::string>& pieces, s
     if (i == text.size()) break;
     if (text[i] == ',') {
       if (pieces.empty() || needValue) {
-        error = "empty argument before ','";
+        error = "an argument is missing before the ',' at " + Column(base + i);
         return false;
       }
       needValue = true;
@@ -60,7 +68,8 @@ bool SplitArguments(const std::string& text, std::vector<std::string>& pieces, s
       ++i;
       while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
       if (i >= text.size()) {
-        error = "unterminated string in argument " + std::to_string(pieces.size() + 1);
+        error = "argument " + std::to_string(pieces.size() + 1) + " (" + Column(base + start) +
+                "): the string is not closed with a double quote";
         return false;
       }
       ++i;
@@ -84,7 +93,8 @@ bool SplitArguments(const std::string& text, std::vector<std::string>& pieces, s
         }
       }
       if (depth != 0) {
-        error = "unbalanced brackets in argument " + std::to_string(pieces.size() + 1);
+        error = "argument " + std::to_string(pieces.size() + 1) + " (" + Column(base + start) +
+                "): a bracket is not closed";
         return false;
       }
     } else {
@@ -92,23 +102,14 @@ bool SplitArguments(const std::string& text, std::vector<std::string>& pieces, s
              text[i] != '{' && text[i] != '[')
         ++i;
     }
-    pieces.push_back(text.substr(start, i - start));
+    pieces.push_back(Piece{text.substr(start, i - start), start});
     needValue = false;
   }
   if (needValue) {
-    error = "empty argument after ','";
+    error = "an argument is missing after the last ','";
     return false;
   }
   return true;
-}
-
-// JsonCpp prefixes its messages with a position in the wrapped text; the
-// message itself is what helps.
-std::string Reason(const std::string& jsonError) {
-  const auto at = jsonError.find("  ");
-  std::string reason = at == std::string::npos ? jsonError : jsonError.substr(at + 2);
-  while (!reason.empty() && IsBlank(reason.back())) reason.pop_back();
-  return reason;
 }
 
 }  // namespace
@@ -125,38 +126,43 @@ LineKind ParseCommandLine(const std::string& line, const std::map<std::string, s
   for (char c : out.name) {
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) {
-      error = "not a command name: the line must start with one (letters, digits, '_')";
+      error = "the line must start with a command name (letters, digits, '_'), not " +
+              zemtools::Excerpt(zemtools::SafeUtf8(out.name), 24) + "; try help";
       return LineKind::Error;
     }
   }
 
   std::string argumentText;
   std::string why;
-  if (!Substitute(line.substr(end), variables, argumentText, why)) {
+  if (!Substitute(line.substr(end), end, variables, argumentText, why)) {
     error = out.name + ": " + why;
     return LineKind::Error;
   }
-  std::vector<std::string> pieces;
-  if (!SplitArguments(argumentText, pieces, why)) {
+  std::vector<Piece> pieces;
+  // Columns count in the line as it reads after ${...} substitution.
+  const std::size_t base = end;
+  if (!SplitArguments(argumentText, base, pieces, why)) {
     error = out.name + ": " + why;
     return LineKind::Error;
   }
-  static const std::regex kBareLiteral(R"(true|false|null|-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
   for (size_t n = 0; n < pieces.size(); ++n) {
-    const char first = pieces[n][0];
-    // JsonCpp lets some non-JSON numbers through (01); bare words are held to
-    // the JSON grammar here.
-    if (first != '"' && first != '{' && first != '[' && !std::regex_match(pieces[n], kBareLiteral)) {
-      error = out.name + ": argument " + std::to_string(n + 1) + " is not a JSON literal (" + pieces[n].substr(0, 40) +
-              ")";
+    const Piece& piece = pieces[n];
+    std::size_t at = 0;
+    const std::string where = "argument " + std::to_string(n + 1) + " (" + Column(base + piece.offset);
+    if (!CheckJsonLiteral(piece.text, at, why)) {
+      error = out.name + ": " + where + (at > 0 ? ", at " + Column(base + piece.offset + at) : std::string()) +
+              ") is not a JSON value: " + why;
       return LineKind::Error;
     }
-    // Strict JsonCpp wants an array or object at the root; the wrapper also
-    // makes sure a piece is exactly one value.
+    // Strict JsonCpp wants an array or object at the root; the grammar is
+    // already checked, so what it can still refuse is a repeated member name.
     Json::Value wrapped;
-    if (!zemtools::ParseStrictJson("[" + pieces[n] + "]", wrapped, &why) || wrapped.size() != 1) {
-      error = out.name + ": argument " + std::to_string(n + 1) + " is not a JSON literal (" +
-              (wrapped.size() > 1 ? std::string("more than one value") : Reason(why)) + ")";
+    if (!zemtools::ParseStrictJson("[" + piece.text + "]", wrapped, &why) || wrapped.size() != 1) {
+      error = out.name + ": " + where + ") is not a JSON value: " +
+              (why.find("uplicate") != std::string::npos ? "an object has the same member name twice"
+               : piece.text[0] == '-' || (piece.text[0] >= '0' && piece.text[0] <= '9')
+                   ? "the number is out of range"
+                   : "JSON does not accept it");
       return LineKind::Error;
     }
     out.args.append(wrapped[0]);

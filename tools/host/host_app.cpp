@@ -1,235 +1,24 @@
-// The host's command table: one entry per LoginWrapper operation, plus the
-// host's own commands (Wait, Expect, Capture, Sleep, Session, Echo).
+// The host's dispatch of a command line, and its own commands (Wait, Expect,
+// Capture, Sleep, Session, Echo, help); the LoginWrapper operations are in
+// wrapper_commands.cpp.
 #include "host/host_app.h"
 
-#include <functional>
-#include <mutex>
-#include <regex>
 #include <thread>
 
+#include "common/json_line.h"
 #include "common/utf16.h"
 #include "demo_server/demo_server.h"
 #include "host/arguments.h"
+#include "host/capture_pattern.h"
+#include "host/command_table.h"
+#include "host/host_text.h"
+#include "host/wrapper_commands.h"
 
 namespace zemhost {
 namespace {
 
 using ZemLogin::HostString;
 constexpr std::chrono::milliseconds kDefaultWait{5000};
-
-std::optional<std::string> Utf8(const HostString& text) {
-  if (!text) return std::nullopt;
-  return zemtools::Utf16ToUtf8(*text);
-}
-
-struct WrapperCommand {
-  std::vector<Form> forms;
-  // Runs the operation; returns the result line to keep, if the operation has one.
-  std::function<std::optional<zemtools::JsonLine>(Session&, const Json::Value&, int form)> run;
-};
-
-using A = Arg;
-
-zemtools::JsonLine Result(Session& s, const char* name, const HostString& value) {
-  return s.Line("result", name).Add("value", Utf8(value));
-}
-
-const std::map<std::string, WrapperCommand>& WrapperCommands() {
-  using R = std::optional<zemtools::JsonLine>;
-  static const std::map<std::string, WrapperCommand> table = {
-      {"InitWrapper",
-       {{{A::HostText, A::HostText, A::HostText, A::Bool, A::Bool}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          bool ok;
-          {
-            std::unique_lock<std::shared_mutex> guard(s.Lifecycle());
-            ok = s.Wrapper().InitWrapper(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]),
-                                         a[3].asBool(), a[4].asBool());
-          }
-          return s.Line("result", "InitWrapper").Add("value", ok);
-        }}},
-      {"InitWrapperEx",
-       {{{A::HostText, A::HostText, A::HostText, A::Bool, A::Bool, A::Bool}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          bool ok;
-          {
-            std::unique_lock<std::shared_mutex> guard(s.Lifecycle());
-            ok = s.Wrapper().InitWrapperEx(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]),
-                                           a[3].asBool(), a[4].asBool(), a[5].asBool());
-          }
-          return s.Line("result", "InitWrapperEx").Add("value", ok);
-        }}},
-      {"Dispose",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          std::unique_lock<std::shared_mutex> guard(s.Lifecycle());
-          s.Wrapper().Dispose();
-          return std::nullopt;
-        }}},
-      {"SendLoginRequest",
-       {{{A::HostText, A::HostText}, {A::HostText, A::HostText, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int form) -> R {
-          if (form == 0)
-            s.Wrapper().SendLoginRequest(HostTextArg(a[0]), HostTextArg(a[1]));
-          else
-            s.Wrapper().SendLoginRequest(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]),
-                                         HostTextArg(a[3]));
-          return std::nullopt;
-        }}},
-      {"SendMobileSMS",
-       {{{A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SendMobileSMS(HostTextArg(a[0]));
-          return std::nullopt;
-        }}},
-      {"SendMobileLoginReq",
-       {{{A::HostText, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SendMobileLoginReq(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]));
-          return std::nullopt;
-        }}},
-      {"SendThirdLoginRequest",
-       {{{A::Int32, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SendThirdLoginRequest(Int32Arg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]));
-          return std::nullopt;
-        }}},
-      {"SendCreditLoginReq",
-       {{{A::UInt64, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SendCreditLoginReq(UInt64Arg(a[0]), HostTextArg(a[1]));
-          return std::nullopt;
-        }}},
-      {"SendVQTicketLoginRequest",
-       {{{A::UInt64, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SendVQTicketLoginRequest(UInt64Arg(a[0]), HostTextArg(a[1]));
-          return std::nullopt;
-        }}},
-      {"LoginByOnceToken",
-       {{{A::UInt64, A::HostText, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().LoginByOnceToken(UInt64Arg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]),
-                                       HostTextArg(a[3]));
-          return std::nullopt;
-        }}},
-      {"LoginH5Data",
-       {{{A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().LoginH5Data(HostTextArg(a[0]));
-          return std::nullopt;
-        }}},
-      {"SendAnonymousRequest",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          s.Wrapper().SendAnonymousRequest();
-          return std::nullopt;
-        }}},
-      {"RegisterSendSMS",
-       {{{A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().RegisterSendSMS(HostTextArg(a[0]));
-          return std::nullopt;
-        }}},
-      {"Register",
-       {{{A::HostText, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().Register(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2]));
-          return std::nullopt;
-        }}},
-      {"KickOff",
-       {{{A::UInt64, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().KickOff(UInt64Arg(a[0]), HostTextArg(a[1]));
-          return std::nullopt;
-        }}},
-      {"Logout",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          s.Wrapper().Logout();
-          return std::nullopt;
-        }}},
-      {"SetCurrentNetStatus",
-       {{{A::Bool, A::Int32, A::HostText, A::Bool}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SetCurrentNetStatus(a[0].asBool(), Int32Arg(a[1]), HostTextArg(a[2]), a[3].asBool());
-          return std::nullopt;
-        }}},
-      {"SetUseAPPNetRequest",
-       {{{A::Bool}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          s.Wrapper().SetUseAPPNetRequest(a[0].asBool());
-          return std::nullopt;
-        }}},
-      {"ServerSendToLoginSdk",
-       {{{A::UInt64, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          std::shared_lock<std::shared_mutex> guard(s.Lifecycle());
-          s.Wrapper().ServerSendToLoginSdk(UInt64Arg(a[0]), HostTextArg(a[1]));
-          return std::nullopt;
-        }}},
-      {"LoginSdkSendToApp",
-       {{{A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          // The text goes in as the SDK would hand it over: narrow bytes, here
-          // the UTF-8 of the argument (the ANSI code page of a UTF-8 locale).
-          if (a[0].isNull()) {
-            s.Wrapper().LoginSdkSendToApp(nullptr, 0);
-          } else {
-            const std::string text = a[0].asString();
-            s.Wrapper().LoginSdkSendToApp(text.c_str(), static_cast<std::uint32_t>(text.size()));
-          }
-          return std::nullopt;
-        }}},
-      {"GetOTP",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          const auto otp = s.Wrapper().GetOTP();
-          zemtools::JsonLine line = s.Line("result", "GetOTP");
-          if (!otp) return line.AddNull("value");
-          Json::Value pair(Json::objectValue);
-          pair["TokenType"] = otp->TokenType;
-          pair["sToken"] = otp->sToken ? Json::Value(zemtools::Utf16ToUtf8(*otp->sToken)) : Json::Value();
-          return line.AddValue("value", pair);
-        }}},
-      {"GetWebToken",
-       {{{}}, [](Session& s, const Json::Value&, int) -> R { return Result(s, "GetWebToken", s.Wrapper().GetWebToken()); }}},
-      {"GetBindMobileWebUrl",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          return Result(s, "GetBindMobileWebUrl", s.Wrapper().GetBindMobileWebUrl());
-        }}},
-      {"GetQUrlData",
-       {{{}}, [](Session& s, const Json::Value&, int) -> R { return Result(s, "GetQUrlData", s.Wrapper().GetQUrlData()); }}},
-      {"GetAppCommonData",
-       {{{A::UInt64}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          return Result(s, "GetAppCommonData", s.Wrapper().GetAppCommonData(UInt64Arg(a[0])));
-        }}},
-      {"GetH5InfoEx",
-       {{{A::UInt64}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          return Result(s, "GetH5InfoEx", s.Wrapper().GetH5InfoEx(UInt64Arg(a[0])));
-        }}},
-      {"GetWebTokenUrl",
-       {{{A::HostText, A::HostText, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          return Result(s, "GetWebTokenUrl",
-                        s.Wrapper().GetWebTokenUrl(HostTextArg(a[0]), HostTextArg(a[1]), HostTextArg(a[2])));
-        }}},
-      {"GetOnceLoginToken",
-       {{{}},
-        [](Session& s, const Json::Value&, int) -> R {
-          return Result(s, "GetOnceLoginToken", s.Wrapper().GetOnceLoginToken());
-        }}},
-      {"GetUnionId",
-       {{{A::UInt64, A::HostText}},
-        [](Session& s, const Json::Value& a, int) -> R {
-          return Result(s, "GetUnionId", s.Wrapper().GetUnionId(UInt64Arg(a[0]), HostTextArg(a[1])));
-        }}},
-  };
-  return table;
-}
 
 }  // namespace
 
@@ -260,7 +49,19 @@ int HostApp::Finish() {
   current_ = nullptr;
   if (server_) server_->Stop();
   server_.reset();
+  if (!summarised_) out_.Summary();
+  summarised_ = true;
   return out_.ErrorCount() == 0 ? 0 : 1;
+}
+
+std::string HostApp::ServerDescription() const {
+  switch (options_.server) {
+    case HostOptions::Server::Embedded:
+      return "embedded demo server on 127.0.0.1:" + std::to_string(options_.port);
+    case HostOptions::Server::Remote: return options_.host + ":" + std::to_string(options_.port);
+    case HostOptions::Server::None: break;
+  }
+  return "none (packets are only printed; requests time out after 3 s)";
 }
 
 Session* HostApp::SessionNamed(const std::string& name, bool connect) {
@@ -280,6 +81,20 @@ Session* HostApp::SessionNamed(const std::string& name, bool connect) {
 void HostApp::RunLine(const std::string& line) {
   CommandLine command;
   std::string error;
+  // help takes a bare command name, as a person types it.
+  const auto first = line.find_first_not_of(" \t");
+  if (first != std::string::npos && line.compare(first, 4, "help") == 0 &&
+      (line.size() == first + 4 || line[first + 4] == ' ' || line[first + 4] == '\t')) {
+    std::string topic = line.substr(first + 4);
+    topic.erase(0, topic.find_first_not_of(" \t\r"));
+    topic.erase(topic.find_last_not_of(" \t\r") + 1);
+    if (topic.size() >= 2 && topic.front() == '"' && topic.back() == '"') topic = topic.substr(1, topic.size() - 2);
+    Json::Value args(Json::arrayValue);
+    if (!topic.empty()) args.append(topic);
+    Help(args, error);
+    if (!error.empty()) out_.Error("help: " + error);
+    return;
+  }
   switch (ParseCommandLine(line, variables_, command, error)) {
     case LineKind::Skip: return;
     case LineKind::Error: out_.Error(error); return;
@@ -290,15 +105,30 @@ void HostApp::RunLine(const std::string& line) {
 }
 
 void HostApp::Run(const CommandLine& command) {
+  const CommandInfo* info = FindCommand(command.name);
+  if (!info) {
+    out_.Error(zemtools::Excerpt(command.name) + ": unknown command; help lists them");
+    return;
+  }
   std::string error;
-  if (RunHostCommand(command, error) || RunWrapperCommand(command, error)) {
+  const int form = MatchForm(command.name, command.args, info->forms, error);
+  if (form < 0) {
+    // A count error already starts with the command and its argument names.
+    out_.Error(error.rfind(command.name + " ", 0) == 0 || error.rfind(command.name + ":", 0) == 0
+                   ? error
+                   : command.name + ": " + error);
+    return;
+  }
+  if (info->kind == CommandKind::Host) {
+    RunHostCommand(command, form, error);
     if (!error.empty()) out_.Error(command.name + ": " + error);
     return;
   }
-  out_.Error(command.name + ": unknown command");
+  RunWrapperCommand(command, form);
 }
 
 void HostApp::AfterInit(Session& session, bool ok) {
+  session.SetBound(ok);
   if (!ok) {
     // The bridge answers only false; say why, as the host developer would ask.
     const ZemLogin::InitResult why = session.Wrapper().LastInitResult();
@@ -313,78 +143,80 @@ void HostApp::AfterInit(Session& session, bool ok) {
     session.Wrapper().SetCurrentNetStatus(true, 1, zemtools::Utf8ToUtf16(session.ServerAddress()), false);
 }
 
-bool HostApp::RunWrapperCommand(const CommandLine& command, std::string& error) {
-  const auto& table = WrapperCommands();
-  const auto found = table.find(command.name);
-  if (found == table.end()) return false;
-  const int form = MatchForm(command.args, found->second.forms, error);
-  if (form < 0) return true;
-  const auto line = found->second.run(*current_, command.args, form);
+void HostApp::RunWrapperCommand(const CommandLine& command, int form) {
+  const CommandInfo* info = FindCommand(command.name);
+  if (info->kind == CommandKind::Request && !current_->Bound()) {
+    // The wrapper ignores requests until it is initialised, without a word;
+    // a person at the console deserves one.
+    out_.Print(current_->Line("info", command.name + ": nothing sent, the wrapper is not initialised "
+                                                     "(InitWrapper first)"));
+  }
+  const auto line = WrapperRunners().at(command.name)(*current_, command.args, form);
   if (line) out_.Record(*line);
   if (command.name == "InitWrapper" || command.name == "InitWrapperEx")
     AfterInit(*current_, line->Value()["value"].asBool());
-  return true;
+  else if (command.name == "Dispose")
+    current_->SetBound(false);
 }
 
-bool HostApp::RunHostCommand(const CommandLine& command, std::string& error) {
+void HostApp::Help(const Json::Value& args, std::string& error) {
+  std::vector<std::string> lines;
+  if (args.empty()) {
+    lines = HelpLines();
+  } else {
+    const CommandInfo* info = FindCommand(args[0].asString());
+    if (!info) {
+      error = zemtools::Excerpt(args[0].asString()) + " is not a command; help lists them";
+      return;
+    }
+    lines = HelpLines(*info);
+  }
+  for (const std::string& line : lines) {
+    if (options_.interactive) out_.Text(line);
+    else out_.Print(zemtools::JsonLine().Add("help", line));
+  }
+}
+
+bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& error) {
   const std::string& name = command.name;
   const Json::Value& a = command.args;
-  if (name == "Echo") {
-    if (MatchForm(a, {{A::Text}}, error) >= 0) out_.Print(zemtools::JsonLine().Add("step", a[0].asString()));
-    return true;
-  }
-  if (name == "Sleep") {
-    if (MatchForm(a, {{A::Millis}}, error) >= 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(a[0].asUInt64()));
-    return true;
-  }
-  if (name == "Session") {
-    const int form = MatchForm(a, {{A::Text}, {A::Text, A::Bool}}, error);
-    if (form < 0) return true;
+  if (name == "help") {
+    Help(a, error);
+  } else if (name == "Echo") {
+    out_.Print(zemtools::JsonLine().Add("step", a[0].asString()));
+  } else if (name == "Sleep") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(a[0].asUInt64()));
+  } else if (name == "Session") {
     const std::string sessionName = a[0].asString();
     if (sessionName.empty()) {
       error = "a session needs a name";
       return true;
     }
     current_ = SessionNamed(sessionName, form == 0 || a[1].asBool());
-    return true;
-  }
-  if (name == "Wait") {
-    const int form = MatchForm(a, {{A::Text}, {A::Text, A::Millis}}, error);
-    if (form < 0) return true;
+  } else if (name == "Wait") {
     Json::Value pattern(Json::objectValue);
     pattern["event"] = a[0].asString();
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[1].asUInt64()) : kDefaultWait;
     const bool found = out_.Take(pattern, timeout).has_value();
     out_.Print(zemtools::JsonLine().Add("wait", a[0].asString()).Add("found", found));
-    return true;
-  }
-  if (name == "Expect") {
-    const int form = MatchForm(a, {{A::Object}, {A::Object, A::Millis}}, error);
-    if (form < 0) return true;
+  } else if (name == "Expect") {
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[1].asUInt64()) : kDefaultWait;
     if (out_.Take(a[0], timeout))
       out_.Print(zemtools::JsonLine().AddValue("expect", a[0]).Add("ok", true));
     else
-      error = "nothing matched " + zemtools::CompactJson(a[0]) + " within " +
+      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[0]), 200) + " within " +
               std::to_string(timeout.count()) + " ms";
-    return true;
-  }
-  if (name == "Capture") {
-    const int form = MatchForm(a, {{A::Text, A::Object, A::Text, A::Text},
-                                   {A::Text, A::Object, A::Text, A::Text, A::Millis}}, error);
-    if (form < 0) return true;
-    std::regex expression;
-    try {
-      expression = std::regex(a[3].asString(), std::regex::ECMAScript);
-    } catch (const std::regex_error& e) {
-      error = std::string("argument 4 is not a regular expression: ") + e.what();
+  } else if (name == "Capture") {
+    CapturePattern expression;
+    std::string why;
+    if (!expression.Compile(a[3].asString(), why)) {
+      error = "argument 4 (regex) is not a regular expression: " + why;
       return true;
     }
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[4].asUInt64()) : kDefaultWait;
     const auto matched = out_.Take(a[1], timeout);
     if (!matched) {
-      error = "nothing matched " + zemtools::CompactJson(a[1]) + " within " +
+      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[1]), 200) + " within " +
               std::to_string(timeout.count()) + " ms";
       return true;
     }
@@ -392,16 +224,17 @@ bool HostApp::RunHostCommand(const CommandLine& command, std::string& error) {
     const std::string text = field.isString() ? field.asString()
                              : field.isNull() ? std::string()
                                               : zemtools::CompactJson(field);
-    std::smatch groups;
-    if (!std::regex_search(text, groups, expression)) {
-      error = "member \"" + a[2].asString() + "\" of the matched line does not match the expression";
+    const auto value = expression.Find(text);
+    if (!value) {
+      error = "member \"" + zemtools::Excerpt(a[2].asString()) + "\" of the matched line does not match the expression";
       return true;
     }
-    variables_[a[0].asString()] = groups.size() > 1 ? groups[1].str() : groups[0].str();
-    out_.Print(zemtools::JsonLine().Add("captured", a[0].asString()).Add("value", variables_[a[0].asString()]));
-    return true;
+    variables_[a[0].asString()] = *value;
+    out_.Print(zemtools::JsonLine().Add("captured", a[0].asString()).Add("value", *value));
+  } else {
+    return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace zemhost

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/command_line.h"
 #include "host/output_log.h"
@@ -22,7 +23,8 @@ struct HostOptions {
   Server server = Server::Embedded;
   std::string host;  // Remote only
   std::uint16_t port = 0;
-  bool echo = false;  // print each command line before it runs
+  bool echo = false;         // print each command line before it runs
+  bool interactive = false;  // a person at a terminal: help is plain text
 };
 
 class HostApp {
@@ -39,14 +41,18 @@ class HostApp {
   // printed, 1 otherwise.
   int Finish();
 
+  // "embedded demo server on 127.0.0.1:PORT", "127.0.0.1:7878", "none".
+  std::string ServerDescription() const;
+
  private:
   // A session named `name`, created (and connected, unless `connect` is false
   // or there is no server) when it does not exist yet.
   Session* SessionNamed(const std::string& name, bool connect);
   void Run(const CommandLine& command);
-  bool RunHostCommand(const CommandLine& command, std::string& error);
-  bool RunWrapperCommand(const CommandLine& command, std::string& error);
+  bool RunHostCommand(const CommandLine& command, int form, std::string& error);
+  void RunWrapperCommand(const CommandLine& command, int form);
   void AfterInit(Session& session, bool ok);
+  void Help(const Json::Value& args, std::string& error);
 
   HostOptions options_;
   OutputLog& out_;
@@ -54,6 +60,7 @@ class HostApp {
   std::map<std::string, std::unique_ptr<Session>> sessions_;
   Session* current_ = nullptr;
   std::map<std::string, std::string> variables_;
+  bool summarised_ = false;
 };
 
 }  // namespace zemhost

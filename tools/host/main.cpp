@@ -1,6 +1,8 @@
 // zemlogin-host [--server HOST:PORT | --no-server] [--echo] [SCRIPT]
 // Reads commands from SCRIPT, or from standard input, one per line, and prints
-// every event and result as one JSON line.
+// every event and result as one JSON line. At a terminal it greets, prompts,
+// edits lines and keeps a history.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -8,25 +10,75 @@
 #include <iostream>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <langinfo.h>
+#endif
 
 #include "common/socket_io.h"
+#include "host/console.h"
 #include "host/host_app.h"
+#include "zemlogin/zemlogin.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [SCRIPT]\n"
-               "  default: an embedded demo server on an ephemeral 127.0.0.1 port\n");
+const char kUsage[] =
+    "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [SCRIPT]\n"
+    "  Runs LoginWrapper commands from SCRIPT, or from standard input, one per line,\n"
+    "  and prints every event and result as one JSON line.\n"
+    "  --server HOST:PORT  use a login server that is already running\n"
+    "  --no-server         no server: packets are only printed (requests time out)\n"
+    "                      default: an embedded demo server on an ephemeral 127.0.0.1 port\n"
+    "  --echo              print each command line before it runs\n"
+    "  --steps             one readable line per step and check instead of JSON lines,\n"
+    "                      ending with \"N of M checks passed\"\n"
+    "  --verbose           with --steps: also every event, packet and SDK log line\n"
+    "  --color             with --steps: colours\n"
+    "  --version           print the host's and the bridge's version\n"
+    "  -h, --help          print this help\n"
+    "  Type help at the prompt for the commands. Exit status: 0 when no error line\n"
+    "  was printed, 1 otherwise, 2 for a bad command line.\n";
+
+int Bad(const std::string& what) {
+  std::fprintf(stderr, "zemlogin-host: %s\n(zemlogin-host --help shows the options)\n", what.c_str());
   return 2;
+}
+
+std::string BridgeVersion() {
+  std::int32_t major = 0, minor = 0, patch = 0;
+  const char* text = zemlogin_get_version(&major, &minor, &patch);
+  return text ? text : std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
 // The bridge converts host strings through the locale's code set; UTF-8 keeps
 // every character the console can show.
 void UseUtf8Locale() {
+#if defined(_WIN32)
+  ::SetConsoleOutputCP(CP_UTF8);
+#else
   if (std::setlocale(LC_ALL, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
   if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "");
+#endif
+}
+
+void Banner(const zemhost::HostApp& app) {
+  const std::string bridge = zemhost::BridgePath();
+  const std::string sdk = zemhost::SdkPathBeside(bridge);
+  std::printf("zemlogin-host %s, bridge %s\n", ZEMLOGIN_TOOLS_VERSION, BridgeVersion().c_str());
+  std::printf("  bridge: %s\n", bridge.empty() ? "(location unknown)" : bridge.c_str());
+  std::printf("  SDK:    %s%s\n", sdk.empty() ? "(location unknown)" : sdk.c_str(),
+              sdk.empty() ? "" : zemhost::FileExists(sdk) ? " (loaded by InitWrapper)" : " (missing)");
+  std::printf("  server: %s\n", app.ServerDescription().c_str());
+  std::printf("Type help for the commands, help COMMAND for one; %s ends.\n",
+#if defined(_WIN32)
+              "Ctrl-Z Enter"
+#else
+              "Ctrl-D"
+#endif
+  );
+  std::printf("Start with: InitWrapper \"1.0.0\" \"demo-app\" \"demo-key\" false false\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -34,40 +86,66 @@ void UseUtf8Locale() {
 int main(int argc, char** argv) {
   zemhost::HostOptions options;
   const char* script = nullptr;
+  zemhost::Presentation how;
+  bool sawServer = false, sawNoServer = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--server" && i + 1 < argc) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("zemlogin-host %s (bridge %s)\n", ZEMLOGIN_TOOLS_VERSION, BridgeVersion().c_str());
+      return 0;
+    } else if (arg == "--server") {
+      if (i + 1 >= argc) return Bad("--server needs HOST:PORT");
+      sawServer = true;
       options.server = zemhost::HostOptions::Server::Remote;
-      if (!zemtools::SplitHostPort(argv[++i], options.host, options.port)) {
-        std::fprintf(stderr, "zemlogin-host: --server wants HOST:PORT, got '%s'\n", argv[i]);
-        return 2;
-      }
+      if (!zemtools::SplitHostPort(argv[++i], options.host, options.port))
+        return Bad(std::string("--server wants HOST:PORT with a port from 1 to 65535, got '") + argv[i] + "'");
     } else if (arg == "--no-server") {
+      sawNoServer = true;
       options.server = zemhost::HostOptions::Server::None;
     } else if (arg == "--echo") {
       options.echo = true;
-    } else if (arg == "--help" || arg == "-h" || (!arg.empty() && arg[0] == '-') || script) {
-      return Usage();
+    } else if (arg == "--steps") {
+      how.steps = true;
+    } else if (arg == "--verbose") {
+      how.verbose = true;
+    } else if (arg == "--color") {
+      how.color = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Bad("unknown option '" + arg + "'");
+    } else if (script) {
+      return Bad(std::string("one SCRIPT only, got '") + script + "' and '" + arg + "'");
     } else {
       script = argv[i];
     }
   }
+  if (sawServer && sawNoServer) return Bad("--server and --no-server cannot be used together");
+  if ((how.verbose || how.color) && !how.steps) return Bad("--verbose and --color go with --steps");
   UseUtf8Locale();
 
   std::ifstream file;
   if (script) {
-    file.open(script);
+    file.open(script, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "zemlogin-host: cannot open %s\n", script);
+      std::fprintf(stderr, "zemlogin-host: cannot open %s: %s\n", script, std::strerror(errno));
       return 2;
     }
   }
-  std::istream& in = script ? static_cast<std::istream&>(file) : std::cin;
+  options.interactive = !script && zemhost::InteractiveConsole();
 
-  zemhost::OutputLog out;
+  zemhost::OutputLog out(stdout, how);
   zemhost::HostApp app(options, out);
   if (!app.Start()) return app.Finish();
   std::string line;
-  while (std::getline(in, line)) app.RunLine(line);
+  if (options.interactive) {
+    Banner(app);
+    while (zemhost::ReadConsoleLine("zemlogin> ", line)) app.RunLine(line);
+    std::printf("\n");
+  } else {
+    std::istream& in = script ? static_cast<std::istream&>(file) : std::cin;
+    while (std::getline(in, line)) app.RunLine(line);
+  }
   return app.Finish();
 }

@@ -1,6 +1,7 @@
 // Printing, keeping and matching the host's output lines.
 #include "host/output_log.h"
 
+#include "common/json_line.h"
 #include "host/pattern.h"
 
 namespace zemhost {
@@ -11,10 +12,99 @@ void OutputLog::Write(const std::string& text) {
   std::fflush(out_);  // lines must reach a pipe as they happen
 }
 
+std::string OutputLog::Paint(const char* color, const std::string& text) const {
+  if (!how_.color) return text;
+  return std::string("\033[") + color + "m" + text + "\033[0m";
+}
+
+namespace {
+
+// `{"event":"OnLoginSuccess","uid":"10001"}` as `OnLoginSuccess uid=10001`.
+std::string Brief(const Json::Value& pattern) {
+  if (!pattern.isObject()) return zemtools::CompactJson(pattern);
+  std::string out;
+  for (const char* lead : {"event", "result"})
+    if (pattern[lead].isString()) out = pattern[lead].asString();
+  for (const std::string& key : pattern.getMemberNames()) {
+    if (key == "event" || key == "result") continue;
+    const Json::Value& v = pattern[key];
+    out += (out.empty() ? "" : " ") + key + "=" + (v.isString() ? v.asString() : zemtools::CompactJson(v));
+  }
+  return zemtools::Excerpt(out, 160);
+}
+
+}  // namespace
+
+std::string OutputLog::Readable(const Json::Value& line, bool kept) {
+  const bool quiet = kept || line.isMember("info") || line.isMember("command");
+  if (quiet) return how_.verbose ? Paint("2", "      " + zemtools::CompactJson(line)) : "";
+  std::string detail;  // a check's own line, shown with --verbose
+  if (line.isMember("step")) {
+    std::string out = FlushStep();
+    step_ = line["step"].asString();
+    inStep_ = true;
+    return out;
+  }
+  if (line.isMember("expect")) {
+    ++passed_, ++stepPassed_;
+    detail = "ok  " + Brief(line["expect"]);
+  } else if (line.isMember("captured")) {
+    ++passed_, ++stepPassed_;
+    detail = "ok  " + line["captured"].asString() + " = " + line["value"].asString();
+  } else if (line.isMember("wait")) {
+    if (line["found"].asBool()) {
+      ++passed_, ++stepPassed_;
+      detail = "ok  " + line["wait"].asString();
+    } else {
+      ++missed_;
+      stepFailures_.push_back("no " + line["wait"].asString() + " event came");
+    }
+  } else if (line.isMember("help")) {
+    return line["help"].asString();
+  } else if (line.isMember("error")) {
+    stepFailures_.push_back(line["error"].asString());
+  } else {
+    return zemtools::CompactJson(line);
+  }
+  return how_.verbose && !detail.empty() ? Paint("2", "      " + detail) : "";
+}
+
+std::string OutputLog::FlushStep() {
+  if (!inStep_ && stepFailures_.empty()) return "";
+  const std::string name = inStep_ ? step_ : "(before the first step)";
+  std::string out;
+  if (stepFailures_.empty()) {
+    out = Paint("32", "  ok    ") + name;
+    if (stepPassed_ > 0) out += Paint("2", " (" + std::to_string(stepPassed_) + (stepPassed_ == 1 ? " check)" : " checks)"));
+  } else {
+    out = Paint("31;1", "  FAIL  ") + name;
+    for (const std::string& failure : stepFailures_) out += "\n        " + Paint("31", failure);
+  }
+  inStep_ = false;
+  stepPassed_ = 0;
+  stepFailures_.clear();
+  return out;
+}
+
+void OutputLog::Summary() {
+  if (!how_.steps) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  if (const std::string last = FlushStep(); !last.empty()) Write(last);
+  const int total = passed_ + static_cast<int>(errors_) + missed_;
+  const std::string text = std::to_string(passed_) + " of " + std::to_string(total) + " checks passed";
+  Write(Paint(total == passed_ ? "32;1" : "31;1", text));
+}
+
+void OutputLog::Text(const std::string& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  Write(zemtools::SafeUtf8(text));
+}
+
 void OutputLog::Record(const zemtools::JsonLine& line) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    Write(line.Text());
+    if (!how_.steps) Write(line.Text());
+    else if (const std::string text = Readable(line.Value(), true); !text.empty()) Write(text);
     kept_.push_back(Kept{line.Value(), false});
   }
   added_.notify_all();
@@ -22,13 +112,16 @@ void OutputLog::Record(const zemtools::JsonLine& line) {
 
 void OutputLog::Print(const zemtools::JsonLine& line) {
   std::lock_guard<std::mutex> guard(lock_);
-  Write(line.Text());
+  if (!how_.steps) Write(line.Text());
+  else if (const std::string text = Readable(line.Value(), false); !text.empty()) Write(text);
 }
 
 void OutputLog::Error(const std::string& what) {
   std::lock_guard<std::mutex> guard(lock_);
-  Write(zemtools::JsonLine().Add("error", what).Text());
+  const zemtools::JsonLine line = zemtools::JsonLine().Add("error", zemtools::Excerpt(what, 1024));
   ++errors_;
+  if (!how_.steps) Write(line.Text());
+  else if (const std::string text = Readable(line.Value(), false); !text.empty()) Write(text);
 }
 
 std::optional<Json::Value> OutputLog::Take(const Json::Value& pattern, std::chrono::milliseconds timeout) {

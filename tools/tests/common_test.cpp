@@ -1,10 +1,10 @@
-// Tests of the tools' shared helpers: UTF-16/UTF-8, frames, line splitting, SHA-1, JSON lines.
+// Tests of the tools' shared helpers: UTF-16/UTF-8, frames, line splitting, stable ids, JSON lines.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "common/json_line.h"
-#include "common/sha1_hex.h"
+#include "common/stable_id.h"
 #include "common/utf16.h"
 #include "common/wire_frame.h"
 
@@ -40,13 +40,13 @@ TEST(Utf16Test, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDC00') + u"x"), "\xef\xbf\xbdx");
 }
 
-TEST(Sha1HexTest, KnownDigestsAtBlockEdges) {
-  EXPECT_EQ(Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-  EXPECT_EQ(Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
-  EXPECT_EQ(Sha1Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),  // 56 bytes
-            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
-  EXPECT_EQ(Sha1Hex(std::string(64, 'a')), "0098ba824b5c16427bd7a1122a5a442a25ec644d");
-  EXPECT_EQ(Sha1Hex("alice-pass").size(), 40u);
+TEST(StableHexTest, SameTextSameIdDifferentTextDifferentId) {
+  EXPECT_EQ(StableHex("demo-qq-friend", 12), StableHex("demo-qq-friend", 12));
+  EXPECT_NE(StableHex("demo-qq-friend", 12), StableHex("demo-qq-friene", 12));
+  EXPECT_EQ(StableHex("x", 40).size(), 40u);
+  EXPECT_EQ(StableHex("x", 40).substr(0, 16), StableHex("x", 16)) << "longer ids extend shorter ones";
+  EXPECT_NE(StableHex("x", 32).substr(0, 16), StableHex("x", 32).substr(16)) << "each lane differs";
+  EXPECT_EQ(StableHex("", 8), "cbf29ce4") << "FNV-1a of nothing is its offset basis";
 }
 
 TEST(WireFrameTest, EncodeThenDecodeKeepsIdAndData) {
@@ -95,20 +95,88 @@ TEST(LineBufferTest, SplitsAcrossChunksAndDropsCarriageReturns) {
   EXPECT_FALSE(lines.Overflowed());
 }
 
-TEST(LineBufferTest, OverflowsOnlyBeyondTheLimit) {
+TEST(LineBufferTest, AnOversizedLineIsDiscardedButCountedAndTheStreamGoesOn) {
   LineBuffer fits;
   const std::string longest(kMaxFrameBytes, 'x');
   fits.Append(longest.data(), longest.size());
   fits.Append("\n", 1);
   EXPECT_EQ(fits.Next(), longest);
 
-  LineBuffer tooLong;
-  const std::string over(kMaxFrameBytes + 1, 'x');
-  tooLong.Append(over.data(), over.size());
-  EXPECT_FALSE(tooLong.Next());
-  EXPECT_TRUE(tooLong.Overflowed());
-  tooLong.Append("\nok\n", 4);
-  EXPECT_FALSE(tooLong.Next()) << "a stream out of step yields nothing more";
+  LineBuffer lines;
+  const std::string head = R"({"reqId":"42","data":")";
+  const std::string over = head + std::string(kMaxFrameBytes, 'y') + "\"}";
+  for (size_t at = 0; at < over.size(); at += 1000)  // arrives in pieces
+    lines.Append(over.data() + at, std::min<size_t>(1000, over.size() - at));
+  EXPECT_FALSE(lines.NextItem()) << "nothing before its newline";
+  lines.Append("\nok\n", 4);
+  const auto item = lines.NextItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->kind, LineBuffer::Item::Kind::Oversized);
+  EXPECT_EQ(item->length, over.size());
+  EXPECT_EQ(item->text.size(), LineBuffer::kOversizedHeadBytes);
+  EXPECT_EQ(PeekReqId(item->text), 42u);
+  EXPECT_EQ(lines.Next(), "ok") << "the stream is still in step";
+  EXPECT_FALSE(lines.Overflowed());
+}
+
+TEST(LineBufferTest, OverflowsPastTheDiscardLimit) {
+  LineBuffer lines;
+  const std::string chunk(64 * 1024, 'z');
+  for (size_t sent = 0; sent <= LineBuffer::kMaxDiscardBytes; sent += chunk.size())
+    lines.Append(chunk.data(), chunk.size());
+  EXPECT_TRUE(lines.Overflowed());
+  lines.Append("\nok\n", 4);
+  EXPECT_FALSE(lines.Next()) << "a stream out of step yields nothing more";
+}
+
+TEST(WireFrameTest, PeekReqIdReadsOnlyAFrameHead) {
+  struct Row {
+    const char* head;
+    std::optional<std::uint64_t> id;
+  } rows[] = {
+      {R"({"reqId":"7","data":"x)", 7},
+      {R"( { "reqId" : "18446744073709551615")", 18446744073709551615ull},
+      {R"({"reqId":"18446744073709551616")", std::nullopt},
+      {R"({"reqId":7)", std::nullopt},
+      {R"({"data":"x","reqId":"7")", std::nullopt},
+      {R"({"reqId":"7)", std::nullopt},
+      {"xxxx", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.head);
+    EXPECT_EQ(PeekReqId(row.head), row.id);
+  }
+}
+
+TEST(JsonLineTest, InvalidUtf8IsEscapedSoEveryLineStaysJson) {
+  struct Row {
+    std::string in;
+    std::string out;
+  } rows[] = {
+      {"plain \xc3\xa9 \xf0\x9f\x98\x80", "plain \xc3\xa9 \xf0\x9f\x98\x80"},
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"a\x80" "b", "a\\x80b"},
+      {"\xc0\xaf", "\\xc0\\xaf"},            // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},   // encoded surrogate
+      {"\xe4\xb8", "\\xe4\\xb8"},            // cut short
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.out);
+    EXPECT_EQ(SafeUtf8(row.in), row.out);
+    JsonLine line;
+    line.Add("error", row.in);
+    Json::Value parsed;
+    ASSERT_TRUE(ParseStrictJson(line.Text(), parsed)) << line.Text();
+    EXPECT_EQ(parsed["error"].asString(), row.out);
+    EXPECT_EQ(parsed, line.Value()) << "what is matched is what is printed";
+  }
+}
+
+TEST(JsonLineTest, ExcerptKeepsTheStartAndTheLength) {
+  EXPECT_EQ(Excerpt("short", 40), "short");
+  EXPECT_EQ(Excerpt(std::string(10 * 1024 * 1024, 'j'), 8), "jjjjjjjj... (10485760 bytes)");
+  EXPECT_EQ(Excerpt("ab\xc3\xa9", 3), "ab... (4 bytes)") << "never half a character";
 }
 
 TEST(JsonLineTest, KeepsKeyOrderAndMatchesItsValue) {

@@ -2,16 +2,19 @@
 // and its answers follow the documented wire format.
 #include <string>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include "common/json_line.h"
-#include "common/sha1_hex.h"
 #include "common/socket_io.h"
 #include "common/wire_frame.h"
+#include "demo_server/demo_accounts.h"
 #include "demo_server/demo_server.h"
+#include "demo_server/login_service.h"
 
 namespace {
 
@@ -21,17 +24,16 @@ class Client {
   explicit Client(std::uint16_t port) {
     std::string error;
     fd_ = zemtools::ConnectTcp("127.0.0.1", port, error);
-    EXPECT_GE(fd_, 0) << error;
+    EXPECT_NE(fd_, zemtools::kNoSocket) << error;
     // Only a safety net so a broken server fails the test instead of hanging it.
-    timeval tv{30, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    zemtools::SetReceiveTimeout(fd_, 30000);
   }
   ~Client() { Close(); }
   void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    zemtools::CloseSocket(fd_);
+    fd_ = zemtools::kNoSocket;
   }
-  void Write(const std::string& bytes) { zemtools::SendAll(fd_, bytes); }
+  bool Write(const std::string& bytes) { return zemtools::SendAll(fd_, bytes); }
   void Send(std::uint64_t id, const Json::Value& packet) {
     Write(zemtools::EncodeFrame(id, zemtools::CompactJson(packet)));
   }
@@ -45,9 +47,10 @@ class Client {
         return frame;
       }
       char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n <= 0) return std::nullopt;
-      lines_.Append(chunk, static_cast<size_t>(n));
+      std::size_t n = 0;
+      last_ = zemtools::Receive(fd_, chunk, sizeof chunk, n);
+      if (last_ != zemtools::ReceiveStatus::Data) return std::nullopt;
+      lines_.Append(chunk, n);
     }
   }
   Json::Value ReadPacket(std::uint64_t* id = nullptr) {
@@ -62,16 +65,23 @@ class Client {
     return v;
   }
 
+  // How the last read ended: Closed for an orderly end, Failed for a reset.
+  zemtools::ReceiveStatus last_ = zemtools::ReceiveStatus::Data;
+
  private:
-  int fd_ = -1;
+  zemtools::SocketHandle fd_ = zemtools::kNoSocket;
   zemtools::LineBuffer lines_;
 };
 
+// The digest the bridge would send for the demo account `user`'s password, or
+// a wrong one for anyone else.
 Json::Value Login(const char* user, const char* password) {
   Json::Value p(Json::objectValue);
   p["cmd"] = "login";
   p["user"] = user;
-  p["pwd"] = zemtools::Sha1Hex(password);
+  p["pwd"] = "0000000000000000000000000000000000000000";
+  for (const zemdemo::DemoAccount& a : zemdemo::DemoAccounts())
+    if (std::string(a.user) == user && std::string(a.password) == password) p["pwd"] = a.pwdDigest;
   return p;
 }
 
@@ -141,16 +151,102 @@ TEST_F(ServerFixture, BadPacketsInsideGoodFramesAreAnsweredWithTheirRequestId) {
   }
 }
 
-TEST_F(ServerFixture, OversizedLineIsRefusedAndClosesOnlyThatConnection) {
+TEST_F(ServerFixture, OversizedRequestGetsAnErrorFrameWithItsIdAndTheConnectionGoesOn) {
+  Client client(server.Port());
+  Json::Value big = Login("alice", "alice-pass");
+  big["user"] = std::string(100 * 1024, 'u');  // a 100 KB user name
+  ASSERT_TRUE(client.Write(zemtools::EncodeFrame(5, zemtools::CompactJson(big))));
+  std::uint64_t id = 0;
+  const Json::Value refused = client.ReadPacket(&id);
+  EXPECT_EQ(id, 5u) << "the request is failed, not the connection";
+  EXPECT_EQ(refused["errcode"], "413");
+  client.Send(6, Login("alice", "alice-pass"));
+  EXPECT_EQ(client.ReadPacket(&id)["errcode"], "0");
+  EXPECT_EQ(id, 6u);
+}
+
+TEST_F(ServerFixture, EndlessLineIsAnsweredThenTheConnectionIsReset) {
   Client bystander(server.Port());
   Client flooder(server.Port());
-  flooder.Write(std::string(zemtools::kMaxFrameBytes + 100, 'x'));
+  // Past what the server discards of one line: it answers, then resets, so
+  // nothing the peer sends later is read or buffered.
+  ASSERT_TRUE(flooder.Write(std::string(zemtools::LineBuffer::kMaxDiscardBytes + 100 * 1024, 'x')));
   const Json::Value reply = flooder.ReadPacket();
   EXPECT_EQ(reply["description"], "line too long");
-  EXPECT_FALSE(flooder.Read()) << "the connection is closed after the error";
+  EXPECT_FALSE(flooder.Read());
+  EXPECT_EQ(flooder.last_, zemtools::ReceiveStatus::Failed) << "a reset, not an orderly end";
 
   bystander.Send(1, Login("bob", "bob-pass"));
   EXPECT_EQ(bystander.ReadPacket()["errcode"], "0");
+}
+
+// Waits (within a generous bound) until `done` holds.
+template <typename F>
+bool Eventually(F done) {
+  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+TEST_F(ServerFixture, AFinishedConnectionIsReapedWithoutWaitingForTheNextAccept) {
+  {
+    Client a(server.Port()), b(server.Port());
+    a.Send(1, Login("alice", "alice-pass"));
+    EXPECT_EQ(a.ReadPacket()["errcode"], "0");
+    b.Send(1, Login("bob", "bob-pass"));
+    EXPECT_EQ(b.ReadPacket()["errcode"], "0");
+    EXPECT_EQ(server.ConnectionCount(), 2u);
+  }
+  EXPECT_TRUE(Eventually([&] { return server.ConnectionCount() == 0; }));
+}
+
+TEST(DemoServerLimitsTest, IdleClientsAreClosedSoTheyCannotLockOthersOut) {
+  zemdemo::ServerLimits limits;
+  limits.maxConnections = 4;
+  limits.idleMilliseconds = 200;
+  zemdemo::DemoServer server({}, limits);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  std::vector<std::unique_ptr<Client>> idle;
+  for (size_t i = 0; i < limits.maxConnections; ++i) idle.push_back(std::make_unique<Client>(server.Port()));
+  ASSERT_TRUE(Eventually([&] { return server.ConnectionCount() == limits.maxConnections; }));
+  Client late(server.Port());
+  EXPECT_EQ(late.ReadPacket()["description"], "too many connections");
+  for (auto& client : idle) {
+    EXPECT_EQ(client->ReadPacket()["errcode"], "408") << "told why";
+    EXPECT_FALSE(client->Read()) << "then closed";
+  }
+  Client next(server.Port());
+  next.Send(1, Login("alice", "alice-pass"));
+  EXPECT_EQ(next.ReadPacket()["errcode"], "0");
+}
+
+TEST(LoginServiceTest, AnonymousFloodNeverFillsTheAccountTable) {
+  zemdemo::LoginService service;
+  const std::string anonymous = R"({"cmd":"anonymous"})";
+  Json::Value first, last;
+  for (int i = 0; i < 12000; ++i) {
+    const Json::Value reply = service.Handle(1 + i % 3, anonymous).reply;
+    ASSERT_EQ(reply["errcode"], "0") << "anonymous request " << i;
+    if (i == 0) first = reply;
+    last = reply;
+  }
+  EXPECT_LE(service.AccountCount(), 3u + 1000u) << "the guest pool is bounded";
+  // Registration, a password login and a fresh anonymous login still work.
+  const Json::Value reply =
+      service.Handle(9, R"({"cmd":"sms_code","purpose":"register","mobile":"13911112222"})").reply;
+  ASSERT_EQ(reply["errcode"], "0");
+  const std::string code = reply["demo"].asString();
+  const Json::Value registered = service.Handle(9, R"({"cmd":"register","mobile":"13911112222","sms_code":")" + code +
+                                                       R"(","pwd":"e32bd4da70c88e0faa434e00806b31d44821eb72"})").reply;
+  EXPECT_EQ(registered["errcode"], "0");
+  EXPECT_EQ(service.Handle(9, zemtools::CompactJson(Login("alice", "alice-pass"))).reply["errcode"], "0");
+  EXPECT_EQ(service.Handle(10, anonymous).reply["errcode"], "0");
+  // The credential of a retired guest account no longer signs in.
+  Json::Value credit(Json::objectValue);
+  credit["cmd"] = "credit_login";
+  credit["uid"] = first["uid"];
+  credit["credit"] = first["credit"];
+  EXPECT_EQ(service.Handle(11, zemtools::CompactJson(credit)).reply["errcode"], "7");
 }
 
 TEST_F(ServerFixture, AbruptCloseMidFrameLeavesTheServerServing) {

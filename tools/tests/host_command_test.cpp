@@ -1,12 +1,16 @@
-// Tests of the host's command language: line parsing, argument forms and patterns.
+// Tests of the host's command language: line parsing, argument forms, help,
+// Capture's expressions and patterns.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "host/arguments.h"
-#include "host/command_line.h"
-#include "host/pattern.h"
 #include "common/json_line.h"
+#include "host/arguments.h"
+#include "host/capture_pattern.h"
+#include "host/command_line.h"
+#include "host/command_table.h"
+#include "host/json_literal.h"
+#include "host/pattern.h"
 
 namespace {
 
@@ -53,26 +57,34 @@ TEST(CommandLineTest, SubstitutesCapturedVariablesEscaped) {
   EXPECT_EQ(c.args[1].asInt(), 42);
 }
 
-TEST(CommandLineTest, MalformedLinesSayWhatWasWrong) {
+TEST(CommandLineTest, MalformedLinesSayWhatAndWhereInOurOwnWords) {
   struct Row {
     const char* line;
     const char* error;
   } rows[] = {
-      {"\"quoted\" 1", "not a command name"},
-      {"Send{ 1", "not a command name"},
-      {"Cmd \"unterminated", "Cmd: unterminated string in argument 1"},
-      {"Cmd {\"a\":1", "Cmd: unbalanced brackets in argument 1"},
-      {"Cmd alice", "Cmd: argument 1 is not a JSON literal"},
-      {"Cmd 1 'single'", "Cmd: argument 2 is not a JSON literal"},
-      {"Cmd 01", "Cmd: argument 1 is not a JSON literal"},
-      {"Cmd NaN", "Cmd: argument 1 is not a JSON literal"},
-      {"Cmd \"bad \\x escape\"", "Cmd: argument 1 is not a JSON literal"},
-      {"Cmd {\"a\":1,\"a\":2}", "Cmd: argument 1 is not a JSON literal"},
-      {"Cmd , 1", "Cmd: empty argument before ','"},
-      {"Cmd 1,, 2", "Cmd: empty argument before ','"},
-      {"Cmd 1,", "Cmd: empty argument after ','"},
-      {"Cmd \"${missing}\"", "Cmd: unknown variable ${missing}"},
-      {"Cmd \"${open\"", "Cmd: unterminated ${"},
+      {"\"quoted\" 1", "the line must start with a command name"},
+      {"Send{ 1", "the line must start with a command name"},
+      {"Cmd \"unterminated", "Cmd: argument 1 (column 5): the string is not closed with a double quote"},
+      {"Cmd {\"a\":1", "Cmd: argument 1 (column 5): a bracket is not closed"},
+      {"Cmd alice", "Cmd: argument 1 (column 5) is not a JSON value: alice is not a JSON value (a string needs double quotes)"},
+      {"Cmd 1 'single'", "Cmd: argument 2 (column 7) is not a JSON value: 'single' is not a JSON value"},
+      {"Cmd 01", "Cmd: argument 1 (column 5) is not a JSON value: a number may not start with 0"},
+      {"Cmd -x", "Cmd: argument 1 (column 5, at column 6) is not a JSON value: a digit must follow '-'"},
+      {"Cmd 1.", "Cmd: argument 1 (column 5, at column 7) is not a JSON value: a digit must follow the decimal point"},
+      {"Cmd NaN", "Cmd: argument 1 (column 5) is not a JSON value: NaN is not a JSON value"},
+      {"Cmd \"bad \\x escape\"", "Cmd: argument 1 (column 5, at column 10) is not a JSON value: \\x is not an escape JSON knows"},
+      {"Cmd \"\\u12\"", "Cmd: argument 1 (column 5, at column 6) is not a JSON value: \\u must be followed by four hex digits"},
+      {"Cmd \"tab\there\"", "Cmd: argument 1 (column 5, at column 9) is not a JSON value: a control character in a string (write it as \\u0009)"},
+      {"Cmd {\"a\":1,}", "Cmd: argument 1 (column 5, at column 12) is not a JSON value: expected a member name in double quotes, found '}'"},
+      {"Cmd {\"a\" 1}", "Cmd: argument 1 (column 5, at column 10) is not a JSON value: expected ':' after the member name"},
+      {"Cmd [1 2]", "Cmd: argument 1 (column 5, at column 8) is not a JSON value: expected ',' or ']', found '2'"},
+      {"Cmd [1,]", "Cmd: argument 1 (column 5, at column 8) is not a JSON value: ']' cannot start a JSON value"},
+      {"Cmd {\"a\":1,\"a\":2}", "Cmd: argument 1 (column 5) is not a JSON value: an object has the same member name twice"},
+      {"Cmd , 1", "Cmd: an argument is missing before the ',' at column 5"},
+      {"Cmd 1,, 2", "Cmd: an argument is missing before the ',' at column 7"},
+      {"Cmd 1,", "Cmd: an argument is missing after the last ','"},
+      {"Cmd \"${missing}\"", "Cmd: no variable ${missing}"},
+      {"Cmd \"${open\"", "Cmd: ${ at column 6 is not closed with }"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -80,12 +92,42 @@ TEST(CommandLineTest, MalformedLinesSayWhatWasWrong) {
     std::string error;
     EXPECT_EQ(ParseCommandLine(row.line, {}, c, error), LineKind::Error);
     EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
+    EXPECT_LT(error.size(), 200u) << "JsonCpp's own text never leaks in";
   }
 }
 
-TEST(ArgumentsTest, FormsCheckCountAndKind) {
-  const std::vector<Form> login = {{Arg::HostText, Arg::HostText},
-                                   {Arg::HostText, Arg::HostText, Arg::HostText, Arg::HostText}};
+TEST(CommandLineTest, HugeArgumentsNeitherCrashNorEchoWhole) {
+  // A bare word this long took std::regex's recursion down with a stack overflow.
+  struct Row {
+    std::string line;
+    LineKind kind;
+  } rows[] = {
+      {"Cmd " + std::string(40000, 'w'), LineKind::Error},
+      {"Cmd " + std::string(40000, '1'), LineKind::Error},  // beyond any number type
+      {"Cmd " + std::string(1 << 20, 'a'), LineKind::Error},
+      {"Cmd \"" + std::string(1 << 20, 's') + "\"", LineKind::Command},
+      {"Cmd " + std::string(100000, '['), LineKind::Error},
+      {"Cmd " + std::string(3 * kMaxLiteralDepth, '[') + std::string(3 * kMaxLiteralDepth, ']'), LineKind::Error},
+      {std::string(10 << 20, 'N'), LineKind::Command},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line.substr(0, 12));
+    CommandLine c;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine(row.line, {}, c, error), row.kind) << error;
+    EXPECT_LT(error.size(), 300u);
+  }
+  CommandLine c;
+  std::string error;
+  ParseCommandLine("Cmd " + std::string(1 << 20, 'a'), {}, c, error);
+  EXPECT_NE(error.find("... (1048576 bytes)"), std::string::npos) << error;
+}
+
+TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
+  const std::vector<Form> login = {{{Arg::HostText, "user"}, {Arg::HostText, "pwd"}},
+                                   {{Arg::HostText, "user"}, {Arg::HostText, "pwd"},
+                                    {Arg::HostText, "userAction"}, {Arg::HostText, "extJson"}}};
+  const std::vector<Form> mobile = {{{Arg::HostText, "mobile"}, {Arg::HostText, "smsCode"}, {Arg::HostText, "authCode"}}};
   struct Row {
     const char* args;
     std::vector<Form> forms;
@@ -94,27 +136,94 @@ TEST(ArgumentsTest, FormsCheckCountAndKind) {
   } rows[] = {
       {R"(["a", null])", login, 0, ""},
       {R"(["a","b","c","d"])", login, 1, ""},
-      {R"(["a","b","c"])", login, -1, "expects 2 or 4 arguments, got 3"},
-      {R"(["a", 5])", login, -1, "argument 2 must be a string or null"},
-      {R"([-1])", {{Arg::UInt64}}, -1, "argument 1 must be an integer from 0 to 18446744073709551615"},
-      {R"([1.5])", {{Arg::UInt64}}, -1, "argument 1 must be an integer"},
-      {R"([2147483648])", {{Arg::Int32}}, -1, "argument 1 must be an integer in the int32 range"},
-      {R"([-2147483648])", {{Arg::Int32}}, 0, ""},
-      {R"([1])", {{Arg::Bool}}, -1, "argument 1 must be true or false"},
-      {R"([null])", {{Arg::Text}}, -1, "argument 1 must be a string"},
-      {R"([[]])", {{Arg::Object}}, -1, "argument 1 must be a JSON object"},
-      {R"([86400001])", {{Arg::Millis}}, -1, "argument 1 must be a number of milliseconds"},
-      {R"([1])", {{}}, -1, "expects 0 arguments, got 1"},
-      {R"([])", {{Arg::Text}}, -1, "expects 1 argument, got 0"},
+      {R"(["a","b","c"])", login, -1, "Cmd user pwd [userAction extJson]: got 3 arguments"},
+      {R"(["1"])", mobile, -1, "Cmd mobile smsCode authCode: got 1 argument"},
+      {R"(["a", 5])", login, -1, "argument 2 (pwd) must be a string or null, got 5"},
+      {R"([-1])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1"},
+      {R"([1.5])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"([2147483648])", {{{Arg::Int32, "n"}}}, -1, "argument 1 (n) must be an integer in the int32 range"},
+      {R"([-2147483648])", {{{Arg::Int32, "n"}}}, 0, ""},
+      {R"([1])", {{{Arg::Bool, "on"}}}, -1, "argument 1 (on) must be true or false, got 1"},
+      {R"([null])", {{{Arg::Text, "t"}}}, -1, "argument 1 (t) must be a string, got null"},
+      {R"([[]])", {{{Arg::Object, "p"}}}, -1, "argument 1 (p) must be a JSON object, got []"},
+      {R"([86400001])", {{{Arg::Millis, "ms"}}}, -1, "argument 1 (ms) must be a number of milliseconds"},
+      {R"([1])", {{}}, -1, "Cmd takes no arguments: got 1 argument"},
+      {R"([])", {{{Arg::Text, "t"}}}, -1, "Cmd t: got 0 arguments"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args);
     std::string error;
-    EXPECT_EQ(MatchForm(ParseJson(row.args), row.forms, error), row.form);
+    EXPECT_EQ(MatchForm("Cmd", ParseJson(row.args), row.forms, error), row.form);
     if (row.form < 0) {
       EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
     }
   }
+  std::string error;
+  MatchForm("Cmd", ParseJson(("[\"" + std::string(5000, 'v') + "\", 1]").c_str()), {{{Arg::Bool, "a"}, {Arg::Bool, "b"}}}, error);
+  EXPECT_LT(error.size(), 120u) << "a long value is cut: " << error;
+}
+
+TEST(ArgumentsTest, UsageNestsFormsThatExtendEachOther) {
+  EXPECT_EQ(Usage({{{Arg::Text, "name"}}, {{Arg::Text, "name"}, {Arg::Millis, "ms"}}}), "name [ms]");
+  EXPECT_EQ(Usage({{}, {{Arg::Text, "command"}}}), "[command]");
+  EXPECT_EQ(Usage({{{Arg::Text, "a"}}, {{Arg::Bool, "b"}}}), "a | b");
+  EXPECT_EQ(Usage({{}}), "");
+}
+
+TEST(HelpTest, EveryCommandIsListedWithItsArgumentNamesAndExplained) {
+  const std::vector<std::string> all = HelpLines();
+  for (const CommandInfo& c : Commands()) {
+    SCOPED_TRACE(c.name);
+    const std::string usage = Usage(c.forms);
+    bool listed = false;
+    for (std::string line : all) {
+      // "  NAME<blanks>USAGE", blanks squeezed.
+      std::string squeezed;
+      for (char ch : line)
+        if (!(ch == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += ch;
+      listed |= squeezed == " " + std::string(c.name) + (usage.empty() ? "" : " " + usage);
+    }
+    EXPECT_TRUE(listed);
+    const std::vector<std::string> one = HelpLines(c);
+    ASSERT_GE(one.size(), 3u);
+    EXPECT_EQ(one.front(), std::string(c.name) + (usage.empty() ? "" : " " + usage));
+    EXPECT_EQ(one.back().rfind("  example: " + std::string(c.name), 0), 0u) << one.back();
+    // The example itself parses and fits one of the command's forms (help
+    // takes a bare name, as a person types it).
+    if (std::string(c.name) == "help") continue;
+    CommandLine line;
+    std::string error;
+    ASSERT_EQ(ParseCommandLine(c.example, {{"webtoken", "t"}, {"oncetoken", "o"}}, line, error), LineKind::Command)
+        << error;
+    EXPECT_GE(MatchForm(c.name, line.args, c.forms, error), 0) << error;
+  }
+}
+
+TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {
+  struct Row {
+    const char* pattern;
+    std::string text;
+    std::optional<std::string> found;
+  } rows[] = {
+      {"([0-9]{6})$", "demo SMS code for 138****0002: 123456", "123456"},
+      {"^([0-9a-f]{32})$", std::string(32, 'a'), std::string(32, 'a')},
+      {"[0-9]+", "uid 20001 signed in", "20001"},
+      {"^x", "no", std::nullopt},
+      // Exponential for a backtracking engine (20 s at 30 characters).
+      {"(a+)+$", std::string(5000, 'a') + "b", std::nullopt},
+      {"(x+x+)+y", std::string(5000, 'x'), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    CapturePattern p;
+    std::string error;
+    ASSERT_TRUE(p.Compile(row.pattern, error)) << error;
+    EXPECT_EQ(p.Find(row.text), row.found);
+  }
+  CapturePattern bad;
+  std::string error;
+  EXPECT_FALSE(bad.Compile("(", error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(PatternTest, GlobsMatchWholeTexts) {

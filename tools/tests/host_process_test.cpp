@@ -19,7 +19,7 @@ struct HostRun {
 };
 
 // Runs the host without a server on `script`, collecting its output lines.
-HostRun RunHost(const std::string& script) {
+HostRun RunHost(const std::string& script, const std::string& options = "--no-server") {
   // One file per test: CTest runs the tests of this binary in parallel.
   const std::string path = ::testing::TempDir() + "host_process_test_" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".zl";
@@ -27,7 +27,7 @@ HostRun RunHost(const std::string& script) {
     std::ofstream out(path, std::ios::binary);
     out << script;
   }
-  const std::string command = std::string("'") + ZEMLOGIN_HOST_PATH + "' --no-server '" + path + "' 2>/dev/null";
+  const std::string command = std::string("'") + ZEMLOGIN_HOST_PATH + "' " + options + " '" + path + "' 2>/dev/null";
   HostRun run;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) {
@@ -83,15 +83,15 @@ TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
   EXPECT_EQ(Members(run, "step"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   const std::vector<std::string> errors = Members(run, "error");
   const std::vector<std::string> expected = {
-      "NoSuchCommand: unknown command",
-      "SendLoginRequest: expects 2 or 4 arguments, got 1",
-      "GetAppCommonData: argument 1 must be an integer from 0 to 18446744073709551615",
-      "InitWrapper: expects 5 arguments, got 4",
-      "SendLoginRequest: argument 1 is not a JSON literal",
-      "Wait: argument 2 must be a number of milliseconds",
-      "Capture: argument 4 is not a regular expression",
-      "not a command name",
-      "GetWebToken: expects 0 arguments, got 1",
+      "NoSuchCommand: unknown command; help lists them",
+      "SendLoginRequest user pwd [userAction extJson]: got 1 argument",
+      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1",
+      "InitWrapper version appid appkey isHome isTestEnv: got 4 arguments",
+      "SendLoginRequest: argument 1 (column 18) is not a JSON value: alice is not a JSON value",
+      "Wait: argument 2 (ms) must be a number of milliseconds",
+      "Capture: argument 4 (regex) is not a regular expression",
+      "the line must start with a command name",
+      "GetWebToken takes no arguments: got 1 argument",
   };
   ASSERT_EQ(errors.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -141,6 +141,52 @@ TEST(HostProcessTest, AFailedInitialisationIsExplainedInOneLine) {
     EXPECT_EQ(v["code"].asInt(), 0);
     EXPECT_EQ(v.toStyledString().find("demo-key"), std::string::npos) << "no secret in it";
   }
+}
+
+TEST(HostProcessTest, HostileInputIsCutAndEscapedSoEveryLineStaysJson) {
+  const std::string junk(10 << 20, 'J');
+  const HostRun run = RunHost(junk + "\n" + "SendLoginRequest \"\xff\xfe\" 7\n" +
+                              "Cmd\xc3 1\n" + "SendLoginRequest " + std::string(40000, '9') + "\n" + "Echo " + std::string(40000, 'w') + "\n");
+  // RunHost has already checked that every line parses as JSON.
+  const std::vector<std::string> errors = Members(run, "error");
+  ASSERT_EQ(errors.size(), 5u);
+  EXPECT_EQ(errors[0], "JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ... (10485760 bytes): unknown command; help lists them");
+  EXPECT_EQ(errors[1], "SendLoginRequest: argument 2 (pwd) must be a string or null, got 7");
+  EXPECT_NE(errors[2].find("\\xc3"), std::string::npos) << errors[2];
+  EXPECT_EQ(errors[3], "SendLoginRequest: argument 1 (column 18) is not a JSON value: the number is out of range");
+  // A bare word this long crashed the host (std::regex recursion).
+  EXPECT_EQ(errors[4], "Echo: argument 1 (column 6) is not a JSON value: " + std::string(40, 'w') +
+                           "... (40000 bytes) is not a JSON value (a string needs double quotes)");
+}
+
+TEST(HostProcessTest, RequestsOnAnUnboundWrapperSayWhyNothingHappens) {
+  const HostRun run = RunHost(
+      "SendLoginRequest \"alice\" \"alice-pass\"\n"
+      "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
+      "SendAnonymousRequest\n"
+      "Dispose\n"
+      "Logout\n");
+  EXPECT_EQ(Members(run, "info"),
+            (std::vector<std::string>{
+                "SendLoginRequest: nothing sent, the wrapper is not initialised (InitWrapper first)",
+                "Logout: nothing sent, the wrapper is not initialised (InitWrapper first)"}));
+  EXPECT_EQ(run.status, 0) << "a notice, not an error";
+}
+
+TEST(HostProcessTest, AnOversizedRequestFailsAtOnceAndTheConnectionStays) {
+  // Against the embedded server: a 100 KB user name is refused by the host
+  // before sending, and the SDK turns that into a failed login.
+  const HostRun run = RunHost(
+      "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
+      "SendLoginRequest \"" + std::string(100 * 1024, 'u') + "\" \"x\"\n"
+      "Expect {\"event\":\"OnLoginFailed\",\"lErrorCode\":413} 2000\n"
+      "SendLoginRequest \"alice\" \"alice-pass\"\n"
+      "Expect {\"event\":\"OnLoginSuccess\",\"uid\":\"10001\"}\n",
+      "");
+  EXPECT_EQ(run.status, 0) << (Members(run, "error").empty() ? "" : Members(run, "error")[0]);
+  bool told = false;
+  for (const std::string& info : Members(run, "info")) told |= info.find("over the server's limit") != std::string::npos;
+  EXPECT_TRUE(told);
 }
 
 TEST(HostProcessTest, AnUnmetExpectationFailsTheRun) {

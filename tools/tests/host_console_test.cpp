@@ -1,0 +1,305 @@
+// The host as a person meets it: its options and exit codes, the banner, prompt,
+// help and line editing at a terminal (a pseudo-terminal here), the steps view
+// the demo prints, and a connection that comes back after the server restarts.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/socket_io.h"
+
+namespace {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs `program args...` with `input` on standard input; collects both outputs.
+Outcome RunProgram(const std::vector<std::string>& argv, const std::string& input = "") {
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0), ::dup2(out[1], 1), ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(in[0]), ::close(out[1]), ::close(err[1]);
+  std::thread writer([&] {
+    ::signal(SIGPIPE, SIG_IGN);
+    (void)!::write(in[1], input.data(), input.size());
+    ::close(in[1]);
+  });
+  Outcome run;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && ::poll(fds, 2, 60000) > 0) {
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;
+      char chunk[4096];
+      const ssize_t n = ::read(p.fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        ::close(p.fd);
+        p.fd = -1;
+        --open;
+        continue;
+      }
+      (p.fd == out[0] ? run.out : run.err).append(chunk, static_cast<size_t>(n));
+    }
+  }
+  writer.join();
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+const std::string kHost = ZEMLOGIN_HOST_PATH;
+
+TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // expected in standard output ("" : nothing at all)
+    const char* err;  // expected in standard error ("" : nothing at all)
+  } rows[] = {
+      {{"--help"}, 0, "usage: zemlogin-host", ""},
+      {{"-h"}, 0, "--no-server", ""},
+      {{"--version"}, 0, "zemlogin-host 1.0.0 (bridge 1.0.0)", ""},
+      {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+      {{"--server"}, 2, "", "--server needs HOST:PORT"},
+      {{"--server", "localhost"}, 2, "", "--server wants HOST:PORT with a port from 1 to 65535, got 'localhost'"},
+      {{"--server", "h:0"}, 2, "", "got 'h:0'"},
+      {{"--no-server", "--server", "127.0.0.1:9"}, 2, "", "--server and --no-server cannot be used together"},
+      {{"--verbose", "--no-server"}, 2, "", "--verbose and --color go with --steps"},
+      {{"a.zl", "b.zl"}, 2, "", "one SCRIPT only, got 'a.zl' and 'b.zl'"},
+      {{"/nonexistent/tour.zl"}, 2, "", "cannot open /nonexistent/tour.zl: No such file or directory"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> argv = {kHost};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    SCOPED_TRACE(row.args[0]);
+    const Outcome run = RunProgram(argv);
+    EXPECT_EQ(run.status, row.status);
+    if (*row.out) EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
+    else EXPECT_EQ(run.out, "");
+    if (*row.err) EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    else EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(HostStepsTest, TheTourReadsAsOneLinePerStepAndEndsWithItsCount) {
+  const std::string tour = ZEMLOGIN_TOUR_PATH;
+  std::ifstream file(tour);
+  int checks = 0, steps = 0;
+  for (std::string line; std::getline(file, line);) {
+    checks += line.rfind("Expect ", 0) == 0 || line.rfind("Capture ", 0) == 0;
+    steps += line.rfind("Echo ", 0) == 0;
+  }
+  const Outcome run = RunProgram({kHost, "--steps", tour});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string summary = std::to_string(checks) + " of " + std::to_string(checks) + " checks passed\n";
+  ASSERT_GE(run.out.size(), summary.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - summary.size()), summary);
+  int lines = 0;
+  for (char c : run.out) lines += c == '\n';
+  EXPECT_EQ(lines, steps + 1) << "one line per step and the count:\n" << run.out;
+  EXPECT_EQ(run.out.find("OnSDKLogMsg"), std::string::npos);
+  EXPECT_EQ(run.out.find('{'), std::string::npos) << "no JSON in the readable view";
+  EXPECT_EQ(run.out.find("\033["), std::string::npos) << "colours only when asked";
+}
+
+TEST(HostStepsTest, AFailedCheckIsShownUnderItsStepAndCounted) {
+  const Outcome run = RunProgram({kHost, "--steps", "--no-server"},
+                             "Echo \"signs in\"\nExpect {\"event\":\"OnLoginSuccess\"} 0\n"
+                             "Echo \"fine\"\nEcho \"x\"\nNoSuch\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "  FAIL  signs in\n"
+            "        Expect: nothing matched {\"event\":\"OnLoginSuccess\"} within 0 ms\n"
+            "  ok    fine\n"
+            "  FAIL  x\n"
+            "        NoSuch: unknown command; help lists them\n"
+            "0 of 2 checks passed\n");
+}
+
+// A host on a pseudo-terminal: what a person at a console sees.
+class Terminal {
+ public:
+  explicit Terminal(const std::vector<std::string>& argv) {
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::setenv("TERM", "dumb", 1);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~Terminal() {
+    if (master_ >= 0) ::close(master_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+  // Reads until `text` has appeared (true) or the terminal goes quiet for long.
+  bool WaitFor(const std::string& text) {
+    while (seen_.find(text, from_) == std::string::npos) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 20000) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      seen_.append(chunk, static_cast<size_t>(n));
+    }
+    from_ = seen_.find(text, from_) + text.size();
+    return true;
+  }
+  int Exit() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Seen() const { return seen_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string seen_;
+  std::size_t from_ = 0;
+};
+
+TEST(HostTerminalTest, BannerPromptHelpAndHistory) {
+  Terminal t({kHost, "--no-server"});
+  ASSERT_TRUE(t.WaitFor("zemlogin-host 1.0.0, bridge 1.0.0")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("libquonzem.so (loaded by InitWrapper)")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("server: none")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("help\n");
+  ASSERT_TRUE(t.WaitFor("  SendMobileLoginReq       mobile smsCode authCode")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("help Capture\n");
+  ASSERT_TRUE(t.WaitFor("Capture name pattern member regex [ms]")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("  regex: a string")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("  example: Capture ")) << t.Seen();
+  t.Type("Echo \"again\"\n");
+  ASSERT_TRUE(t.WaitFor("{\"step\":\"again\"}")) << t.Seen();
+  t.Type("\033[A\n");  // Up: the last line, run once more
+  ASSERT_TRUE(t.WaitFor("{\"step\":\"again\"}")) << t.Seen();
+  EXPECT_EQ(t.Seen().find("^[[A"), std::string::npos);
+  EXPECT_EQ(t.Seen().find("unknown command"), std::string::npos) << t.Seen();
+  t.Type("\004");  // Ctrl-D
+  EXPECT_EQ(t.Exit(), 0);
+}
+
+// The demo server as its own process, on a port of the test's choosing.
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::uint16_t port) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string p = std::to_string(port);
+      ::execl(ZEMLOGIN_SERVER_PATH, ZEMLOGIN_SERVER_PATH, "--port", p.c_str(), "--quiet", nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 500; ++i) {  // until it listens
+      std::string error;
+      const auto s = zemtools::ConnectTcp("127.0.0.1", port, error);
+      if (s != zemtools::kNoSocket) {
+        zemtools::CloseSocket(s);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the server did not start";
+  }
+  ~ServerProcess() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::uint16_t FreePort() {
+  std::uint16_t port = 0;
+  std::string error;
+  const auto s = zemtools::ListenLoopback(0, 1, port, error);
+  zemtools::CloseSocket(s);
+  return port;
+}
+
+TEST(HostReconnectTest, TheHostReconnectsWhenTheServerRestartsAndTellsTheSdk) {
+  const std::uint16_t port = FreePort();
+  auto server = std::make_unique<ServerProcess>(port);
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);  // the server processes must not hold them
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(port);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0), ::dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    ::execl(kHost.c_str(), kHost.c_str(), "--server", address.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(in[0]), ::close(out[1]);
+  std::string seen;
+  std::size_t from = 0;
+  auto waitFor = [&](const std::string& text) {
+    while (seen.find(text, from) == std::string::npos) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 20000) <= 0) return false;
+      char chunk[4096];
+      const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+      if (n <= 0) return false;
+      seen.append(chunk, static_cast<size_t>(n));
+    }
+    from = seen.find(text, from) + text.size();
+    return true;
+  };
+  auto type = [&](const std::string& line) { (void)!::write(in[1], line.data(), line.size()); };
+
+  type("InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\nSendLoginRequest \"alice\" \"alice-pass\"\n");
+  ASSERT_TRUE(waitFor("\"event\":\"OnLoginSuccess\"")) << seen;
+  server->Stop();
+  ASSERT_TRUE(waitFor("{\"info\":\"the server closed the connection; reconnecting\"}")) << seen;
+  ASSERT_TRUE(waitFor("{\"event\":\"OnEventWSSeted\",\"bConnected\":false}")) << seen;
+  server = std::make_unique<ServerProcess>(port);  // the same port again
+  ASSERT_TRUE(waitFor("{\"info\":\"reconnected to " + address + "\"}")) << seen;
+  ASSERT_TRUE(waitFor("{\"event\":\"OnEventWSSeted\",\"bConnected\":true}")) << seen;
+  type("SendLoginRequest \"bob\" \"bob-pass\"\n");
+  ASSERT_TRUE(waitFor("\"uid\":\"10002\"}")) << "requests reach the new server: " << seen;
+  ::close(in[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
+}  // namespace
