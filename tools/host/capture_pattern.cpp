@@ -73,6 +73,14 @@ std::optional<std::string> CapturePattern::Find(const std::string& text) const {
 
 #endif
 
+bool CapturePattern::LinearTime() {
+#if defined(ZEMLOGIN_HOST_HAVE_RE2)
+  return true;
+#else
+  return false;
+#endif
+}
+
 CapturePattern::CapturePattern() = default;
 CapturePattern::~CapturePattern() = default;
 

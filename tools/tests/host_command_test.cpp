@@ -209,9 +209,6 @@ TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {
       {"^([0-9a-f]{32})$", std::string(32, 'a'), std::string(32, 'a')},
       {"[0-9]+", "uid 20001 signed in", "20001"},
       {"^x", "no", std::nullopt},
-      // Exponential for a backtracking engine (20 s at 30 characters).
-      {"(a+)+$", std::string(5000, 'a') + "b", std::nullopt},
-      {"(x+x+)+y", std::string(5000, 'x'), std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pattern);
@@ -224,6 +221,19 @@ TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {
   std::string error;
   EXPECT_FALSE(bad.Compile("(", error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(CapturePatternTest, BacktrackingPatternsTakeLinearTime) {
+  if (!CapturePattern::LinearTime()) GTEST_SKIP() << "this build has no RE2: Capture falls back to std::regex";
+  // Exponential for a backtracking engine: 20 s at 30 characters.
+  for (const auto& [pattern, text] : {std::pair<const char*, std::string>{"(a+)+$", std::string(5000, 'a') + "b"},
+                                      {"(x+x+)+y", std::string(5000, 'x')}}) {
+    SCOPED_TRACE(pattern);
+    CapturePattern p;
+    std::string error;
+    ASSERT_TRUE(p.Compile(pattern, error)) << error;
+    EXPECT_FALSE(p.Find(text));
+  }
 }
 
 TEST(PatternTest, GlobsMatchWholeTexts) {

@@ -203,12 +203,17 @@ TEST(HostTerminalTest, BannerPromptHelpAndHistory) {
   ASSERT_TRUE(t.WaitFor("Capture name pattern member regex [ms]")) << t.Seen();
   ASSERT_TRUE(t.WaitFor("  regex: a string")) << t.Seen();
   ASSERT_TRUE(t.WaitFor("  example: Capture ")) << t.Seen();
+  // Keys go in only at a prompt: typed ahead, the terminal would take them
+  // before the line editor does.
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
   t.Type("Echo \"again\"\n");
   ASSERT_TRUE(t.WaitFor("{\"step\":\"again\"}")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
   t.Type("\033[A\n");  // Up: the last line, run once more
   ASSERT_TRUE(t.WaitFor("{\"step\":\"again\"}")) << t.Seen();
   EXPECT_EQ(t.Seen().find("^[[A"), std::string::npos);
   EXPECT_EQ(t.Seen().find("unknown command"), std::string::npos) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
   t.Type("\004");  // Ctrl-D
   EXPECT_EQ(t.Exit(), 0);
 }
