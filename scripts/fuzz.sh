@@ -3,7 +3,8 @@
 # regression input, then fuzzing from the seed corpus for a bounded time.
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     (default: all, 60 s each)
 #   scripts/fuzz.sh --long [TARGET|all] [SECONDS]
-# Targets: converter notification text_conversion sha1 host_calls. Targets run
+# Targets: converter notification text_conversion sha1 host_calls tools_command_line
+# tools_frame. Targets run
 # side by side, as many at once as there are cores. --long is the run before a
 # release: one target after another, each on every core (one worker per core,
 # sharing the target's corpus) until it has made 10 million executions
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${ZEMLOGIN_FUZZ_BUILD:-$root/build-fuzz}  # ZEMLOGIN_FUZZ_BUILD: another build folder
-targets_all=(converter notification text_conversion sha1 host_calls)
+targets_all=(converter notification text_conversion sha1 host_calls tools_command_line tools_frame)
 long=0
 if [ "${1:-}" = --long ]; then
   long=1
@@ -62,12 +63,14 @@ seeds_of() {
     text_conversion) echo "fuzz/corpus/text_conversion" ;;
     sha1) echo "fuzz/corpus/sha1" ;;
     host_calls) echo "fuzz/corpus/host_calls" ;;
+    tools_command_line) echo "fuzz/corpus/tools_command_line" ;;
+    tools_frame) echo "fuzz/corpus/tools_frame" ;;
   esac
 }
 max_len_of() {
   case "$1" in
     converter|notification) echo 65536 ;;
-    host_calls) echo 16384 ;;
+    host_calls|tools_frame) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
