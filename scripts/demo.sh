@@ -25,7 +25,12 @@ echo "== installing what the build needs (if anything is missing)"
 
 echo "== configuring and building in $build"
 cmake -S "$root" -B "$build" -DZEMLOGIN_BUILD_TOOLS=ON "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zemlogin-host zemlogin-demo-server >/dev/null
+log="$build/demo-build.log"
+if ! cmake --build "$build" -j"$(nproc)" --target zemlogin-host zemlogin-demo-server >"$log" 2>&1; then
+  grep -E 'error|Error' "$log" | head -n 40 >&2
+  echo "demo: the build failed (full log: $log)" >&2
+  exit 1
+fi
 
 args=()
 case "$mode" in
