@@ -8,8 +8,9 @@ namespace zemtools {
 
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
-// Malformed sequences (bad lead or continuation bytes, overlong forms, encoded
-// surrogates, values above U+10FFFF, truncated ends) each become one U+FFFD.
+// Each maximal ill-formed subsequence (a bad lead or continuation byte, an
+// overlong form, an encoded surrogate, a value above U+10FFFF, a cut end) becomes
+// one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
 }  // namespace zemtools

@@ -18,6 +18,8 @@ TEST(Utf16Test, RoundTripsEveryPlane) {
   EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text)), text);
 }
 
+// Each maximal ill-formed subsequence is one U+FFFD, as the bridge's own
+// helpers (and Windows) decode: a byte that can start no sequence stands alone.
 TEST(Utf16Test, MalformedInputBecomesReplacementCharacters) {
   struct Row {
     const char* name;
@@ -26,9 +28,9 @@ TEST(Utf16Test, MalformedInputBecomesReplacementCharacters) {
   } rows[] = {
       {"lone continuation", "a\x80" "b", u"a\uFFFDb"},
       {"truncated sequence at end", "a\xe4\xb8", u"a\uFFFD"},
-      {"overlong slash", "\xc0\xaf", u"\uFFFD"},
-      {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD"},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"},
+      {"overlong slash", "\xc0\xaf", u"\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"invalid lead byte", "\xff", u"\uFFFD"},
       {"embedded NUL kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };
