@@ -26,12 +26,16 @@ class RecordingSink final : public ILoginProxyCallBack {
   void RefreshTokenCallback(std::uint64_t, const char*, std::uint32_t) override {}
   void CallbackLog(const char* data, std::uint32_t) override { Push(logs_, data); }
 
-  // The notification number `index`, parsed; waits for it without a time limit
-  // of its own (the test runner bounds the run).
+  // The notification number `index`, parsed. A notification that never comes
+  // fails the test after a bound far beyond any real delay, instead of holding
+  // the run until the runner's own time-out.
   Json::Value Note(size_t index) {
     std::unique_lock<std::mutex> g(lock_);
-    changed_.wait(g, [&] { return notes_.size() > index; });
     Json::Value v;
+    if (!changed_.wait_for(g, kNoteBound, [&] { return notes_.size() > index; })) {
+      ADD_FAILURE() << "notification " << index << " never arrived";
+      return v;
+    }
     EXPECT_TRUE(zemtools::ParseStrictJson(notes_[index], v)) << notes_[index];
     return v;
   }
@@ -64,6 +68,7 @@ class RecordingSink final : public ILoginProxyCallBack {
     }
     changed_.notify_all();
   }
+  static constexpr std::chrono::seconds kNoteBound{20};
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<std::string> notes_;
