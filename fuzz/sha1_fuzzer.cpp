@@ -1,5 +1,6 @@
-// libFuzzer target: SHA1 against OpenSSL's SHA-1 as the reference, on the bytes
-// before the input's first zero byte, with fresh and reused objects.
+// libFuzzer target: SHA1 against a reference SHA-1 (OpenSSL's; on Windows the
+// system's own, through BCrypt), on the bytes before the input's first zero
+// byte, with fresh and reused objects.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,7 +8,13 @@
 #include <cstring>
 #include <string>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <bcrypt.h>
+#else
 #include <openssl/evp.h>
+#endif
 
 #include "support/sha1.h"
 
@@ -19,11 +26,29 @@ namespace {
 }
 
 std::string Reference(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
+  unsigned char digest[64];
+  unsigned int length = 20;
+#if defined(_WIN32)
+  static BCRYPT_ALG_HANDLE algorithm = [] {
+    BCRYPT_ALG_HANDLE handle = nullptr;
+    if (BCryptOpenAlgorithmProvider(&handle, BCRYPT_SHA1_ALGORITHM, nullptr, 0) != 0) {
+      Finding("BCrypt has no SHA-1");
+    }
+    return handle;
+  }();
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  if (BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) != 0 ||
+      BCryptHashData(hash, reinterpret_cast<PUCHAR>(const_cast<char*>(text.data())),
+                     static_cast<ULONG>(text.size()), 0) != 0 ||
+      BCryptFinishHash(hash, digest, length, 0) != 0) {
+    Finding("BCrypt could not digest");
+  }
+  BCryptDestroyHash(hash);
+#else
   if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20) {
     Finding("OpenSSL could not digest");
   }
+#endif
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < length; ++i) {

@@ -9,9 +9,14 @@
 #include <optional>
 #include <string>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include "support/text_conversion.h"
 
@@ -24,6 +29,11 @@ using ZemLogin::HostString;
   std::abort();
 }
 
+#if defined(_WIN32)
+// The active ANSI code page, as the bridge's Windows conversions use it.
+bool LocaleIsUtf8() { return GetACP() == CP_UTF8; }
+bool LocaleIsGbk() { return GetACP() == 936; }
+#else
 // Whether the environment's codeset is UTF-8, read the way the bridge reads it.
 bool LocaleIsUtf8() {
   static const bool utf8 = [] {
@@ -51,7 +61,10 @@ const std::string& Codeset() {
   return name;
 }
 bool LocaleIsGbk() { return Codeset() == "GBK"; }
+#endif
 
+#if !defined(_WIN32)
+// iconv is the reference for GBK here; on Windows the code page itself is.
 // Windows' code page 936 beyond iconv's GBK: the user-defined areas and the byte FF.
 bool IsCp936Addition(char16_t c) { return (c >= 0xE000 && c <= 0xE864) || c == 0xF8F5; }
 
@@ -101,6 +114,8 @@ void CheckGbk(const std::u16string& beforeNul, const std::string& ansi) {
     Finding("GBK text did not come back unchanged from its bytes");
   }
 }
+
+#endif
 
 bool IsAscii(const std::string& text) {
   for (unsigned char c : text) {
@@ -204,7 +219,9 @@ void FromUnits(const std::uint8_t* data, std::size_t size) {
 
   CheckHost(ZemLogin::AnsiToHost(ansi.c_str()));
   CheckNarrow(ZemLogin::UTF8_To_string(ansi));
+#if !defined(_WIN32)
   if (LocaleIsGbk()) CheckGbk(beforeNul, ansi);
+#endif
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 // A record's (or a nested object's) fields are a table, one entry per field in
 // the order the fields are read:
 //
-//   #define ZEMAUTH_EXAMPLE_FIELDS(X)                  \
-//     X(std::int32_t, errcode, "errcode", NumberFromText)   \
+//   #define ZEMAUTH_EXAMPLE_FIELDS(X) (each line but the last ends with a backslash)
+//     X(std::int32_t, errcode, "errcode", NumberFromText)
 //     X(std::string, context, "context", Text)
 //
 // X(type, field name, payload member, reading rule). ZEMAUTH_FIELDS(Self, table)
