@@ -15,10 +15,6 @@ class CapturePattern {
   CapturePattern(const CapturePattern&) = delete;
   CapturePattern& operator=(const CapturePattern&) = delete;
 
-  // Whether searches take time linear in the text whatever the pattern (RE2);
-  // false only in a build without RE2.
-  static bool LinearTime();
-
   // False, with `error`, when `pattern` is not an expression the engine takes.
   bool Compile(const std::string& pattern, std::string& error);
   // The first group of the leftmost match in `text` (the whole match when the

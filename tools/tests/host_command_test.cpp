@@ -224,7 +224,6 @@ TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {
 }
 
 TEST(CapturePatternTest, BacktrackingPatternsTakeLinearTime) {
-  if (!CapturePattern::LinearTime()) GTEST_SKIP() << "this build has no RE2: Capture falls back to std::regex";
   // Exponential for a backtracking engine: 20 s at 30 characters.
   for (const auto& [pattern, text] : {std::pair<const char*, std::string>{"(a+)+$", std::string(5000, 'a') + "b"},
                                       {"(x+x+)+y", std::string(5000, 'x')}}) {
