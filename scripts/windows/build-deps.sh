@@ -115,11 +115,12 @@ toolchain_text=$(cat "$toolchain" "$root/cmake/toolchains/MinGW-common.cmake")
 # dependency NAME LABEL SOURCE_VERSION: builds NAME (build_NAME and its NAME_*
 # helpers) unless its stamp is current.
 dependency() {
-  local name=$1 label=$2 version=$3 fingerprint stamp="$prefix/.zemlogin-deps-$1" start
+  local name=$1 label=$2 version=$3 fingerprint stamp="$prefix/.zemlogin-deps-$1" start helpers
+  mapfile -t helpers < <(compgen -A function "${name}_" || true)
   fingerprint=$(
     {
       echo "$version"; echo "$compiler"; echo "$toolchain_text"
-      declare -p common; declare -f step "build_$name" $(compgen -A function "${name}_")
+      declare -p common; declare -f step "build_$name" "${helpers[@]}"
     } | sha256sum | cut -d' ' -f1
   )
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$fingerprint" ]; then
