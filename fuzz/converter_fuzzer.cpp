@@ -1,68 +1,96 @@
-// libFuzzer target: the notification converter on arbitrary bytes. Every record
-// it returns is read whole and destroyed as its kind; ConversionError is a normal
-// outcome, any other exception or a crash is a finding.
+// libFuzzer target: the notification converter on arbitrary bytes, against a
+// second reading of the same text (notification_oracle.h). For every input:
+//   - the converter returns a record exactly when the text parses and names a
+//     command of the command table, and the record is of that command's kind;
+//   - it throws ConversionError exactly when the oracle's reader finds a member
+//     the reading rules reject, naming that command and the first such member;
+//   - every field of the record (nested objects and lists included) equals the
+//     oracle's value, a missing payload giving what the kind's MissingPayload says;
+//   - the record keeps its text, its version and its root as parsed, and a
+//     copy made as its kind keeps its command code.
+// Any other exception, a crash or a disagreement is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include <json/value.h>
 
+#include "notification_oracle.h"
 #include "zemauth/auth_event_converter.h"
-#include "zemauth/notification_parser.h"
 
 namespace {
 
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "converter_fuzzer: %s\n", what);
+[[noreturn]] void Finding(const std::string& what) {
+  std::fprintf(stderr, "converter_fuzzer: %s\n", what.c_str());
   std::abort();
 }
 
-// Copying a record as its kind reads every field it has.
 template <class Kind>
-bool ReadAsKind(const zemauth::AuthBaseEvent& record) {
-  const Kind* kind = zemauth::as<Kind>(record);
-  if (kind == nullptr) return false;
-  const Kind copy(*kind);
+void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
+  const std::string kind = std::to_string(Kind::kCode);
+  oracle::Reading reading;
+  const Kind expected = oracle::ExpectRecord<Kind>(envelope, reading);
+
+  zemauth::AuthEventPtr record;
+  try {
+    record = zemauth::AuthEventConverter::toAuthEvent(text);
+  } catch (const zemauth::ConversionError& error) {
+    if (!reading.rejected) {
+      Finding("command " + kind + ": member \"" + error.member() + "\" rejected, which the rules accept");
+    }
+    if (error.command() != Kind::kCode) {
+      Finding("command " + kind + ": the conversion error names command " + std::to_string(error.command()));
+    }
+    if (error.member() != reading.member) {
+      Finding("command " + kind + ": the conversion error names member \"" + error.member() + "\" instead of \"" +
+              reading.member + "\"");
+    }
+    return;
+  }
+  if (reading.rejected) Finding("command " + kind + ": member \"" + reading.member + "\" accepted, which the rules reject");
+  if (!record) Finding("command " + kind + ": no record");
+  const Kind* actual = zemauth::as<Kind>(*record);
+  if (actual == nullptr) Finding("command " + kind + ": a record of another kind");
+  if (actual->op_cmd != Kind::kCode) Finding("command " + kind + ": the record's op_cmd differs");
+  if (actual->json_ver != envelope.version) Finding("command " + kind + ": json_ver " + std::to_string(actual->json_ver));
+  if (actual->jsonText != text) Finding("the record does not hold the text it was given");
+  // Its root exactly as parsed: reading adds no members.
+  if (!(actual->getParentJsonObject() == envelope.root)) Finding("the record's root differs from the parsed text");
+  std::string where;
+  if (!oracle::SameFields(*actual, expected, where)) Finding("command " + kind + ": field " + where + " differs");
+  // Copying a record as its kind keeps every field and its code.
+  const Kind copy(*actual);
   if (copy.op_cmd != Kind::kCode) Finding("a copy changed the command code");
-  return true;
-}
-
-void ReadWhole(const zemauth::AuthBaseEvent& record) {
-  bool known = false;
-#define ZEMLOGIN_READ_KIND(code, payloadKey, Kind) known = known || ReadAsKind<zemauth::Kind>(record);
-  ZEMAUTH_COMMAND_TABLE(ZEMLOGIN_READ_KIND)
-#undef ZEMLOGIN_READ_KIND
-  if (!known) Finding("a record whose op_cmd is outside the command table");
-}
-
-bool InTable(int command) {
-#define ZEMLOGIN_IS_CODE(code, payloadKey, Kind) if (command == (code)) return true;
-  ZEMAUTH_COMMAND_TABLE(ZEMLOGIN_IS_CODE)
-#undef ZEMLOGIN_IS_CODE
-  return false;
+  if (!oracle::SameFields(copy, expected, where)) Finding("command " + kind + ": a copy's field " + where + " differs");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  zemauth::AuthEventPtr record;
-  try {
-    record = zemauth::AuthEventConverter::toAuthEvent(text);
-  } catch (const zemauth::ConversionError& error) {
-    if (!InTable(error.command())) Finding("a conversion error without its command code");
-    if (error.member().empty()) Finding("a conversion error naming no member");
+  const oracle::Envelope envelope = oracle::ReadEnvelope(text);
+
+  bool known = false;
+#define ZEMLOGIN_CHECK_KIND(code, payloadKey, Kind)      \
+  if (!known && envelope.command == (code)) {            \
+    known = true;                                        \
+    CheckRecord<zemauth::Kind>(text, envelope);          \
+  }
+  ZEMAUTH_COMMAND_TABLE(ZEMLOGIN_CHECK_KIND)
+#undef ZEMLOGIN_CHECK_KIND
+
+  if (!known) {
+    zemauth::AuthEventPtr record;
+    try {
+      record = zemauth::AuthEventConverter::toAuthEvent(text);
+    } catch (const zemauth::ConversionError& error) {
+      Finding("a conversion error (member \"" + error.member() + "\") for a text naming no known command");
+    }
+    if (record) Finding("a record of command " + std::to_string(record->opCmd()) + " from a text naming none");
     return 0;
   }
-  if (!record) return 0;
-  ReadWhole(*record);
-  if (record->jsonText != text) Finding("the record does not hold the text it was given");
-  // Reading never adds members to the root: it still equals a fresh parse.
-  Json::Value fresh;
-  if (!zemauth::parseNotification(text, fresh)) Finding("a record from text that does not parse");
-  if (!(record->getParentJsonObject() == fresh)) Finding("reading the record changed its root");
+
   return 0;
 }
