@@ -59,12 +59,18 @@ export LSAN_OPTIONS=suppressions=$root/tests/support/lsan_suppressions.txt
 
 seeds_of() {
   case "$1" in
-    converter|notification) echo "fuzz/corpus/notifications fuzz/corpus/json-test-suite" ;;
+    converter|notification) echo "fuzz/corpus/notifications fuzz/corpus/notification_oracle fuzz/corpus/json-test-suite" ;;
     text_conversion) echo "fuzz/corpus/text_conversion" ;;
     sha1) echo "fuzz/corpus/sha1" ;;
     host_calls) echo "fuzz/corpus/host_calls" ;;
     tools_command_line) echo "fuzz/corpus/tools_command_line" ;;
     tools_frame) echo "fuzz/corpus/tools_frame" ;;
+  esac
+}
+# A libFuzzer dictionary of the target's member names, where it has one.
+dict_of() {
+  case "$1" in
+    converter|notification) echo "-dict=fuzz/notifications.dict" ;;
   esac
 }
 max_len_of() {
@@ -104,7 +110,7 @@ run_target() {
 
   # One run per locale, sharing the time, for the conversions; one run otherwise.
   local runs=("C.UTF-8")
-  case "$name" in text_conversion|host_calls) runs=("C.UTF-8" "zh_CN.GBK") ;; esac
+  case "$name" in text_conversion|host_calls|notification) runs=("C.UTF-8" "zh_CN.GBK") ;; esac
   local share=$((seconds / ${#runs[@]}))
   [ "$share" -lt 1 ] && share=1
   # A long run: one worker per core, each making its part of the executions.
@@ -119,7 +125,7 @@ run_target() {
       # shellcheck disable=SC2046  # seed folders split on purpose
       LOCPATH=$locales LC_ALL=$locale "$binary" -max_total_time="$share" -print_final_stats=1 "${limit[@]}" \
         -max_len="$(max_len_of "$name")" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$artifacts" "$work" $(seeds_of "$name") >"$log.$locale.$worker" 2>&1 &
+        -artifact_prefix="$artifacts" $(dict_of "$name") "$work" $(seeds_of "$name") >"$log.$locale.$worker" 2>&1 &
     done
     wait_all || status="finding"
     for ((worker = 0; worker < workers; worker++)); do
