@@ -5,7 +5,8 @@
 //   - it throws ConversionError exactly when the oracle's reader finds a member
 //     the reading rules reject, naming that command and the first such member;
 //   - every field of the record (nested objects and lists included) equals the
-//     oracle's value, a missing payload giving what the kind's MissingPayload says;
+//     oracle's value, a missing payload giving what the kind's MissingPayload says,
+//     and an SMS result's strategies have data type 0 whatever its table says;
 //   - the record keeps its text, its version and its root as parsed, and a
 //     copy made as its kind keeps its command code.
 // Any other exception, a crash or a disagreement is a finding.
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <json/value.h>
 
@@ -49,8 +51,8 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
     }
     return;
   }
-  if (reading.rejected) Finding("command " + kind + ": member \"" + reading.member + "\" accepted, which the rules reject");
   if (!record) Finding("command " + kind + ": no record");
+  if (reading.rejected) Finding("command " + kind + ": member \"" + reading.member + "\" accepted, which the rules reject");
   const Kind* actual = zemauth::as<Kind>(*record);
   if (actual == nullptr) Finding("command " + kind + ": a record of another kind");
   if (actual->op_cmd != Kind::kCode) Finding("command " + kind + ": the record's op_cmd differs");
@@ -60,6 +62,12 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
   if (!(actual->getParentJsonObject() == envelope.root)) Finding("the record's root differs from the parsed text");
   std::string where;
   if (!oracle::SameFields(*actual, expected, where)) Finding("command " + kind + ": field " + where + " differs");
+  // The SMS results' strategies leave their data type unread, whatever the table's rule says.
+  if constexpr (std::is_same_v<Kind, zemauth::SendSmsEvent>) {
+    for (const zemauth::NextVerify& strategy : actual->next_verify) {
+      if (strategy.data_type != 0) Finding("an SMS result's strategy has a data type");
+    }
+  }
   // Copying a record as its kind keeps every field and its code.
   const Kind copy(*actual);
   if (copy.op_cmd != Kind::kCode) Finding("a copy changed the command code");

@@ -157,6 +157,8 @@ def oracle_seeds():
     yield note(1, {"uiaction": "2", "next_verify": [dict(strategy, box_high="300")]})
     yield note(1, {"uiaction": "2", "next_verify": [dict(strategy, box_high=2147483648)]})
     yield note(1, {"uiaction": "2", "next_verify": [dict(strategy, box_length=-2147483648.0)]})
+    for edge in (2147483647.0, 2147483647.5, -2147483648.5, -2147483649, 2147483647, -0.9, 1e300):
+        yield note(1, {"uiaction": "2", "next_verify": [dict(strategy, box_high=edge)]})
     yield note(1, {"uiaction": "2", "next_verify": [7, None, strategy]})
     yield note(1, {"uiaction": "0", "3rd": [1], "uid": "42"})
     yield note(1, {"uiaction": "0", "3rd": {"3rd_uid": 5}})

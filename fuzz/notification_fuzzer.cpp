@@ -125,7 +125,7 @@ struct Event {
 };
 
 std::string Describe(const std::vector<Event>& events) {
-  if (events.empty()) return "nothing";
+  if (events.empty()) return "nothing ";
   std::string out;
   for (const Event& event : events) {
     out += event.name + "(";
