@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
   // U+4E2D in the active ANSI codeset: E4 B8 AD when it is UTF-8.
-  const std::string probe = ZemLogin::platform::Utf16ToAnsi(u"\u4e2d", ZemLogin::platform::BestFit::kForbidden);
+  const std::string probe =
+      ZemLogin::platform::Utf16ToAnsi(u"\u4e2d", ZemLogin::platform::BestFit::kForbidden);
   if (probe != "\xE4\xB8\xAD") {
     std::fprintf(stderr,
                  "zemlogin_bench: the locale's codeset is not UTF-8; run with LC_ALL=C.UTF-8\n");

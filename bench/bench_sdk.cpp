@@ -93,7 +93,9 @@ class DoNothingSdk final : public ILoginProxy {
   bool QUON_CALL LoginH5Data(const char*, const char*) override { return true; }
   std::int32_t QUON_CALL GetOnceLoginToken(char*, std::int32_t) override { return 0; }
   ZEMLOGIN_BENCH_RESERVED(58)
-  const char* QUON_CALL GetWebTokenUrl(const char*, const char*, const char*) override { return ""; }
+  const char* QUON_CALL GetWebTokenUrl(const char*, const char*, const char*) override {
+    return "";
+  }
 };
 
 #undef ZEMLOGIN_BENCH_RESERVED

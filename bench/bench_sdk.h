@@ -13,10 +13,10 @@ namespace zemlogin_bench {
 // What the do-nothing SDK last received on the two slots the benchmarks drive.
 struct SdkReceived {
   std::uint64_t requestId = 0;
-  const char* packet = nullptr;       // ServerSendToLoginSdk
-  const char* user = nullptr;         // SendLoginRequest
+  const char* packet = nullptr;  // ServerSendToLoginSdk
+  const char* user = nullptr;    // SendLoginRequest
   const char* passwordDigest = nullptr;
-  std::uint64_t loginRequests = 0;    // SendLoginRequest calls so far
+  std::uint64_t loginRequests = 0;  // SendLoginRequest calls so far
 };
 
 // The stand-in ModuleSystem that hands the do-nothing SDK's factory to whoever

@@ -172,11 +172,10 @@ struct LoginSubscriber {
   }
 };
 
-std::int32_t ZEMLOGIN_CALL CountLoginSuccess(void* user, const zemlogin_char16* type,
-                                             std::size_t, std::int32_t action,
-                                             const zemlogin_char16* vqid, std::size_t,
-                                             const zemlogin_char16* passport, std::size_t,
-                                             const zemlogin_char16* uid, std::size_t) {
+std::int32_t ZEMLOGIN_CALL CountLoginSuccess(void* user, const zemlogin_char16* type, std::size_t,
+                                             std::int32_t action, const zemlogin_char16* vqid,
+                                             std::size_t, const zemlogin_char16* passport,
+                                             std::size_t, const zemlogin_char16* uid, std::size_t) {
   benchmark::DoNotOptimize(type);
   benchmark::DoNotOptimize(action);
   benchmark::DoNotOptimize(vqid);
@@ -191,8 +190,8 @@ std::int32_t ZEMLOGIN_CALL CopyLoginSuccess(void* user, const zemlogin_char16* t
                                             std::size_t typeLength, std::int32_t action,
                                             const zemlogin_char16* vqid, std::size_t vqidLength,
                                             const zemlogin_char16* passport,
-                                            std::size_t passportLength,
-                                            const zemlogin_char16* uid, std::size_t uidLength) {
+                                            std::size_t passportLength, const zemlogin_char16* uid,
+                                            std::size_t uidLength) {
   const HostString t = ZemLogin::detail::In(type, typeLength);
   const HostString v = ZemLogin::detail::In(vqid, vqidLength);
   const HostString p = ZemLogin::detail::In(passport, passportLength);
@@ -240,7 +239,9 @@ class DispatchWaist {
 // The direct side: WrapperCore with the same subscriber on its own event.
 class DispatchDirect {
  public:
-  DispatchDirect() : core_(DoNothingModules()) { core_.OnLoginSuccess += LoginSubscriber{&delivered_}; }
+  DispatchDirect() : core_(DoNothingModules()) {
+    core_.OnLoginSuccess += LoginSubscriber{&delivered_};
+  }
   void Send(const std::string& text, std::uint32_t length) {
     core_.LoginSdkSendToApp(text.c_str(), length);
   }
@@ -506,8 +507,8 @@ const bool registered = [] {
                                Request::kEntryCopies);
   benchmark::RegisterBenchmark(("pair/" + request).c_str(), SendLoginRequestPair,
                                Request::kThroughC);
-  benchmark::RegisterBenchmark(("pair/" + request + "/entry_copies").c_str(),
-                               SendLoginRequestPair, Request::kEntryCopies);
+  benchmark::RegisterBenchmark(("pair/" + request + "/entry_copies").c_str(), SendLoginRequestPair,
+                               Request::kEntryCopies);
   return true;
 }();
 

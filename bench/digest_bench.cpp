@@ -188,12 +188,12 @@ void ShaGoPair(benchmark::State& state, std::size_t size, OpenSslForm form) {
 
 void RegisterDigest(const std::string& name, std::size_t size) {
   benchmark::RegisterBenchmark(("sha1/" + name + "/sha_go").c_str(), ShaGo, size);
-  benchmark::RegisterBenchmark(("sha1/" + name + "/floor_openssl_oneshot").c_str(),
-                               OpenSslOneShot, size);
+  benchmark::RegisterBenchmark(("sha1/" + name + "/floor_openssl_oneshot").c_str(), OpenSslOneShot,
+                               size);
   benchmark::RegisterBenchmark(("sha1/" + name + "/floor_evp_prefetched").c_str(),
                                OpenSslPrefetchedEvp, size);
-  benchmark::RegisterBenchmark(("pair/sha1/" + name + "/openssl_oneshot").c_str(), ShaGoPair,
-                               size, OpenSslForm::kOneShot);
+  benchmark::RegisterBenchmark(("pair/sha1/" + name + "/openssl_oneshot").c_str(), ShaGoPair, size,
+                               OpenSslForm::kOneShot);
   benchmark::RegisterBenchmark(("pair/sha1/" + name + "/evp_prefetched").c_str(), ShaGoPair, size,
                                OpenSslForm::kPrefetchedEvp);
 }

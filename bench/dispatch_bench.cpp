@@ -19,26 +19,26 @@ using ZemLogin::HostString;
 using Subscribe = void (*)(ZemLogin::WrapperCore&, std::uint64_t& delivered);
 
 void SubscribeLoginSuccess(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
-  wrapper.OnLoginSuccess += [&delivered](const HostString& loginType, std::int32_t action,
-                                         const HostString& vqid, const HostString& passport,
-                                         const HostString& uid) {
-    benchmark::DoNotOptimize(loginType->data());
-    benchmark::DoNotOptimize(action);
-    benchmark::DoNotOptimize(vqid->data());
-    benchmark::DoNotOptimize(passport->data());
-    benchmark::DoNotOptimize(uid->data());
-    ++delivered;
-  };
+  wrapper.OnLoginSuccess +=
+      [&delivered](const HostString& loginType, std::int32_t action, const HostString& vqid,
+                   const HostString& passport, const HostString& uid) {
+        benchmark::DoNotOptimize(loginType->data());
+        benchmark::DoNotOptimize(action);
+        benchmark::DoNotOptimize(vqid->data());
+        benchmark::DoNotOptimize(passport->data());
+        benchmark::DoNotOptimize(uid->data());
+        ++delivered;
+      };
 }
 
 void SubscribeKickOff(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
-  wrapper.OnKickOff += [&delivered](const HostString& uid, std::int32_t type,
-                                    const HostString& tipText) {
-    benchmark::DoNotOptimize(uid->data());
-    benchmark::DoNotOptimize(type);
-    benchmark::DoNotOptimize(tipText->data());
-    ++delivered;
-  };
+  wrapper.OnKickOff +=
+      [&delivered](const HostString& uid, std::int32_t type, const HostString& tipText) {
+        benchmark::DoNotOptimize(uid->data());
+        benchmark::DoNotOptimize(type);
+        benchmark::DoNotOptimize(tipText->data());
+        ++delivered;
+      };
 }
 
 void SubscribeSmsFailed(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
@@ -71,8 +71,7 @@ void DispatchPair(benchmark::State& state, const std::string& text, Subscribe su
   const auto length = static_cast<std::uint32_t>(text.size());
   std::uint64_t parsed = 0;
   MeasurePair(
-      state, 1, [&] { sink.SendToApp(text.c_str(), length); },
-      [&] { parsed += ParseOnly(text); });
+      state, 1, [&] { sink.SendToApp(text.c_str(), length); }, [&] { parsed += ParseOnly(text); });
   CheckDelivered(state, delivered);
   CheckDelivered(state, parsed);
 }

@@ -62,7 +62,8 @@ std::string SmsFailureText() {
 }
 
 std::string AsciiPacket(std::size_t size) {
-  static const char kText[] = "{\"cmd\":\"relay\",\"seq\":42,\"body\":\"The quick brown fox jumps over the lazy dog\"}";
+  static const char kText[] =
+      "{\"cmd\":\"relay\",\"seq\":42,\"body\":\"The quick brown fox jumps over the lazy dog\"}";
   std::string packet;
   while (packet.size() < size) packet += kText;
   packet.resize(size);

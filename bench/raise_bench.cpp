@@ -61,8 +61,8 @@ void RaiseEvent(benchmark::State& state) {
 void PlainVector(benchmark::State& state) {
   const auto subscribers = static_cast<std::uint64_t>(state.range(0));
   std::uint64_t calls = 0;
-  std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(
-      subscribers, Counting{&calls});
+  std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(subscribers,
+                                                                              Counting{&calls});
 
   const AllocationScope allocations;
   for (auto _ : state) {
@@ -82,8 +82,8 @@ void RaisePair(benchmark::State& state) {
   std::uint64_t called = 0;
   EventOwner owner;
   for (std::uint64_t i = 0; i < subscribers; ++i) owner.event += Counting{&raised};
-  std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(
-      subscribers, Counting{&called});
+  std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(subscribers,
+                                                                              Counting{&called});
 
   std::unique_lock<std::mutex> held(owner.lock);
   MeasurePair(

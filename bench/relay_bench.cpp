@@ -119,8 +119,8 @@ void Register(const std::string& name, const std::string& packet) {
   benchmark::RegisterBenchmark(("relay_out/" + name + "/floor_ansi_to_utf16").c_str(),
                                RelayOutFloor, packet);
   benchmark::RegisterBenchmark(("relay_in/" + name).c_str(), RelayIn, packet);
-  benchmark::RegisterBenchmark(("relay_in/" + name + "/floor_utf16_to_ansi").c_str(),
-                               RelayInFloor, packet);
+  benchmark::RegisterBenchmark(("relay_in/" + name + "/floor_utf16_to_ansi").c_str(), RelayInFloor,
+                               packet);
   benchmark::RegisterBenchmark(("pair/relay_out/" + name).c_str(), RelayOutPair, packet);
   benchmark::RegisterBenchmark(("pair/relay_in/" + name).c_str(), RelayInPair, packet);
 }

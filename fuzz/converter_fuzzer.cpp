@@ -40,28 +40,35 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
     record = zemauth::AuthEventConverter::toAuthEvent(text);
   } catch (const zemauth::ConversionError& error) {
     if (!reading.rejected) {
-      Finding("command " + kind + ": member \"" + error.member() + "\" rejected, which the rules accept");
+      Finding("command " + kind + ": member \"" + error.member() +
+              "\" rejected, which the rules accept");
     }
     if (error.command() != Kind::kCode) {
-      Finding("command " + kind + ": the conversion error names command " + std::to_string(error.command()));
+      Finding("command " + kind + ": the conversion error names command " +
+              std::to_string(error.command()));
     }
     if (error.member() != reading.member) {
-      Finding("command " + kind + ": the conversion error names member \"" + error.member() + "\" instead of \"" +
-              reading.member + "\"");
+      Finding("command " + kind + ": the conversion error names member \"" + error.member() +
+              "\" instead of \"" + reading.member + "\"");
     }
     return;
   }
   if (!record) Finding("command " + kind + ": no record");
-  if (reading.rejected) Finding("command " + kind + ": member \"" + reading.member + "\" accepted, which the rules reject");
+  if (reading.rejected)
+    Finding("command " + kind + ": member \"" + reading.member +
+            "\" accepted, which the rules reject");
   const Kind* actual = zemauth::as<Kind>(*record);
   if (actual == nullptr) Finding("command " + kind + ": a record of another kind");
   if (actual->op_cmd != Kind::kCode) Finding("command " + kind + ": the record's op_cmd differs");
-  if (actual->json_ver != envelope.version) Finding("command " + kind + ": json_ver " + std::to_string(actual->json_ver));
+  if (actual->json_ver != envelope.version)
+    Finding("command " + kind + ": json_ver " + std::to_string(actual->json_ver));
   if (actual->jsonText != text) Finding("the record does not hold the text it was given");
   // Its root exactly as parsed: reading adds no members.
-  if (!(actual->getParentJsonObject() == envelope.root)) Finding("the record's root differs from the parsed text");
+  if (!(actual->getParentJsonObject() == envelope.root))
+    Finding("the record's root differs from the parsed text");
   std::string where;
-  if (!oracle::SameFields(*actual, expected, where)) Finding("command " + kind + ": field " + where + " differs");
+  if (!oracle::SameFields(*actual, expected, where))
+    Finding("command " + kind + ": field " + where + " differs");
   // The SMS results' strategies leave their data type unread, whatever the table's rule says.
   if constexpr (std::is_same_v<Kind, zemauth::SendSmsEvent>) {
     for (const zemauth::NextVerify& strategy : actual->next_verify) {
@@ -71,7 +78,8 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
   // Copying a record as its kind keeps every field and its code.
   const Kind copy(*actual);
   if (copy.op_cmd != Kind::kCode) Finding("a copy changed the command code");
-  if (!oracle::SameFields(copy, expected, where)) Finding("command " + kind + ": a copy's field " + where + " differs");
+  if (!oracle::SameFields(copy, expected, where))
+    Finding("command " + kind + ": a copy's field " + where + " differs");
 }
 
 }  // namespace
@@ -81,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const oracle::Envelope envelope = oracle::ReadEnvelope(text);
 
   bool known = false;
-#define ZEMLOGIN_CHECK_KIND(code, payloadKey, Kind)      \
-  if (!known && envelope.command == (code)) {            \
-    known = true;                                        \
-    CheckRecord<zemauth::Kind>(text, envelope);          \
+#define ZEMLOGIN_CHECK_KIND(code, payloadKey, Kind) \
+  if (!known && envelope.command == (code)) {       \
+    known = true;                                   \
+    CheckRecord<zemauth::Kind>(text, envelope);     \
   }
   ZEMAUTH_COMMAND_TABLE(ZEMLOGIN_CHECK_KIND)
 #undef ZEMLOGIN_CHECK_KIND
@@ -94,9 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       record = zemauth::AuthEventConverter::toAuthEvent(text);
     } catch (const zemauth::ConversionError& error) {
-      Finding("a conversion error (member \"" + error.member() + "\") for a text naming no known command");
+      Finding("a conversion error (member \"" + error.member() +
+              "\") for a text naming no known command");
     }
-    if (record) Finding("a record of command " + std::to_string(record->opCmd()) + " from a text naming none");
+    if (record)
+      Finding("a record of command " + std::to_string(record->opCmd()) +
+              " from a text naming none");
     return 0;
   }
 

@@ -36,9 +36,9 @@
 
 namespace {
 
+using ZemLogin::AnsiToHost;
 using ZemLogin::HostString;
 using ZemLogin::HostToAnsi;
-using ZemLogin::AnsiToHost;
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "host_calls_fuzzer: %s\n", what);
@@ -83,7 +83,8 @@ std::string Sha1Hex(const std::string& text) {
 #if defined(ZEMLOGIN_FUZZ_OPENSSL)
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1) Finding("OpenSSL failed");
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1)
+    Finding("OpenSSL failed");
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < length; ++i) {
@@ -100,10 +101,12 @@ std::string Sha1Hex(const std::string& text) {
 void CheckDigest(const std::string& recorded, const HostString& password) {
   if (recorded.size() != 40) Finding("a password digest that is not 40 characters");
   for (char c : recorded) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) Finding("a digest that is not lowercase hex");
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      Finding("a digest that is not lowercase hex");
   }
   const std::string expected = Sha1Hex(HostToAnsi(password));
-  if (!expected.empty() && recorded != expected) Finding("a password digest differs from OpenSSL's");
+  if (!expected.empty() && recorded != expected)
+    Finding("a password digest differs from OpenSSL's");
 }
 
 struct Heard {
@@ -141,8 +144,8 @@ struct Host {
   void Bind() {
     wrapper.Dispose();
     sdkdouble_reset();
-    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"), std::u16string(u"appkey"), false,
-                             false)) {
+    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
+                             std::u16string(u"appkey"), false, false)) {
       Finding("the wrapper did not bind the SDK double");
     }
     modules->debugLines.clear();  // initialisation names the library it loaded
@@ -163,7 +166,8 @@ SdkCall OnlyCall(int mark, int slot) {
   return call;
 }
 
-void ExpectArg(const SdkCall& call, std::size_t index, const std::string& expected, const char* what) {
+void ExpectArg(const SdkCall& call, std::size_t index, const std::string& expected,
+               const char* what) {
   if (index >= call.args.size() || call.args[index] != expected) Finding(what);
 }
 
@@ -181,15 +185,18 @@ void Run(Host& host, Reader& in) {
       const std::uint64_t reqId = in.Number(8);
       const std::string data = in.Text();
       sdkdouble_send_to_server(reqId, data.c_str());
-      if (host.heard.packets != 1 || host.heard.reqId != reqId) Finding("a packet not heard once with its id");
-      if (host.heard.text != AnsiToHost(data.c_str())) Finding("a packet's text changed on its way to the host");
+      if (host.heard.packets != 1 || host.heard.reqId != reqId)
+        Finding("a packet not heard once with its id");
+      if (host.heard.text != AnsiToHost(data.c_str()))
+        Finding("a packet's text changed on its way to the host");
       break;
     }
     case 1: {  // the SDK's log line
       const std::string data = in.Text();
       sdkdouble_callback_log(data.data(), static_cast<std::uint32_t>(data.size()));
       if (host.heard.logLines != 1) Finding("a log line not heard once");
-      if (host.heard.text != AnsiToHost(data.c_str())) Finding("a log line changed on its way to the host");
+      if (host.heard.text != AnsiToHost(data.c_str()))
+        Finding("a log line changed on its way to the host");
       break;
     }
     case 2: {  // the server's reply to the SDK
@@ -248,11 +255,28 @@ void Run(Host& host, Reader& in) {
       int slot = 0;
       std::size_t index = 0;
       switch (which) {
-        case 0: w.SendMobileSMS(text); slot = kSendMobileSMS; break;
-        case 1: w.RegisterSendSMS(text); slot = kRegisterSendSMS; break;
-        case 2: w.LoginH5Data(text); slot = kLoginH5Data; break;
-        case 3: w.KickOff(number, text); slot = kKickOff; index = 1; break;
-        default: w.SendVQTicketLoginRequest(number, text); slot = kSendVQTicketLoginRequest; index = 2; break;
+        case 0:
+          w.SendMobileSMS(text);
+          slot = kSendMobileSMS;
+          break;
+        case 1:
+          w.RegisterSendSMS(text);
+          slot = kRegisterSendSMS;
+          break;
+        case 2:
+          w.LoginH5Data(text);
+          slot = kLoginH5Data;
+          break;
+        case 3:
+          w.KickOff(number, text);
+          slot = kKickOff;
+          index = 1;
+          break;
+        default:
+          w.SendVQTicketLoginRequest(number, text);
+          slot = kSendVQTicketLoginRequest;
+          index = 2;
+          break;
       }
       const bool needsText = which >= 2;
       if ((needsText && !IsPresent(text)) || (which == 4 && number == 0)) return ExpectNoCall(mark);
@@ -281,7 +305,8 @@ void Run(Host& host, Reader& in) {
       if (!otp) Finding("an OTP record gave no pair");
       if (otp->TokenType != type) Finding("the OTP type changed");
       const std::string field = token.substr(0, kOtpRecordSize - kOtpTokenOffset);
-      if (otp->sToken != AnsiToHost(std::string_view(field))) Finding("the OTP token is not what its field holds");
+      if (otp->sToken != AnsiToHost(std::string_view(field)))
+        Finding("the OTP token is not what its field holds");
       break;
     }
     case 10: {  // the SDK's once token: a count and the bytes it wrote
@@ -289,9 +314,12 @@ void Run(Host& host, Reader& in) {
       const std::string bytes = in.Text();
       sdkdouble_set_once_token(count, bytes.data(), bytes.size());
       const HostString token = w.GetOnceLoginToken();
-      const std::size_t counted = static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, 2048));
-      const std::string held = bytes.substr(0, std::min<std::size_t>({counted, bytes.size(), 2048}));
-      if (token != AnsiToHost(std::string_view(held))) Finding("the once token is not what the SDK wrote");
+      const std::size_t counted =
+          static_cast<std::size_t>(std::clamp<std::int32_t>(count, 0, 2048));
+      const std::string held =
+          bytes.substr(0, std::min<std::size_t>({counted, bytes.size(), 2048}));
+      if (token != AnsiToHost(std::string_view(held)))
+        Finding("the once token is not what the SDK wrote");
       break;
     }
     default: {  // the network status the host reports

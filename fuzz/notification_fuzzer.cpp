@@ -154,13 +154,18 @@ std::vector<Event> EventsOf(const zemauth::LoginEvent& login) {
   switch (login.uiaction) {
     case 0:
       return {{"LoginSuccess",
-               {FromAnsi(login.context), FromAnsi(login.vqid), FromUtf8Field(login.passport), FromAnsi(login.uid)},
+               {FromAnsi(login.context), FromAnsi(login.vqid), FromUtf8Field(login.passport),
+                FromAnsi(login.uid)},
                {0}}};
     case 1:
-      return {{"LoginFailed", {FromAnsi(login.context), FromUtf8Field(login.description)}, {login.errcode}}};
+      return {{"LoginFailed",
+               {FromAnsi(login.context), FromUtf8Field(login.description)},
+               {login.errcode}}};
     case 2:
-      if (!login.next_verify.empty() && login.next_verify[0].strategy == 64 && login.next_verify[0].data_type == 4) {
-        return {{"JumpUrl", {FromAnsi(login.context), FromUtf8Field(login.next_verify[0].data)}, {}}};
+      if (!login.next_verify.empty() && login.next_verify[0].strategy == 64 &&
+          login.next_verify[0].data_type == 4) {
+        return {
+            {"JumpUrl", {FromAnsi(login.context), FromUtf8Field(login.next_verify[0].data)}, {}}};
       }
       return {};
     case 6:
@@ -198,8 +203,9 @@ std::vector<Event> ExpectFor(const oracle::Envelope& envelope) {
   oracle::Reading reading;
   const Kind record = oracle::ExpectRecord<Kind>(envelope, reading);
   if (reading.rejected) {
-    const std::string line = "[ZemLogin] notification dropped: command " + std::to_string(Kind::kCode) +
-                             ", member \"" + reading.member + "\" has a value of the wrong kind";
+    const std::string line = "[ZemLogin] notification dropped: command " +
+                             std::to_string(Kind::kCode) + ", member \"" + reading.member +
+                             "\" has a value of the wrong kind";
     return {{"SDKLogMsg", {std::u16string(line.begin(), line.end())}, {}}};
   }
   return EventsOf(record);
@@ -222,7 +228,8 @@ std::u16string Heard(const HostString& text) {
 }
 
 struct Host {
-  std::shared_ptr<ZemLogin::testing::FakeModuleSystem> modules = ZemLogin::testing::PlatformWithDouble();
+  std::shared_ptr<ZemLogin::testing::FakeModuleSystem> modules =
+      ZemLogin::testing::PlatformWithDouble();
   ZemLogin::WrapperCore wrapper{modules};
   std::vector<Event> heard;
 
@@ -240,21 +247,27 @@ struct Host {
     wrapper.OnKickOff += [this](const HostString& uid, std::int32_t type, const HostString& tip) {
       heard.push_back({"KickOff", {Heard(uid), Heard(tip)}, {type}});
     };
-    wrapper.OnLoginFailed += [this](const HostString& type, const HostString& desc, std::int32_t code) {
-      heard.push_back({"LoginFailed", {Heard(type), Heard(desc)}, {code}});
-    };
-    wrapper.OnLoginSuccess += [this](const HostString& type, std::int32_t action, const HostString& vqid,
-                                     const HostString& passport, const HostString& uid) {
-      heard.push_back({"LoginSuccess", {Heard(type), Heard(vqid), Heard(passport), Heard(uid)}, {action}});
-    };
+    wrapper.OnLoginFailed +=
+        [this](const HostString& type, const HostString& desc, std::int32_t code) {
+          heard.push_back({"LoginFailed", {Heard(type), Heard(desc)}, {code}});
+        };
+    wrapper.OnLoginSuccess +=
+        [this](const HostString& type, std::int32_t action, const HostString& vqid,
+               const HostString& passport, const HostString& uid) {
+          heard.push_back(
+              {"LoginSuccess", {Heard(type), Heard(vqid), Heard(passport), Heard(uid)}, {action}});
+        };
     wrapper.OnSendSmsFailed += [this](const HostString& desc, std::int32_t code) {
       heard.push_back({"SendSmsFailed", {Heard(desc)}, {code}});
     };
     wrapper.OnJumpUrl += [this](const HostString& type, const HostString& url) {
       heard.push_back({"JumpUrl", {Heard(type), Heard(url)}, {}});
     };
-    wrapper.OnSDKLogMsg += [this](const HostString& line) { heard.push_back({"SDKLogMsg", {Heard(line)}, {}}); };
-    wrapper.OnSendToServer += [](std::uint64_t, const HostString&) { Finding("a packet left the wrapper"); };
+    wrapper.OnSDKLogMsg += [this](const HostString& line) {
+      heard.push_back({"SDKLogMsg", {Heard(line)}, {}});
+    };
+    wrapper.OnSendToServer +=
+        [](std::uint64_t, const HostString&) { Finding("a packet left the wrapper"); };
     wrapper.OnEventWSSeted += [](bool) { Finding("a network event from a notification"); };
   }
 
@@ -262,8 +275,8 @@ struct Host {
   void Bind() {
     wrapper.Dispose();
     sdkdouble_reset();
-    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"), std::u16string(u"appkey"), false,
-                             false)) {
+    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
+                             std::u16string(u"appkey"), false, false)) {
       Finding("the wrapper did not bind the SDK double");
     }
     modules->debugLines.clear();  // initialisation names the library it loaded
@@ -272,8 +285,10 @@ struct Host {
 
 // The one call the SDK received since `mark`, which must be at `slot`.
 std::vector<std::string> OnlyCall(int mark, int slot, const char* what) {
-  if (sdkdouble_call_count() != mark + 1) Finding(std::string(what) + " did not make exactly one SDK call");
-  if (sdkdouble_call_slot(mark) != slot) Finding(std::string(what) + " called the wrong SDK operation");
+  if (sdkdouble_call_count() != mark + 1)
+    Finding(std::string(what) + " did not make exactly one SDK call");
+  if (sdkdouble_call_slot(mark) != slot)
+    Finding(std::string(what) + " called the wrong SDK operation");
   std::vector<std::string> args;
   for (int a = 0; a < sdkdouble_call_arg_count(mark); ++a) {
     std::size_t size = 0;
@@ -285,7 +300,8 @@ std::vector<std::string> OnlyCall(int mark, int slot, const char* what) {
 
 void ExpectArg(const std::vector<std::string>& args, std::size_t index, const std::string& expected,
                const char* what) {
-  if (index >= args.size() || args[index] != expected) Finding(std::string(what) + " is not what the SDK received");
+  if (index >= args.size() || args[index] != expected)
+    Finding(std::string(what) + " is not what the SDK received");
 }
 
 // One request with the input as its text.
@@ -297,11 +313,13 @@ void Request(ZemLogin::WrapperCore& w, const std::string& bytes, std::uint64_t n
   switch (bytes.size() % 5) {
     case 0:
       w.SendMobileSMS(text);
-      ExpectArg(OnlyCall(mark, kSendMobileSMS, "SendMobileSMS"), 0, ansi, "the SMS request's mobile number");
+      ExpectArg(OnlyCall(mark, kSendMobileSMS, "SendMobileSMS"), 0, ansi,
+                "the SMS request's mobile number");
       break;
     case 1:
       w.RegisterSendSMS(text);
-      ExpectArg(OnlyCall(mark, kRegisterSendSMS, "RegisterSendSMS"), 0, ansi, "the registration SMS's mobile number");
+      ExpectArg(OnlyCall(mark, kRegisterSendSMS, "RegisterSendSMS"), 0, ansi,
+                "the registration SMS's mobile number");
       break;
     case 2:
       w.LoginH5Data(text);
@@ -325,10 +343,12 @@ void Request(ZemLogin::WrapperCore& w, const std::string& bytes, std::uint64_t n
     default: {
       w.SendMobileLoginReq(text, text, text);
       if (text.empty()) {
-        if (sdkdouble_call_count() != mark) Finding("a mobile login without a number reached the SDK");
+        if (sdkdouble_call_count() != mark)
+          Finding("a mobile login without a number reached the SDK");
         break;
       }
-      const std::vector<std::string> args = OnlyCall(mark, kSendMobileLoginReq, "SendMobileLoginReq");
+      const std::vector<std::string> args =
+          OnlyCall(mark, kSendMobileLoginReq, "SendMobileLoginReq");
       for (std::size_t i = 0; i < 3; ++i) ExpectArg(args, i, ansi, "a mobile login text");
       break;
     }
@@ -339,24 +359,37 @@ void Request(ZemLogin::WrapperCore& w, const std::string& bytes, std::uint64_t n
 void Query(ZemLogin::WrapperCore& w, const std::string& bytes, std::uint64_t number) {
   using namespace sdkdouble;
   const std::u16string expected = FromAnsi(bytes);
-  const int slots[] = {kGetWebToken, kGetBindMobileWebUrl, kGetQUrlData, kGetAppCommonData, kGetUnionId};
+  const int slots[] = {kGetWebToken, kGetBindMobileWebUrl, kGetQUrlData, kGetAppCommonData,
+                       kGetUnionId};
   const int slot = slots[(bytes.size() / 5) % 5];
   sdkdouble_set_text_result(slot, bytes.c_str());
   const int mark = sdkdouble_call_count();
   const std::u16string developer = ZemLogin::FromUtf8(bytes.substr(0, 16));
   HostString answer;
   switch (slot) {
-    case kGetWebToken: answer = w.GetWebToken(); break;
-    case kGetBindMobileWebUrl: answer = w.GetBindMobileWebUrl(); break;
-    case kGetQUrlData: answer = w.GetQUrlData(); break;
-    case kGetAppCommonData: answer = (number & 1) ? w.GetH5InfoEx(number) : w.GetAppCommonData(number); break;
-    default: answer = w.GetUnionId(number, developer); break;
+    case kGetWebToken:
+      answer = w.GetWebToken();
+      break;
+    case kGetBindMobileWebUrl:
+      answer = w.GetBindMobileWebUrl();
+      break;
+    case kGetQUrlData:
+      answer = w.GetQUrlData();
+      break;
+    case kGetAppCommonData:
+      answer = (number & 1) ? w.GetH5InfoEx(number) : w.GetAppCommonData(number);
+      break;
+    default:
+      answer = w.GetUnionId(number, developer);
+      break;
   }
   const std::vector<std::string> args = OnlyCall(mark, slot, "a query");
-  if (slot == kGetAppCommonData || slot == kGetUnionId) ExpectArg(args, 0, std::to_string(number), "the query's uid");
+  if (slot == kGetAppCommonData || slot == kGetUnionId)
+    ExpectArg(args, 0, std::to_string(number), "the query's uid");
   if (slot == kGetUnionId) ExpectArg(args, 1, ToAnsi(developer), "the developer id");
   if (!answer || *answer != expected) {
-    Finding("a query answered \"" + ZemLogin::ToUtf8(answer) + "\" instead of \"" + ZemLogin::ToUtf8(expected) + "\"");
+    Finding("a query answered \"" + ZemLogin::ToUtf8(answer) + "\" instead of \"" +
+            ZemLogin::ToUtf8(expected) + "\"");
   }
 }
 
@@ -368,19 +401,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<Event> expected = Expect(bytes);
   host->heard.clear();
-  if (sdkdouble_send_to_app(bytes.c_str(), static_cast<std::uint32_t>(size)) != 1) Finding("no sink installed");
+  if (sdkdouble_send_to_app(bytes.c_str(), static_cast<std::uint32_t>(size)) != 1)
+    Finding("no sink installed");
   if (!(host->heard == expected)) {
     Finding("the host heard " + Describe(host->heard) + "where it must hear " + Describe(expected));
   }
 
   std::uint64_t number = 0;
-  for (std::size_t i = 0; i < 8 && i < size; ++i) number |= static_cast<std::uint64_t>(data[i]) << (8 * i);
+  for (std::size_t i = 0; i < 8 && i < size; ++i)
+    number |= static_cast<std::uint64_t>(data[i]) << (8 * i);
   Request(host->wrapper, bytes, number);
   Query(host->wrapper, bytes, number);
 
   if (sdkdouble_call_count() > 256) host->Bind();
   if (!host->modules->debugLines.empty()) {
-    Finding("an exception was contained at the boundary: " + ZemLogin::ToUtf8(host->modules->debugLines.front()));
+    Finding("an exception was contained at the boundary: " +
+            ZemLogin::ToUtf8(host->modules->debugLines.front()));
   }
   return 0;
 }

@@ -40,7 +40,8 @@
 namespace oracle {
 
 // "JSON格式错误" in UTF-8: the description a record takes for a missing payload.
-inline const std::string kMissingPayloadDescription = "JSON\xE6\xA0\xBC\xE5\xBC\x8F\xE9\x94\x99\xE8\xAF\xAF";
+inline const std::string kMissingPayloadDescription =
+    "JSON\xE6\xA0\xBC\xE5\xBC\x8F\xE9\x94\x99\xE8\xAF\xAF";
 // "错误json" in GBK: the query result's message for a missing payload.
 inline const std::string kMissingPayloadGbkMessage = "\xB4\xED\xCE\xF3json";
 constexpr std::int32_t kMissingPayloadCode = 12;
@@ -125,10 +126,12 @@ inline std::int32_t ReadInteger(const Json::Value& object, const std::string& ke
     case Json::booleanValue:
       return value->asBool() ? 1 : 0;
     case Json::intValue:
-      if (value->asInt64() >= INT32_MIN && value->asInt64() <= INT32_MAX) return static_cast<std::int32_t>(value->asInt64());
+      if (value->asInt64() >= INT32_MIN && value->asInt64() <= INT32_MAX)
+        return static_cast<std::int32_t>(value->asInt64());
       break;
     case Json::uintValue:
-      if (value->asUInt64() <= static_cast<std::uint64_t>(INT32_MAX)) return static_cast<std::int32_t>(value->asUInt64());
+      if (value->asUInt64() <= static_cast<std::uint64_t>(INT32_MAX))
+        return static_cast<std::int32_t>(value->asUInt64());
       break;
     case Json::realValue: {
       const double real = value->asDouble();
@@ -148,7 +151,8 @@ struct Expect;
 // T's fields read from `object` by its table; the field of payload member
 // `skipped` (when not null) left as constructed.
 template <class T>
-T ReadFields(const Json::Value& object, Reading& reading, const std::string& prefix, const char* skipped) {
+T ReadFields(const Json::Value& object, Reading& reading, const std::string& prefix,
+             const char* skipped) {
   T result{};
   T::forEachField([&](const char*, const char* key, auto member, auto rule) {
     if (skipped != nullptr && std::strcmp(key, skipped) == 0) return;
@@ -160,27 +164,32 @@ T ReadFields(const Json::Value& object, Reading& reading, const std::string& pre
 
 template <>
 struct Expect<zemauth::rules::Text> {
-  static std::string Read(const Json::Value& o, const char* key, Reading& r, const std::string& path) {
+  static std::string Read(const Json::Value& o, const char* key, Reading& r,
+                          const std::string& path) {
     return ReadText(o, key, r, path);
   }
 };
 template <>
 struct Expect<zemauth::rules::NumberFromText> {
-  static std::int32_t Read(const Json::Value& o, const char* key, Reading& r, const std::string& path) {
+  static std::int32_t Read(const Json::Value& o, const char* key, Reading& r,
+                           const std::string& path) {
     return Atoi(ReadText(o, key, r, path));
   }
 };
 template <>
 struct Expect<zemauth::rules::Integer> {
-  static std::int32_t Read(const Json::Value& o, const char* key, Reading& r, const std::string& path) {
+  static std::int32_t Read(const Json::Value& o, const char* key, Reading& r,
+                           const std::string& path) {
     return ReadInteger(o, key, r, path);
   }
 };
 template <class T, class Members>
 struct Expect<zemauth::rules::ListOf<T, Members>> {
-  static std::vector<T> Read(const Json::Value& o, const char* key, Reading& r, const std::string& path) {
+  static std::vector<T> Read(const Json::Value& o, const char* key, Reading& r,
+                             const std::string& path) {
     // SMS results leave each strategy's data type unread.
-    const char* skipped = std::is_same_v<Members, zemauth::rules::AllButDataType> ? "data_type" : nullptr;
+    const char* skipped =
+        std::is_same_v<Members, zemauth::rules::AllButDataType> ? "data_type" : nullptr;
     std::vector<T> result;
     const Json::Value* list = Member(o, key);
     if (list == nullptr) return result;
@@ -192,7 +201,8 @@ struct Expect<zemauth::rules::ListOf<T, Members>> {
     } else if (list->type() == Json::objectValue) {
       std::vector<std::string> names = list->getMemberNames();
       std::sort(names.begin(), names.end());  // char_traits<char> orders by unsigned bytes
-      for (const std::string& name : names) result.push_back(ReadFields<T>(*Member(*list, name), r, prefix, skipped));
+      for (const std::string& name : names)
+        result.push_back(ReadFields<T>(*Member(*list, name), r, prefix, skipped));
     }
     return result;
   }
@@ -220,7 +230,8 @@ inline Envelope ReadEnvelope(const std::string& text) {
   if (!envelope.parsed) return envelope;
   Reading reading;
   std::int32_t command = -1, version = 1;
-  if (Member(envelope.root, "op_cmd") != nullptr) command = Atoi(ReadText(envelope.root, "op_cmd", reading, "op_cmd"));
+  if (Member(envelope.root, "op_cmd") != nullptr)
+    command = Atoi(ReadText(envelope.root, "op_cmd", reading, "op_cmd"));
   if (Member(envelope.root, "json_ver") != nullptr) {
     version = Atoi(ReadText(envelope.root, "json_ver", reading, "json_ver"));
   }
@@ -244,7 +255,8 @@ Kind ExpectRecord(const Envelope& envelope, Reading& reading) {
     return expected;
   }
   constexpr zemauth::MissingPayload missing = Kind::kMissingPayload;
-  if constexpr (missing == zemauth::MissingPayload::Failed || missing == zemauth::MissingPayload::Error) {
+  if constexpr (missing == zemauth::MissingPayload::Failed ||
+                missing == zemauth::MissingPayload::Error) {
     expected.errcode = kMissingPayloadCode;
     expected.description = kMissingPayloadDescription;
     if constexpr (missing == zemauth::MissingPayload::Failed) expected.uiaction = 1;
@@ -264,7 +276,8 @@ bool SameFields(const T& a, const T& b, std::string& where);
 template <class T>
 bool Same(const std::vector<T>& a, const std::vector<T>& b, std::string& where) {
   if (a.size() != b.size()) {
-    where = "(list size " + std::to_string(a.size()) + " instead of " + std::to_string(b.size()) + ")";
+    where =
+        "(list size " + std::to_string(a.size()) + " instead of " + std::to_string(b.size()) + ")";
     return false;
   }
   for (std::size_t i = 0; i < a.size(); ++i) {

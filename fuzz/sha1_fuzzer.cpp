@@ -10,8 +10,8 @@
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 #else
 #include <openssl/evp.h>
 #endif
@@ -45,7 +45,8 @@ std::string Reference(const std::string& text) {
   }
   BCryptDestroyHash(hash);
 #else
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20) {
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1 ||
+      length != 20) {
     Finding("OpenSSL could not digest");
   }
 #endif
@@ -80,9 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string expected = Reference(text);
 
   ZemLogin::SHA1 fresh;
-  if (Digest(fresh, bytes.c_str()) != expected) Finding("a fresh object's digest differs from OpenSSL's");
+  if (Digest(fresh, bytes.c_str()) != expected)
+    Finding("a fresh object's digest differs from OpenSSL's");
   if (Digest(fresh, bytes.c_str()) != expected) Finding("a second digest on one object differs");
-  if (Digest(*reused, bytes.c_str()) != expected) Finding("a reused object's digest differs from OpenSSL's");
+  if (Digest(*reused, bytes.c_str()) != expected)
+    Finding("a reused object's digest differs from OpenSSL's");
 
   char untouched[41];
   std::memset(untouched, 0x5A, sizeof untouched);

@@ -40,7 +40,8 @@ bool LocaleIsUtf8() {
     bool result = false;
     if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
       const char* codeset = nl_langinfo_l(CODESET, locale);
-      result = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+      result = codeset != nullptr &&
+               (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
       freelocale(locale);
     }
     return result;
@@ -79,7 +80,8 @@ std::optional<std::string> IconvGbk(char16_t unit) {
   char* inPtr = in;
   char* outPtr = out;
   std::size_t inLeft = sizeof in, outLeft = sizeof out;
-  if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
   return std::string(out, static_cast<std::size_t>(outPtr - out));
 }
 
@@ -92,7 +94,8 @@ void CheckGbk(const std::u16string& beforeNul, const std::string& ansi) {
   for (std::size_t i = 0; i < beforeNul.size(); ++i) {
     const char16_t c = beforeNul[i];
     const bool high = c >= 0xD800 && c <= 0xDBFF;
-    if (high && i + 1 < beforeNul.size() && beforeNul[i + 1] >= 0xDC00 && beforeNul[i + 1] <= 0xDFFF) {
+    if (high && i + 1 < beforeNul.size() && beforeNul[i + 1] >= 0xDC00 &&
+        beforeNul[i + 1] <= 0xDFFF) {
       expected += '?';  // GBK has no supplementary character: one '?' for the pair
       representable += u'?';
       ++i;
@@ -105,7 +108,8 @@ void CheckGbk(const std::u16string& beforeNul, const std::string& ansi) {
       representable += c;
       continue;
     }
-    const std::optional<std::string> reference = (c >= 0xD800 && c <= 0xDFFF) ? std::nullopt : IconvGbk(c);
+    const std::optional<std::string> reference =
+        (c >= 0xD800 && c <= 0xDFFF) ? std::nullopt : IconvGbk(c);
     expected += reference ? *reference : "?";
     representable += reference ? c : u'?';
   }
@@ -131,8 +135,10 @@ bool IsWellFormedUtf8(const std::string& text) {
     int length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (lead == 0) return false;
-    if (lead < 0x80) length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead < 0x80)
+      length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
       length = 3;
       if (lead == 0xE0) low = 0xA0;
@@ -178,7 +184,8 @@ void FromNarrow(const std::string& bytes) {
 
   if (IsAscii(text)) {
     if (ansi != text) Finding("UTF8_To_string changed ASCII text");
-    if (host != HostString(std::u16string(text.begin(), text.end()))) Finding("AnsiToHost changed ASCII text");
+    if (host != HostString(std::u16string(text.begin(), text.end())))
+      Finding("AnsiToHost changed ASCII text");
   }
   if (LocaleIsUtf8() && IsWellFormedUtf8(text)) {
     if (ansi != text) Finding("UTF8_To_string changed well-formed UTF-8 in a UTF-8 locale");
@@ -193,7 +200,8 @@ void FromNarrow(const std::string& bytes) {
     for (char16_t& c : expected) {
       if (c == 0xFFFD) c = u'?';  // not in GBK: the default character
     }
-    if (ZemLogin::AnsiToHost(again.c_str()) != HostString(expected)) Finding("GBK did not survive host and back");
+    if (ZemLogin::AnsiToHost(again.c_str()) != HostString(expected))
+      Finding("GBK did not survive host and back");
   }
 }
 
@@ -206,16 +214,19 @@ void FromUnits(const std::uint8_t* data, std::size_t size) {
   const std::string ansi = ZemLogin::HostToAnsi(host);
   CheckNarrow(ansi);
   const std::u16string beforeNul = units.substr(0, units.find(u'\0'));
-  if (ansi != ZemLogin::HostToAnsi(HostString(beforeNul))) Finding("HostToAnsi read past the first NUL");
+  if (ansi != ZemLogin::HostToAnsi(HostString(beforeNul)))
+    Finding("HostToAnsi read past the first NUL");
 
   std::string translated = "unchanged";
   const bool ok = ZemLogin::TranslateString(translated, host);
   if (ok != !units.empty()) Finding("TranslateString's result does not follow its input");
-  if (ok ? translated != ansi : translated != "unchanged") Finding("TranslateString's text is wrong");
+  if (ok ? translated != ansi : translated != "unchanged")
+    Finding("TranslateString's text is wrong");
 
   bool ascii = true;
   for (char16_t c : beforeNul) ascii = ascii && c < 0x80;
-  if (ascii && ansi != std::string(beforeNul.begin(), beforeNul.end())) Finding("HostToAnsi changed ASCII text");
+  if (ascii && ansi != std::string(beforeNul.begin(), beforeNul.end()))
+    Finding("HostToAnsi changed ASCII text");
 
   CheckHost(ZemLogin::AnsiToHost(ansi.c_str()));
   CheckNarrow(ZemLogin::UTF8_To_string(ansi));
@@ -231,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ZemLogin::UTF8_To_string(std::string()).empty()) Finding("empty text did not stay empty");
     if (ZemLogin::AnsiToHost(static_cast<const char*>(nullptr)) != HostString(std::u16string()))
       Finding("a null ANSI pointer did not give the empty string");
-    if (!ZemLogin::HostToAnsi(std::nullopt).empty()) Finding("an absent host string did not give empty text");
+    if (!ZemLogin::HostToAnsi(std::nullopt).empty())
+      Finding("an absent host string did not give empty text");
     return 0;
   }
   if (data[0] % 2 == 0) {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zemhost::CommandLine command;
   std::string error;
   switch (zemhost::ParseCommandLine(line, variables, command, error)) {
-    case zemhost::LineKind::Skip: break;
+    case zemhost::LineKind::Skip:
+      break;
     case zemhost::LineKind::Error:
       if (error.empty() || zemtools::SafeUtf8(error) != error || error.size() > 4096) std::abort();
       break;
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!error.empty() || command.name.empty()) std::abort();
       for (const Json::Value& arg : command.args) {
         Json::Value again;
-        if (!zemtools::ParseStrictJson("[" + zemtools::CompactJson(arg) + "]", again) || again[0] != arg)
+        if (!zemtools::ParseStrictJson("[" + zemtools::CompactJson(arg) + "]", again) ||
+            again[0] != arg)
           std::abort();
       }
       break;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.Append(bytes + at, at + chunk > count ? count - at : chunk);
     while (auto item = lines.NextItem()) {
       if (item->kind == zemtools::LineBuffer::Item::Kind::Oversized) {
-        if (item->length <= limit || item->text.size() > zemtools::LineBuffer::kOversizedHeadBytes) std::abort();
+        if (item->length <= limit || item->text.size() > zemtools::LineBuffer::kOversizedHeadBytes)
+          std::abort();
         (void)zemtools::PeekReqId(item->text);
         continue;
       }

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const fs::path& input : inputs) {
     std::ifstream file(input, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string data((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     bytes += data.size();
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
   }

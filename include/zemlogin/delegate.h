@@ -43,9 +43,8 @@ class Delegate {
   /// makes an empty subscriber. Throws what copying or moving `callable` throws,
   /// or std::bad_alloc.
 
-  template <class F,
-            class = std::enable_if_t<!std::is_base_of_v<Delegate, std::decay_t<F>> &&
-                                     std::is_invocable_v<F&, Args...>>>
+  template <class F, class = std::enable_if_t<!std::is_base_of_v<Delegate, std::decay_t<F>> &&
+                                              std::is_invocable_v<F&, Args...>>>
   Delegate(F&& callable)  // NOLINT: implicit, so lambdas subscribe directly
       : target_(MakeTarget(std::forward<F>(callable))), function_(FunctionKey(callable)) {}
 
@@ -79,7 +78,8 @@ class Delegate {
   template <class F>
   static FunctionAddress FunctionKey(F& callable) noexcept {
     using Decayed = std::decay_t<F>;
-    if constexpr (std::is_pointer_v<Decayed> && std::is_function_v<std::remove_pointer_t<Decayed>>) {
+    if constexpr (std::is_pointer_v<Decayed> &&
+                  std::is_function_v<std::remove_pointer_t<Decayed>>) {
       return reinterpret_cast<FunctionAddress>(static_cast<Decayed>(callable));
     } else {
       return nullptr;

@@ -15,13 +15,14 @@ namespace ZemLogin {
 
 /// Declares the subscriber type `Name`: a Delegate over the given arguments,
 /// with the Delegate's constructors. Undefined again at the end of this header.
-#define ZEMLOGIN_SUBSCRIBER_TYPE(Name, ...)                 \
-  class Name final : public Delegate<Name, __VA_ARGS__> {   \
-   public:                                                  \
-    using Delegate<Name, __VA_ARGS__>::Delegate;            \
+#define ZEMLOGIN_SUBSCRIBER_TYPE(Name, ...)               \
+  class Name final : public Delegate<Name, __VA_ARGS__> { \
+   public:                                                \
+    using Delegate<Name, __VA_ARGS__>::Delegate;          \
   }
 
-/// A subscriber of LoginWrapper::OnEventWSSeted: (bConnected). The name is kept as the SDK spells it.
+/// A subscriber of LoginWrapper::OnEventWSSeted: (bConnected). The name is kept as the SDK spells
+/// it.
 ZEMLOGIN_SUBSCRIBER_TYPE(EventWSSeted, bool);
 /// A subscriber of LoginWrapper::OnSendToServer: (ReqId, Data).
 ZEMLOGIN_SUBSCRIBER_TYPE(EventLoginSendToServer, std::uint64_t, const HostString&);

@@ -232,8 +232,8 @@ class LoginWrapper {
   /// depend on it). Absent strings count as empty. Ignored when unbound; the
   /// outcome arrives as OnLoginSuccess, OnLoginFailed or OnJumpUrl.
   void SendLoginRequest(const HostString& user, const HostString& pwd) {
-    zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user),
-                                detail::Data(pwd), detail::Size(pwd));
+    zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user), detail::Data(pwd),
+                                detail::Size(pwd));
   }
   /// As SendLoginRequest(user, pwd), with the SDK's extended request:
   /// `userAction` (a tag of the host's, passed on as ANSI) and `lgnExtParamJson`
@@ -456,8 +456,7 @@ class LoginWrapper {
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseJumpUrl(void* self, const zemlogin_char16* type,
-                                                 std::size_t typeLength,
-                                                 const zemlogin_char16* url,
+                                                 std::size_t typeLength, const zemlogin_char16* url,
                                                  std::size_t urlLength) noexcept {
     return detail::Contain([&] {
       static_cast<LoginWrapper*>(self)->OnJumpUrl.Raise(detail::In(type, typeLength),
@@ -524,8 +523,8 @@ class LoginWrapper {
       Listen<zemlogin_login_failed_handler>(zemlogin_set_login_failed_handler, &RaiseLoginFailed)};
   /// (loginType, action, vqid, passport, uid): a login succeeded (action 0).
   Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{
-      m_subscriptionLock, Listen<zemlogin_login_success_handler>(
-                              zemlogin_set_login_success_handler, &RaiseLoginSuccess)};
+      m_subscriptionLock, Listen<zemlogin_login_success_handler>(zemlogin_set_login_success_handler,
+                                                                 &RaiseLoginSuccess)};
   /// (desc, lErrorCode): sending an SMS code failed (never raised for code 0).
   Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{
       m_subscriptionLock, Listen<zemlogin_send_sms_failed_handler>(

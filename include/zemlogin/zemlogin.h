@@ -128,15 +128,16 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
  * asks afterwards. Valid after each initialisation, reset by the next one. */
 
 /* The step that decided the outcome. */
-#define ZEMLOGIN_INIT_NOT_RUN 0             /**< no initialisation yet */
-#define ZEMLOGIN_INIT_ARGUMENT_MISSING 1    /**< version, app id or key absent or empty */
-#define ZEMLOGIN_INIT_LIBRARY_NOT_LOADED 2  /**< see the library problem */
-#define ZEMLOGIN_INIT_FACTORY_MISSING 3     /**< the library lacks GetIQN_PROXY_ZEMLogin */
+#define ZEMLOGIN_INIT_NOT_RUN 0               /**< no initialisation yet */
+#define ZEMLOGIN_INIT_ARGUMENT_MISSING 1      /**< version, app id or key absent or empty */
+#define ZEMLOGIN_INIT_LIBRARY_NOT_LOADED 2    /**< see the library problem */
+#define ZEMLOGIN_INIT_FACTORY_MISSING 3       /**< the library lacks GetIQN_PROXY_ZEMLogin */
 #define ZEMLOGIN_INIT_FACTORY_RETURNED_NULL 4 /**< the SDK's factory returned no object */
-#define ZEMLOGIN_INIT_SDK_INIT_FALSE 5      /**< the SDK's Init returned false; still bound */
-#define ZEMLOGIN_INIT_SUCCEEDED 6           /**< Init returned true */
-#define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY 7 /**< the bridge itself failed (out of memory) */
-#define ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK 8 /**< called from inside the wrapper's own callback */
+#define ZEMLOGIN_INIT_SDK_INIT_FALSE 5        /**< the SDK's Init returned false; still bound */
+#define ZEMLOGIN_INIT_SUCCEEDED 6             /**< Init returned true */
+#define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY 7   /**< the bridge itself failed (out of memory) */
+#define ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK \
+  8 /**< called from inside the wrapper's own callback */
 
 /* Why the library did not load (with ZEMLOGIN_INIT_LIBRARY_NOT_LOADED). */
 #define ZEMLOGIN_LIBRARY_OK 0                 /**< the library loaded, or no load was tried */
@@ -148,20 +149,20 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
 
 /** What decided the latest initialisation, filled by zemlogin_get_last_init_result. */
 typedef struct zemlogin_init_result {
-  int32_t step;     /**< ZEMLOGIN_INIT_* */
-  int32_t problem;  /**< ZEMLOGIN_LIBRARY_* */
-  int32_t bareName; /**< 1: the bridge's own module was not found; the bare name was tried */
+  int32_t step;        /**< ZEMLOGIN_INIT_* */
+  int32_t problem;     /**< ZEMLOGIN_LIBRARY_* */
+  int32_t bareName;    /**< 1: the bridge's own module was not found; the bare name was tried */
   int32_t libraryBits; /**< 32 or 64 when the load failed on a library image of that bitness */
-  uint32_t errorCode; /**< the platform's error of the failing call: GetLastError on
-                          Windows; 0 for none, and on POSIX, whose loader has none */
+  uint32_t errorCode;  /**< the platform's error of the failing call: GetLastError on
+                           Windows; 0 for none, and on POSIX, whose loader has none */
   /** Each freed with zemlogin_string_free; empty rather than null. */
-  zemlogin_char16* path; /**< the library path tried; empty before any load */
-  size_t pathLength; /**< the units of path */
+  zemlogin_char16* path;      /**< the library path tried; empty before any load */
+  size_t pathLength;          /**< the units of path */
   zemlogin_char16* errorText; /**< the platform's text for the error (FormatMessageW, dlerror) */
-  size_t errorTextLength; /**< the units of errorText */
-  zemlogin_char16* summary; /**< one English sentence of the bridge's own */
-  size_t summaryLength; /**< the units of summary */
-} zemlogin_init_result; /**< What decided the latest initialisation. */
+  size_t errorTextLength;     /**< the units of errorText */
+  zemlogin_char16* summary;   /**< one English sentence of the bridge's own */
+  size_t summaryLength;       /**< the units of summary */
+} zemlogin_init_result;       /**< What decided the latest initialisation. */
 
 /** Fills `result` and returns its step; returns ZEMLOGIN_INIT_NOT_RUN with
  * `result` zeroed for a null handle, a null `result` or no memory. Holds no
@@ -182,9 +183,10 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_server(zemlogin_wra
                                                                     uint64_t requestId,
                                                                     const char* data);
 /** Hands a server reply to the SDK, converted to ANSI. Ignored when unbound. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(
-    zemlogin_wrapper* wrapper, uint64_t requestId, const zemlogin_char16* data,
-    size_t dataLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(zemlogin_wrapper* wrapper,
+                                                                    uint64_t requestId,
+                                                                    const zemlogin_char16* data,
+                                                                    size_t dataLength);
 /** Tells the SDK the connection state (and SetTestEnv(true) with isTestEnv),
  * then raises the ws-seted handler with isConnect. Ignored, with no event, when
  * unbound. */
@@ -210,9 +212,11 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrappe
 /** The password is replaced by the SHA-1 digest of its ANSI bytes: a character
  * the code page lacks counts as its default character ('?'), and the text ends
  * at its first NUL, as existing accounts may have been made that way. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(
-    zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
-    const zemlogin_char16* pwd, size_t pwdLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
+                                                              const zemlogin_char16* user,
+                                                              size_t userLength,
+                                                              const zemlogin_char16* pwd,
+                                                              size_t pwdLength);
 /** As zemlogin_send_login_request, with the SDK's extended request: userAction
  * (a tag of the host's) and lgnExtParamJson (extra parameters as a JSON object
  * text), both passed on as ANSI; absent counts as empty.
@@ -220,16 +224,16 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
     const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
-    size_t userActionLength, const zemlogin_char16* lgnExtParamJson,
-    size_t lgnExtParamJsonLength);
+    size_t userActionLength, const zemlogin_char16* lgnExtParamJson, size_t lgnExtParamJsonLength);
 /** Sends nothing when accessCode is absent or empty. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_third_login_request(
     zemlogin_wrapper* wrapper, int32_t thirdType, const zemlogin_char16* accessCode,
     size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength);
 /** Sends nothing unless the SDK holds a credential for uid. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(
-    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* loginType,
-    size_t loginTypeLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper,
+                                                                 uint64_t uid,
+                                                                 const zemlogin_char16* loginType,
+                                                                 size_t loginTypeLength);
 /** Sends nothing when uid is 0 or token is absent or empty. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(
     zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* token, size_t tokenLength);
@@ -255,10 +259,10 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapp
  * holding a NUL, or a character the ANSI code page lacks, is refused before the
  * SDK is asked: the register-failed handler hears a description of the
  * bridge's own and the code -3, on the calling thread. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register(
-    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
-    const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* password,
-    size_t passwordLength);
+ZEMLOGIN_C_API void ZEMLOGIN_CALL
+zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
+                  const zemlogin_char16* smsCode, size_t smsCodeLength,
+                  const zemlogin_char16* password, size_t passwordLength);
 /** Asks for an SMS code to register `mobile` with; a failure reaches the
  * send-SMS-failed handler. Ignored when unbound.
  */
@@ -273,8 +277,7 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wra
                                                            size_t mobileLength);
 /** Sends nothing when data is absent or empty. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, uint64_t uri,
-                                                    const zemlogin_char16* data,
-                                                    size_t dataLength);
+                                                    const zemlogin_char16* data, size_t dataLength);
 /** Signs the current account out. Ignored when unbound; no handler is called. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper);
 
@@ -289,9 +292,9 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_string_free(zemlogin_char16* text);
 
 /** The one-time password. */
 typedef struct zemlogin_token_pair {
-  int32_t tokenType; /**< the SDK's type number of the token, passed on unchanged */
+  int32_t tokenType;      /**< the SDK's type number of the token, passed on unchanged */
   zemlogin_char16* token; /**< freed with zemlogin_string_free */
-  size_t tokenLength; /**< the units of token */
+  size_t tokenLength;     /**< the units of token */
 } zemlogin_token_pair;
 
 /** Returns 1 and fills `pair` when the SDK has a one-time password, else
@@ -302,18 +305,17 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper,
 ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token(zemlogin_wrapper* wrapper,
                                                                      size_t* length);
 /** The address of the page that binds a mobile number to the account; empty when none. */
-ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_bind_mobile_web_url(
-    zemlogin_wrapper* wrapper, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL
+zemlogin_get_bind_mobile_web_url(zemlogin_wrapper* wrapper, size_t* length);
 /** The SDK's URL data (its query with id 0 and no further arguments); empty when none. */
 ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_q_url_data(zemlogin_wrapper* wrapper,
                                                                       size_t* length);
 /** The application's common data for account `uid` (a JSON text); empty when none. */
-ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_app_common_data(
-    zemlogin_wrapper* wrapper, uint64_t uid, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL
+zemlogin_get_app_common_data(zemlogin_wrapper* wrapper, uint64_t uid, size_t* length);
 /** The H5 information of account `uid`: the same SDK call as zemlogin_get_app_common_data. */
 ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_h5_info_ex(zemlogin_wrapper* wrapper,
-                                                                      uint64_t uid,
-                                                                      size_t* length);
+                                                                      uint64_t uid, size_t* length);
 /** Empty, without asking the SDK, when any argument is absent or empty. */
 ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token_url(
     zemlogin_wrapper* wrapper, const zemlogin_char16* baseUrl, size_t baseUrlLength,
@@ -322,12 +324,12 @@ ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token_url(
 /** A once-token another application of this account logs in with
  * (zemlogin_login_by_once_token); at most 2048 units; empty when none.
  */
-ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_once_login_token(
-    zemlogin_wrapper* wrapper, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL
+zemlogin_get_once_login_token(zemlogin_wrapper* wrapper, size_t* length);
 /** `develperId` is spelled as the SDK spells it. */
-ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(
-    zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* develperId,
-    size_t develperIdLength, size_t* length);
+ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL
+zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* develperId,
+                      size_t develperIdLength, size_t* length);
 
 /* ---- Events ------------------------------------------------------------------
  * One handler per event kind: a function and a pointer handed back to it as
@@ -348,21 +350,27 @@ ZEMLOGIN_C_API zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(
 /** The handler's C++ code threw a standard exception, which it contained. */
 #define ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION 2
 
-/** The handler of the connection state zemlogin_set_current_net_status passed on (OnEventWSSeted); returns ZEMLOGIN_HANDLED. */
+/** The handler of the connection state zemlogin_set_current_net_status passed on (OnEventWSSeted);
+ * returns ZEMLOGIN_HANDLED. */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_ws_seted_handler)(void* user, int32_t connected);
-/** The handler of a packet for the server and its request id (OnSendToServer); returns ZEMLOGIN_HANDLED. */
+/** The handler of a packet for the server and its request id (OnSendToServer); returns
+ * ZEMLOGIN_HANDLED. */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_to_server_handler)(void* user, uint64_t requestId,
                                                                 const zemlogin_char16* data,
                                                                 size_t dataLength);
-/** The handler of an anonymous login finished, with its uid (OnAnonymousLoginFinish); returns ZEMLOGIN_HANDLED. */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(
-    void* user, const zemlogin_char16* uid, size_t uidLength);
-/** The handler of a registration failed, with the SDK's code or the bridge's -3 (OnRegisterFailed); returns ZEMLOGIN_HANDLED. */
+/** The handler of an anonymous login finished, with its uid (OnAnonymousLoginFinish); returns
+ * ZEMLOGIN_HANDLED. */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(void* user,
+                                                                        const zemlogin_char16* uid,
+                                                                        size_t uidLength);
+/** The handler of a registration failed, with the SDK's code or the bridge's -3 (OnRegisterFailed);
+ * returns ZEMLOGIN_HANDLED. */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_failed_handler)(void* user,
                                                                  const zemlogin_char16* desc,
                                                                  size_t descLength,
                                                                  int32_t errorCode);
-/** The handler of a registration succeeded, with the new uid (OnRegisterSuccess); returns ZEMLOGIN_HANDLED. */
+/** The handler of a registration succeeded, with the new uid (OnRegisterSuccess); returns
+ * ZEMLOGIN_HANDLED. */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_success_handler)(void* user,
                                                                   const zemlogin_char16* uid,
                                                                   size_t uidLength);
@@ -371,7 +379,8 @@ typedef int32_t(ZEMLOGIN_CALL* zemlogin_kick_off_handler)(void* user, const zeml
                                                           size_t uidLength, int32_t type,
                                                           const zemlogin_char16* tipText,
                                                           size_t tipTextLength);
-/** The handler of a login failed, with the SDK's code, -2 for a time-out (OnLoginFailed); returns ZEMLOGIN_HANDLED. */
+/** The handler of a login failed, with the SDK's code, -2 for a time-out (OnLoginFailed); returns
+ * ZEMLOGIN_HANDLED. */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_failed_handler)(
     void* user, const zemlogin_char16* loginType, size_t loginTypeLength,
     const zemlogin_char16* description, size_t descriptionLength, int32_t errorCode);
@@ -391,9 +400,9 @@ typedef int32_t(ZEMLOGIN_CALL* zemlogin_jump_url_handler)(void* user,
                                                           size_t loginTypeLength,
                                                           const zemlogin_char16* url,
                                                           size_t urlLength);
-/** The handler of a log line of the SDK's or the bridge's (OnSDKLogMsg); returns ZEMLOGIN_HANDLED. */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user,
-                                                             const zemlogin_char16* msg,
+/** The handler of a log line of the SDK's or the bridge's (OnSDKLogMsg); returns ZEMLOGIN_HANDLED.
+ */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user, const zemlogin_char16* msg,
                                                              size_t msgLength);
 
 /** The event names follow the C++ API: OnEventWSSeted (spelled as the SDK's
@@ -404,24 +413,32 @@ typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user,
  * the previous one; null removes it. Like every zemlogin_set_..._handler: safe
  * on any thread at any time; a raise already in progress may still call the
  * handler it started with. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(
-    zemlogin_wrapper* wrapper, zemlogin_ws_seted_handler handler, void* user);
-/** Installs the handler of a packet for the server and its request id with its `user` pointer; null removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(zemlogin_wrapper* wrapper,
+                                                                zemlogin_ws_seted_handler handler,
+                                                                void* user);
+/** Installs the handler of a packet for the server and its request id with its `user` pointer; null
+ * removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_to_server_handler(
     zemlogin_wrapper* wrapper, zemlogin_send_to_server_handler handler, void* user);
-/** Installs the handler of an anonymous login finished, with its uid with its `user` pointer; null removes it. */
+/** Installs the handler of an anonymous login finished, with its uid with its `user` pointer; null
+ * removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_anonymous_login_finish_handler(
     zemlogin_wrapper* wrapper, zemlogin_anonymous_login_finish_handler handler, void* user);
-/** Installs the handler of a registration failed, with the SDK's code or the bridge's -3 with its `user` pointer; null removes it. */
+/** Installs the handler of a registration failed, with the SDK's code or the bridge's -3 with its
+ * `user` pointer; null removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_register_failed_handler handler, void* user);
-/** Installs the handler of a registration succeeded, with the new uid with its `user` pointer; null removes it. */
+/** Installs the handler of a registration succeeded, with the new uid with its `user` pointer; null
+ * removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_success_handler(
     zemlogin_wrapper* wrapper, zemlogin_register_success_handler handler, void* user);
-/** Installs the handler of another session ended this one with its `user` pointer; null removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(
-    zemlogin_wrapper* wrapper, zemlogin_kick_off_handler handler, void* user);
-/** Installs the handler of a login failed, with the SDK's code, -2 for a time-out with its `user` pointer; null removes it. */
+/** Installs the handler of another session ended this one with its `user` pointer; null removes it.
+ */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(zemlogin_wrapper* wrapper,
+                                                                zemlogin_kick_off_handler handler,
+                                                                void* user);
+/** Installs the handler of a login failed, with the SDK's code, -2 for a time-out with its `user`
+ * pointer; null removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_login_failed_handler handler, void* user);
 /** Installs the handler of a login succeeded with its `user` pointer; null removes it. */
@@ -430,10 +447,13 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_success_handler(
 /** Installs the handler of sending an SMS code failed with its `user` pointer; null removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_sms_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_send_sms_failed_handler handler, void* user);
-/** Installs the handler of the login needs a step on a web page with its `user` pointer; null removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(
-    zemlogin_wrapper* wrapper, zemlogin_jump_url_handler handler, void* user);
-/** Installs the handler of a log line of the SDK's or the bridge's with its `user` pointer; null removes it. */
+/** Installs the handler of the login needs a step on a web page with its `user` pointer; null
+ * removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(zemlogin_wrapper* wrapper,
+                                                                zemlogin_jump_url_handler handler,
+                                                                void* user);
+/** Installs the handler of a log line of the SDK's or the bridge's with its `user` pointer; null
+ * removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_sdk_log_msg_handler(
     zemlogin_wrapper* wrapper, zemlogin_sdk_log_msg_handler handler, void* user);
 

@@ -48,12 +48,12 @@ LoadFailure LastLoadFailure();
 // What the file at `path` holds, read from its first bytes: used only to say
 // why a load failed.
 enum class ImageKind {
-  kMissing,        // no such file
-  kUnreadable,     // there, but it cannot be read
-  kNotALibrary,    // not an executable image of this platform's format
-  kLibrary32,      // a 32-bit image
-  kLibrary64,      // a 64-bit image
-  kLibraryOther,   // an image for another kind of processor
+  kMissing,       // no such file
+  kUnreadable,    // there, but it cannot be read
+  kNotALibrary,   // not an executable image of this platform's format
+  kLibrary32,     // a 32-bit image
+  kLibrary64,     // a 64-bit image
+  kLibraryOther,  // an image for another kind of processor
 };
 ImageKind InspectImage(const std::u16string& path);
 

@@ -61,7 +61,8 @@ class ILoginProxyCallBack {
 class ILoginProxy {
  public:
   /* 0 */ virtual void QUON_CALL SetCallBack(ILoginProxyCallBack* sink) = 0;
-  /* 1 */ virtual void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId, const char* data) = 0;
+  /* 1 */ virtual void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId,
+                                                      const char* data) = 0;
   /* 2 */ virtual void QUON_CALL SetCurrentNetStatus(bool connected, std::int32_t netType,
                                                      const char* host) = 0;
   /* 3 */ virtual void QUON_CALL SetTestEnv(bool on) = 0;
@@ -134,15 +135,16 @@ class ILoginProxy {
   /* 54 */ virtual const char* QUON_CALL GetAppCommonData(std::uint64_t uid) = 0;
   /* 55 */ virtual const char* QUON_CALL GetUnionId(std::uint64_t uid, const char* developerId) = 0;
   /* 56 */ virtual bool QUON_CALL LoginH5Data(const char* data, const char* loginType) = 0;
-  /* 57 */ virtual std::int32_t QUON_CALL GetOnceLoginToken(char* buffer, std::int32_t capacity) = 0;
+  /* 57 */ virtual std::int32_t QUON_CALL GetOnceLoginToken(char* buffer,
+                                                            std::int32_t capacity) = 0;
   /* 58 */ virtual void QUON_CALL Reserved58() = 0;
   /* 59 */ virtual const char* QUON_CALL GetWebTokenUrl(const char* baseUrl, const char* busiId,
-                                                       const char* domainList) = 0;
+                                                        const char* domainList) = 0;
 
  protected:
   ~ILoginProxy() = default;
 };
 
 // The library's factory export: the SDK object, or null.
-using GetIQN_PROXY_ZEMLoginFn = ILoginProxy* (QUON_EXPORT_CALL*)();
+using GetIQN_PROXY_ZEMLoginFn = ILoginProxy*(QUON_EXPORT_CALL*)();
 inline constexpr const char kSdkFactoryExport[] = "GetIQN_PROXY_ZEMLogin";

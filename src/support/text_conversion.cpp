@@ -54,9 +54,7 @@ HostString AnsiToHost(const char* text) {
   return platform::AnsiToUtf16(std::string_view(text));
 }
 
-HostString AnsiToHost(std::string_view text) {
-  return platform::AnsiToUtf16(UpToFirstNul(text));
-}
+HostString AnsiToHost(std::string_view text) { return platform::AnsiToUtf16(UpToFirstNul(text)); }
 
 std::string UTF8_To_string(const std::string& str) {
   const std::string_view text = UpToFirstNul(std::string_view(str));

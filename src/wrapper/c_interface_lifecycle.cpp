@@ -28,7 +28,8 @@ void RemoveEveryHandler(zemlogin_wrapper* wrapper) {
 
 extern "C" {
 
-const char* ZEMLOGIN_CALL zemlogin_get_version(int32_t* major, int32_t* minor, int32_t* patch) {
+const char* ZEMLOGIN_CALL zemlogin_get_version(std::int32_t* major, std::int32_t* minor,
+                                               std::int32_t* patch) {
   if (major) *major = ZEMLOGIN_VERSION_MAJOR;
   if (minor) *minor = ZEMLOGIN_VERSION_MINOR;
   if (patch) *patch = ZEMLOGIN_VERSION_PATCH;
@@ -60,26 +61,29 @@ void ZEMLOGIN_CALL zemlogin_destroy(zemlogin_wrapper* wrapper) {
   }
 }
 
-int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
-                                            const zemlogin_char16* version, size_t versionLength,
-                                            const zemlogin_char16* appId, size_t appIdLength,
-                                            const zemlogin_char16* appKey, size_t appKeyLength,
-                                            int32_t isHome, int32_t isTestEnv) {
-  return GuardedLifecycle(wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> int32_t {
-    return core.InitWrapper(In(version, versionLength), In(appId, appIdLength),
-                            In(appKey, appKeyLength), isHome != 0, isTestEnv != 0);
-  });
+std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
+                                                 const zemlogin_char16* version,
+                                                 size_t versionLength, const zemlogin_char16* appId,
+                                                 size_t appIdLength, const zemlogin_char16* appKey,
+                                                 size_t appKeyLength, std::int32_t isHome,
+                                                 std::int32_t isTestEnv) {
+  return GuardedLifecycle(
+      wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> std::int32_t {
+        return core.InitWrapper(In(version, versionLength), In(appId, appIdLength),
+                                In(appKey, appKeyLength), isHome != 0, isTestEnv != 0);
+      });
 }
 
-int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(zemlogin_wrapper* wrapper,
-                                               const zemlogin_char16* version, size_t versionLength,
-                                               const zemlogin_char16* appId, size_t appIdLength,
-                                               const zemlogin_char16* appKey, size_t appKeyLength,
-                                               int32_t isHome, int32_t isTestEnv, int32_t isUseWS) {
-  return GuardedLifecycle(wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> int32_t {
-    return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
-                              In(appKey, appKeyLength), isHome != 0, isTestEnv != 0, isUseWS != 0);
-  });
+std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
+    const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
+    size_t appKeyLength, std::int32_t isHome, std::int32_t isTestEnv, std::int32_t isUseWS) {
+  return GuardedLifecycle(
+      wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> std::int32_t {
+        return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
+                                  In(appKey, appKeyLength), isHome != 0, isTestEnv != 0,
+                                  isUseWS != 0);
+      });
 }
 
 void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper) {
@@ -91,8 +95,8 @@ void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper) {
 
 }  // extern "C"
 
-extern "C" int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wrapper* wrapper,
-                                                               zemlogin_init_result* result) {
+extern "C" std::int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wrapper* wrapper,
+                                                                    zemlogin_init_result* result) {
   if (!result) return ZEMLOGIN_INIT_NOT_RUN;
   *result = zemlogin_init_result{};
   if (!wrapper) return ZEMLOGIN_INIT_NOT_RUN;
@@ -100,8 +104,8 @@ extern "C" int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wrapper*
   using ZemLogin::cinterface::Out;
   zemlogin_init_result filled{};
   try {
-    filled.step = static_cast<int32_t>(last.step);
-    filled.problem = static_cast<int32_t>(last.problem);
+    filled.step = static_cast<std::int32_t>(last.step);
+    filled.problem = static_cast<std::int32_t>(last.problem);
     filled.bareName = last.bareName ? 1 : 0;
     filled.libraryBits = last.libraryBits;
     filled.errorCode = last.errorCode;

@@ -26,10 +26,10 @@ zemlogin_char16* TextQuery(zemlogin_wrapper* wrapper, const char* operation, siz
 
 extern "C" {
 
-int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_token_pair* pair) {
+std::int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_token_pair* pair) {
   if (!pair) return 0;
   *pair = zemlogin_token_pair{};
-  return Guarded(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> int32_t {
+  return Guarded(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
     const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
     if (!otp) return 0;
     size_t length = 0;
@@ -53,19 +53,18 @@ zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_bind_mobile_web_url(zemlogin_wrapper
                    [](WrapperCore& core) { return core.GetBindMobileWebUrl(); });
 }
 
-zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_q_url_data(zemlogin_wrapper* wrapper,
-                                                       size_t* length) {
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_q_url_data(zemlogin_wrapper* wrapper, size_t* length) {
   return TextQuery(wrapper, "zemlogin_get_q_url_data", length,
                    [](WrapperCore& core) { return core.GetQUrlData(); });
 }
 
 zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_app_common_data(zemlogin_wrapper* wrapper,
-                                                            uint64_t uid, size_t* length) {
+                                                            std::uint64_t uid, size_t* length) {
   return TextQuery(wrapper, "zemlogin_get_app_common_data", length,
                    [&](WrapperCore& core) { return core.GetAppCommonData(uid); });
 }
 
-zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_h5_info_ex(zemlogin_wrapper* wrapper, uint64_t uid,
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_h5_info_ex(zemlogin_wrapper* wrapper, std::uint64_t uid,
                                                        size_t* length) {
   return TextQuery(wrapper, "zemlogin_get_h5_info_ex", length,
                    [&](WrapperCore& core) { return core.GetH5InfoEx(uid); });
@@ -87,7 +86,7 @@ zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_once_login_token(zemlogin_wrapper* w
                    [](WrapperCore& core) { return core.GetOnceLoginToken(); });
 }
 
-zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid,
+zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_union_id(zemlogin_wrapper* wrapper, std::uint64_t uid,
                                                      const zemlogin_char16* develperId,
                                                      size_t develperIdLength, size_t* length) {
   return TextQuery(wrapper, "zemlogin_get_union_id", length, [&](WrapperCore& core) {

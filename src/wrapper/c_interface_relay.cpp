@@ -10,43 +10,43 @@ using ZemLogin::cinterface::In;
 extern "C" {
 
 void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_server(zemlogin_wrapper* wrapper,
-                                                     uint64_t requestId, const char* data) {
+                                                     std::uint64_t requestId, const char* data) {
   Guarded(wrapper, "zemlogin_login_sdk_send_to_server",
           [&](WrapperCore& core) { core.LoginSdkSendToServer(requestId, data); });
 }
 
 void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(zemlogin_wrapper* wrapper,
-                                                     uint64_t requestId,
+                                                     std::uint64_t requestId,
                                                      const zemlogin_char16* data,
                                                      size_t dataLength) {
-  Guarded(wrapper, "zemlogin_server_send_to_login_sdk", [&](WrapperCore& core) {
-    core.ServerSendToLoginSdk(requestId, In(data, dataLength));
-  });
+  Guarded(wrapper, "zemlogin_server_send_to_login_sdk",
+          [&](WrapperCore& core) { core.ServerSendToLoginSdk(requestId, In(data, dataLength)); });
 }
 
-void ZEMLOGIN_CALL zemlogin_set_current_net_status(zemlogin_wrapper* wrapper, int32_t isConnect,
-                                                   int32_t netType,
+void ZEMLOGIN_CALL zemlogin_set_current_net_status(zemlogin_wrapper* wrapper,
+                                                   std::int32_t isConnect, std::int32_t netType,
                                                    const zemlogin_char16* serverHost,
-                                                   size_t serverHostLength, int32_t isTestEnv) {
+                                                   size_t serverHostLength,
+                                                   std::int32_t isTestEnv) {
   Guarded(wrapper, "zemlogin_set_current_net_status", [&](WrapperCore& core) {
     core.SetCurrentNetStatus(isConnect != 0, netType, In(serverHost, serverHostLength),
                              isTestEnv != 0);
   });
 }
 
-void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper, int32_t isUse) {
+void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper, std::int32_t isUse) {
   Guarded(wrapper, "zemlogin_set_use_app_net_request",
           [&](WrapperCore& core) { core.SetUseAPPNetRequest(isUse != 0); });
 }
 
 void ZEMLOGIN_CALL zemlogin_on_sdk_log_callback(zemlogin_wrapper* wrapper, const char* data,
-                                                uint32_t length) {
+                                                std::uint32_t length) {
   Guarded(wrapper, "zemlogin_on_sdk_log_callback",
           [&](WrapperCore& core) { core.OnSDKLogCallback(data, length); });
 }
 
 void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrapper* wrapper, const char* data,
-                                                  uint32_t length) {
+                                                  std::uint32_t length) {
   Guarded(wrapper, "zemlogin_login_sdk_send_to_app",
           [&](WrapperCore& core) { core.LoginSdkSendToApp(data, length); });
 }

@@ -22,8 +22,7 @@ void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
 void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
     const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
-    size_t userActionLength, const zemlogin_char16* lgnExtParamJson,
-    size_t lgnExtParamJsonLength) {
+    size_t userActionLength, const zemlogin_char16* lgnExtParamJson, size_t lgnExtParamJsonLength) {
   Guarded(wrapper, "zemlogin_send_login_request_ex", [&](WrapperCore& core) {
     const SecretIn password(pwd, pwdLength);
     core.SendLoginRequest(In(user, userLength), password.get(), In(userAction, userActionLength),
@@ -31,41 +30,34 @@ void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
   });
 }
 
-void ZEMLOGIN_CALL zemlogin_send_third_login_request(zemlogin_wrapper* wrapper,
-                                                     int32_t thirdType,
-                                                     const zemlogin_char16* accessCode,
-                                                     size_t accessCodeLength,
-                                                     const zemlogin_char16* zemCode,
-                                                     size_t zemCodeLength) {
+void ZEMLOGIN_CALL zemlogin_send_third_login_request(
+    zemlogin_wrapper* wrapper, std::int32_t thirdType, const zemlogin_char16* accessCode,
+    size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength) {
   Guarded(wrapper, "zemlogin_send_third_login_request", [&](WrapperCore& core) {
     core.SendThirdLoginRequest(thirdType, In(accessCode, accessCodeLength),
                                In(zemCode, zemCodeLength));
   });
 }
 
-void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper, uint64_t uid,
+void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper, std::uint64_t uid,
                                                   const zemlogin_char16* loginType,
                                                   size_t loginTypeLength) {
-  Guarded(wrapper, "zemlogin_send_credit_login_req", [&](WrapperCore& core) {
-    core.SendCreditLoginReq(uid, In(loginType, loginTypeLength));
-  });
+  Guarded(wrapper, "zemlogin_send_credit_login_req",
+          [&](WrapperCore& core) { core.SendCreditLoginReq(uid, In(loginType, loginTypeLength)); });
 }
 
-void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(zemlogin_wrapper* wrapper, uint64_t uid,
+void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(zemlogin_wrapper* wrapper,
+                                                         std::uint64_t uid,
                                                          const zemlogin_char16* token,
                                                          size_t tokenLength) {
-  Guarded(wrapper, "zemlogin_send_vq_ticket_login_request", [&](WrapperCore& core) {
-    core.SendVQTicketLoginRequest(uid, In(token, tokenLength));
-  });
+  Guarded(wrapper, "zemlogin_send_vq_ticket_login_request",
+          [&](WrapperCore& core) { core.SendVQTicketLoginRequest(uid, In(token, tokenLength)); });
 }
 
-void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(zemlogin_wrapper* wrapper,
-                                                  const zemlogin_char16* mobile,
-                                                  size_t mobileLength,
-                                                  const zemlogin_char16* smsCode,
-                                                  size_t smsCodeLength,
-                                                  const zemlogin_char16* authCode,
-                                                  size_t authCodeLength) {
+void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
+    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
+    const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* authCode,
+    size_t authCodeLength) {
   Guarded(wrapper, "zemlogin_send_mobile_login_req", [&](WrapperCore& core) {
     core.SendMobileLoginReq(In(mobile, mobileLength), In(smsCode, smsCodeLength),
                             In(authCode, authCodeLength));
@@ -77,7 +69,7 @@ void ZEMLOGIN_CALL zemlogin_send_anonymous_request(zemlogin_wrapper* wrapper) {
           [](WrapperCore& core) { core.SendAnonymousRequest(); });
 }
 
-void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, uint64_t uid,
+void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::uint64_t uid,
                                                 const zemlogin_char16* otp, size_t otpLength,
                                                 const zemlogin_char16* srcAppId,
                                                 size_t srcAppIdLength,
@@ -106,8 +98,7 @@ void ZEMLOGIN_CALL zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_c
 }
 
 void ZEMLOGIN_CALL zemlogin_register_send_sms(zemlogin_wrapper* wrapper,
-                                              const zemlogin_char16* mobile,
-                                              size_t mobileLength) {
+                                              const zemlogin_char16* mobile, size_t mobileLength) {
   Guarded(wrapper, "zemlogin_register_send_sms",
           [&](WrapperCore& core) { core.RegisterSendSMS(In(mobile, mobileLength)); });
 }
@@ -118,7 +109,7 @@ void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
           [&](WrapperCore& core) { core.SendMobileSMS(In(mobile, mobileLength)); });
 }
 
-void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, uint64_t uri,
+void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, std::uint64_t uri,
                                      const zemlogin_char16* data, size_t dataLength) {
   Guarded(wrapper, "zemlogin_kick_off",
           [&](WrapperCore& core) { core.KickOff(uri, In(data, dataLength)); });

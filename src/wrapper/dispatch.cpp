@@ -4,8 +4,8 @@
 
 #include "support/text_conversion.h"
 #include "wrapper/contained_failure.h"
-#include "zemauth/auth_event_converter.h"
 #include "wrapper/wrapper_core.h"
+#include "zemauth/auth_event_converter.h"
 
 namespace ZemLogin {
 namespace {
@@ -18,7 +18,9 @@ constexpr std::int32_t kUrlDataType = 4;
 HostString AsAnsi(const std::string& field) { return AnsiToHost(field); }
 HostString AsUtf8(const std::string& field) { return AnsiToHost(UTF8_To_string(field)); }
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 }  // namespace
 
@@ -29,9 +31,9 @@ void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
     try {
       // Names where the payload went wrong, never what it held: payloads carry
       // credentials.
-      OnSDKLogMsg.Raise(HostString(
-          u"[ZemLogin] notification dropped: command " + Widen(std::to_string(error.command())) +
-          u", member \"" + Widen(error.member()) + u"\" has a value of the wrong kind"));
+      OnSDKLogMsg.Raise(HostString(u"[ZemLogin] notification dropped: command " +
+                                   Widen(std::to_string(error.command())) + u", member \"" +
+                                   Widen(error.member()) + u"\" has a value of the wrong kind"));
     } catch (...) {
       ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
     }
@@ -50,10 +52,10 @@ void WrapperCore::DispatchNotification(const std::string& text) {
       switch (login.uiaction) {
         case 0:
           if (OnLoginSuccess.HasSubscribers()) {
-            OnLoginSuccess.Raise(AsAnsi(login.context), login.uiaction, AsAnsi(login.vqid),
-                                 login.passport.empty() ? HostString(std::u16string())
-                                                        : AsUtf8(login.passport),
-                                 AsAnsi(login.uid));
+            OnLoginSuccess.Raise(
+                AsAnsi(login.context), login.uiaction, AsAnsi(login.vqid),
+                login.passport.empty() ? HostString(std::u16string()) : AsUtf8(login.passport),
+                AsAnsi(login.uid));
           }
           break;
         case 1:

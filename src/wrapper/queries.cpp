@@ -55,7 +55,7 @@ HostString WrapperCore::GetH5InfoEx(std::uint64_t uid) {
 }
 
 HostString WrapperCore::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
-                                        const HostString& domainList) {
+                                       const HostString& domainList) {
   if (!IsPresent(baseUrl) || !IsPresent(busiId) || !IsPresent(domainList)) return Empty();
   if (!m_zemLogin) return Empty();
   const std::string base = HostToAnsi(baseUrl);

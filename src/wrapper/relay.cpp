@@ -17,7 +17,7 @@ void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& da
 }
 
 void WrapperCore::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
-                                       const HostString& ServerHost, bool IsTestEnv) {
+                                      const HostString& ServerHost, bool IsTestEnv) {
   if (!m_zemLogin) return;
   const std::string host = HostToAnsi(ServerHost);
   m_zemLogin->SetCurrentNetStatus(IsConnect, NetType, host.c_str());

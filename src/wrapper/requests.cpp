@@ -40,19 +40,19 @@ void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd
 }
 
 void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd,
-                                    const HostString& userAction,
-                                    const HostString& lgnExtParamJson) {
+                                   const HostString& userAction,
+                                   const HostString& lgnExtParamJson) {
   if (!m_zemLogin) return;
   const std::string ansiUser = HostToAnsi(user);
   const std::string action = HostToAnsi(userAction);
   const std::string extParams = HostToAnsi(lgnExtParamJson);
   const PasswordDigest digest = DigestPassword(pwd);
-  m_zemLogin->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(),
-                                 extParams.c_str(), UserPwdType);
+  m_zemLogin->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(), extParams.c_str(),
+                                 UserPwdType);
 }
 
 void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
-                                         const HostString& zemCode) {
+                                        const HostString& zemCode) {
   if (!IsPresent(accessCode) || !m_zemLogin) return;
   std::string code;
   std::string zem;
@@ -78,7 +78,7 @@ void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostString& 
 }
 
 void WrapperCore::SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
-                                      const HostString& authCode) {
+                                     const HostString& authCode) {
   Quietly([&] {
     if (!IsPresent(mobile) || !m_zemLogin) return;
     const std::string number = HostToAnsi(mobile);
@@ -93,7 +93,7 @@ void WrapperCore::SendAnonymousRequest() {
 }
 
 void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
-                                    const HostString& srcAppId, const HostString& targetAppId) {
+                                   const HostString& srcAppId, const HostString& targetAppId) {
   if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !m_zemLogin) return;
   const std::string token = HostToAnsi(otp);
   const std::string source = HostToAnsi(srcAppId);
@@ -108,7 +108,7 @@ void WrapperCore::LoginH5Data(const HostString& data) {
 }
 
 void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode,
-                            const HostString& sPassword) {
+                           const HostString& sPassword) {
   Quietly([&] {
     if (!m_zemLogin) return;
     // A new account must not get a password that differs from what its owner
@@ -117,9 +117,9 @@ void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode
     const PasswordFit fit = CheckPassword(sPassword);
     if (fit != PasswordFit::kExact) {
       if (OnRegisterFailed.HasSubscribers()) {
-        OnRegisterFailed.Raise(HostString(fit == PasswordFit::kHoldsNul ? kPasswordWithNul
-                                                                        : kPasswordNotCarried),
-                               kPasswordRefusedErrorCode);
+        OnRegisterFailed.Raise(
+            HostString(fit == PasswordFit::kHoldsNul ? kPasswordWithNul : kPasswordNotCarried),
+            kPasswordRefusedErrorCode);
       }
       return;
     }

@@ -7,8 +7,8 @@
 #include "platform/module_system.h"
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
-#include "wrapper/host_args.h"
 #include "wrapper/contained_failure.h"
+#include "wrapper/host_args.h"
 #include "wrapper/init_diagnosis.h"
 #include "wrapper/sdk_locator.h"
 #include "wrapper/zem_watcher.h"
@@ -33,13 +33,13 @@ WrapperCore::~WrapperCore() {
 }
 
 bool WrapperCore::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
-                               const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
+                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, nullptr);
 }
 
 bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
-                                 const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
-                                 bool isUseWS) {
+                                const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+                                bool isUseWS) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, &isUseWS);
 }
 

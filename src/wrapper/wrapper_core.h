@@ -113,8 +113,7 @@ class WrapperCore {
                         const HostString& targetAppId);
   // Sends nothing when data is absent or empty.
   void LoginH5Data(const HostString& data);
-  void Register(const HostString& sMobile, const HostString& sSmsCode,
-                const HostString& sPassword);
+  void Register(const HostString& sMobile, const HostString& sSmsCode, const HostString& sPassword);
   void RegisterSendSMS(const HostString& sMobile);
   void SendMobileSMS(const HostString& sMobile);
   // Sends nothing when data is absent or empty.
@@ -179,8 +178,7 @@ class WrapperCore {
 
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
-                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
-                  const bool* isUseWS);
+                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 

@@ -31,10 +31,10 @@ class CommandCode {
 // which nothing changes after construction.
 class AuthBaseEvent {
  public:
-  CommandCode op_cmd{-1};  // command code; -1 when the text names none; a record's own code
-  std::int32_t json_ver = 1;    // envelope version; 1 when the text names none
-  std::string jsonText;    // the text the envelope was made from
-  Json::Value parentJson;  // its parsed root; null when the text is not JSON
+  CommandCode op_cmd{-1};     // command code; -1 when the text names none; a record's own code
+  std::int32_t json_ver = 1;  // envelope version; 1 when the text names none
+  std::string jsonText;       // the text the envelope was made from
+  Json::Value parentJson;     // its parsed root; null when the text is not JSON
 
   // The kind() of an envelope that is no record.
   static constexpr std::int32_t kNotARecord = 0;
@@ -51,7 +51,10 @@ class AuthBaseEvent {
   // Copies are deep: the parsed root is duplicated, not shared. A copy made as
   // AuthBaseEvent is an envelope, whatever it was copied from.
   AuthBaseEvent(const AuthBaseEvent& other)
-      : op_cmd(other.op_cmd), json_ver(other.json_ver), jsonText(other.jsonText), parentJson(other.parentJson) {}
+      : op_cmd(other.op_cmd),
+        json_ver(other.json_ver),
+        jsonText(other.jsonText),
+        parentJson(other.parentJson) {}
   AuthBaseEvent(AuthBaseEvent&& other) noexcept
       : op_cmd(other.op_cmd),
         json_ver(other.json_ver),
@@ -69,8 +72,11 @@ class AuthBaseEvent {
 
  protected:
   // For records: takes the envelope over and stamps it with the record's code.
-  AuthBaseEvent(const AuthBaseEvent& envelope, std::int32_t code) : AuthBaseEvent(envelope) { stamp(code); }
-  AuthBaseEvent(AuthBaseEvent&& envelope, std::int32_t code) noexcept : AuthBaseEvent(std::move(envelope)) {
+  AuthBaseEvent(const AuthBaseEvent& envelope, std::int32_t code) : AuthBaseEvent(envelope) {
+    stamp(code);
+  }
+  AuthBaseEvent(AuthBaseEvent&& envelope, std::int32_t code) noexcept
+      : AuthBaseEvent(std::move(envelope)) {
     stamp(code);
   }
   // Assigned only as a record of one kind to another of the same kind, so that

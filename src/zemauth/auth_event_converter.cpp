@@ -8,8 +8,8 @@
 namespace zemauth {
 namespace {
 
-#define ZEMAUTH_CHECK_KIND(code, payloadKey, Kind)                                          \
-  static_assert(std::is_base_of_v<Record<Kind>, Kind> && !std::is_polymorphic_v<Kind>,     \
+#define ZEMAUTH_CHECK_KIND(code, payloadKey, Kind)                                     \
+  static_assert(std::is_base_of_v<Record<Kind>, Kind> && !std::is_polymorphic_v<Kind>, \
                 #Kind " must be a plain record");
 ZEMAUTH_COMMAND_TABLE(ZEMAUTH_CHECK_KIND)
 #undef ZEMAUTH_CHECK_KIND
@@ -33,7 +33,7 @@ AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
   AuthBaseEvent envelope(text);
   switch (envelope.opCmd()) {
 #define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
-  case code:                                      \
+  case code:                                       \
     return buildRecord<Kind>(std::move(envelope));
     ZEMAUTH_COMMAND_TABLE(ZEMAUTH_BUILD_CASE)
 #undef ZEMAUTH_BUILD_CASE
@@ -46,8 +46,8 @@ void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {
   if (event == nullptr) return;
   switch (event->kind()) {
 #define ZEMAUTH_DELETE_CASE(code, payloadKey, Kind) \
-  case code:                                       \
-    delete static_cast<Kind*>(event);              \
+  case code:                                        \
+    delete static_cast<Kind*>(event);               \
     return;
     ZEMAUTH_COMMAND_TABLE(ZEMAUTH_DELETE_CASE)
 #undef ZEMAUTH_DELETE_CASE

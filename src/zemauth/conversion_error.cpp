@@ -17,7 +17,9 @@ std::string describe(int command, const std::string& member) {
 }  // namespace
 
 ConversionError::ConversionError(int command, std::string member)
-    : std::runtime_error(describe(command, member)), m_command(command), m_member(std::move(member)) {}
+    : std::runtime_error(describe(command, member)),
+      m_command(command),
+      m_member(std::move(member)) {}
 
 ConversionError ConversionError::inside(std::string_view parent) const {
   std::string path(parent);

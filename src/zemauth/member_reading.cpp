@@ -107,7 +107,8 @@ std::int32_t integerOf(const Json::Value& object, std::string_view key) {
     case Json::realValue: {
       const double value = member->asDouble();
       // Written so that NaN fails the test as well.
-      if (!(value >= static_cast<double>(kMin) && value <= static_cast<double>(kMax))) throw rejected(key);
+      if (!(value >= static_cast<double>(kMin) && value <= static_cast<double>(kMax)))
+        throw rejected(key);
       return static_cast<std::int32_t>(value);
     }
     default:

@@ -86,7 +86,8 @@ std::vector<T> readList(const Json::Value& object, std::string_view key, ReadEle
   std::vector<T> result;
   const Json::Value* list = findMember(object, key);
   if (list != nullptr && (list->isArray() || list->isObject())) result.reserve(list->size());
-  forEachListElement(object, key, [&](const Json::Value& element) { result.push_back(read(element)); });
+  forEachListElement(object, key,
+                     [&](const Json::Value& element) { result.push_back(read(element)); });
   return result;
 }
 

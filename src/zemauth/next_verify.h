@@ -8,13 +8,13 @@
 
 namespace zemauth {
 
-#define ZEMAUTH_NEXT_VERIFY_FIELDS(X)                                              \
-  X(std::int32_t, strategy, "strategy", NumberFromText) /* 64: a web-page check */      \
-  X(std::string, select_title, "select_title", Text)                               \
-  X(std::string, prompt_title, "prompt_title", Text)                               \
-  X(std::string, prompt_content, "prompt_content", Text)                           \
-  X(std::int32_t, data_type, "data_type", NumberFromText) /* 4: `data` is a web address */ \
-  X(std::string, data, "data", Text)                                               \
+#define ZEMAUTH_NEXT_VERIFY_FIELDS(X)                                                        \
+  X(std::int32_t, strategy, "strategy", NumberFromText) /* 64: a web-page check */           \
+  X(std::string, select_title, "select_title", Text)                                         \
+  X(std::string, prompt_title, "prompt_title", Text)                                         \
+  X(std::string, prompt_content, "prompt_content", Text)                                     \
+  X(std::int32_t, data_type, "data_type", NumberFromText) /* 4: `data` is a web address */   \
+  X(std::string, data, "data", Text)                                                         \
   X(std::int32_t, box_high, "box_high", Integer) /* a JSON number, unlike the codes above */ \
   X(std::int32_t, box_length, "box_length", Integer)
 

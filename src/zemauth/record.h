@@ -31,12 +31,12 @@
 #define ZEMAUTH_DECLARE_FIELD(Type, name, key, Rule) Type name{};
 #define ZEMAUTH_VISIT_FIELD(Type, name, key, Rule) \
   visit(#name, key, &FieldOwner::name, ::zemauth::rules::FieldRule<::zemauth::rules::Rule>{});
-#define ZEMAUTH_FIELDS(Self, TABLE)                  \
-  TABLE(ZEMAUTH_DECLARE_FIELD)                       \
-  template <class Visit>                             \
-  static void forEachField(Visit&& visit) {          \
-    using FieldOwner = Self;                         \
-    TABLE(ZEMAUTH_VISIT_FIELD)                       \
+#define ZEMAUTH_FIELDS(Self, TABLE)         \
+  TABLE(ZEMAUTH_DECLARE_FIELD)              \
+  template <class Visit>                    \
+  static void forEachField(Visit&& visit) { \
+    using FieldOwner = Self;                \
+    TABLE(ZEMAUTH_VISIT_FIELD)              \
   }
 
 namespace zemauth {
@@ -70,7 +70,9 @@ T readFields(const Json::Value& object, const char* skipped = nullptr) {
 
 // reading::textOf
 struct Text {
-  static std::string read(const Json::Value& payload, const char* key) { return reading::textOf(payload, key); }
+  static std::string read(const Json::Value& payload, const char* key) {
+    return reading::textOf(payload, key);
+  }
 };
 // reading::numberFromTextOf: a number written as text
 struct NumberFromText {
@@ -80,7 +82,9 @@ struct NumberFromText {
 };
 // reading::integerOf: a JSON number
 struct Integer {
-  static std::int32_t read(const Json::Value& payload, const char* key) { return reading::integerOf(payload, key); }
+  static std::int32_t read(const Json::Value& payload, const char* key) {
+    return reading::integerOf(payload, key);
+  }
 };
 
 // Every element read.
@@ -96,8 +100,9 @@ struct AllButDataType {
 template <class T, class Members = AllMembers>
 struct ListOf {
   static std::vector<T> read(const Json::Value& payload, const char* key) {
-    return reading::readList<T>(payload, key,
-                                [](const Json::Value& element) { return readFields<T>(element, Members::skipped); });
+    return reading::readList<T>(payload, key, [](const Json::Value& element) {
+      return readFields<T>(element, Members::skipped);
+    });
   }
 };
 
@@ -106,7 +111,8 @@ template <class T>
 struct ObjectOf {
   static T read(const Json::Value& payload, const char* key) {
     T result;
-    reading::readObjectMember(payload, key, [&](const Json::Value& object) { result = readFields<T>(object); });
+    reading::readObjectMember(payload, key,
+                              [&](const Json::Value& object) { result = readFields<T>(object); });
     return result;
   }
 };

@@ -54,11 +54,14 @@ enum {
 #if defined(_WIN32)
 #define ANSI_E_ACUTE "\xE9"
 #define ANSI_E_ACUTE_SHOWN "\\xE9"
-#define DIGEST_OF_P_E_ACUTE_SS "87cdd6b8dacf44c6f7132beceba8603e3966efef" /* SHA-1 of 70 E9 73 73 */
+#define DIGEST_OF_P_E_ACUTE_SS                                       \
+  "87cdd6b8dacf44c6f7132beceba8603e3966efef" /* SHA-1 of 70 E9 73 73 \
+                                              */
 #else
 #define ANSI_E_ACUTE "\xC3\xA9"
 #define ANSI_E_ACUTE_SHOWN "\\xC3\\xA9"
-#define DIGEST_OF_P_E_ACUTE_SS "84bcf6472ed8fcee69ccf9019353dc0bc25f05f8" /* SHA-1 of 70 C3 A9 73 73 */
+#define DIGEST_OF_P_E_ACUTE_SS \
+  "84bcf6472ed8fcee69ccf9019353dc0bc25f05f8" /* SHA-1 of 70 C3 A9 73 73 */
 #endif
 #define UTF8_E_ACUTE "\xC3\xA9"
 
@@ -70,37 +73,68 @@ enum {
 
 static const char* slot_name(int slot) {
   switch (slot) {
-    case SLOT_SET_CALL_BACK: return "SetCallBack";
-    case SLOT_SERVER_SEND_TO_LOGIN_SDK: return "ServerSendToLoginSdk";
-    case SLOT_SET_CURRENT_NET_STATUS: return "SetCurrentNetStatus";
-    case SLOT_SET_TEST_ENV: return "SetTestEnv";
-    case SLOT_SET_USE_APP_NET_REQUEST: return "SetUseAPPNetRequest";
-    case SLOT_INIT: return "Init";
-    case SLOT_SEND_ANONYMOUS_REQUEST: return "SendAnonymousRequest";
-    case SLOT_SEND_VQ_TICKET_LOGIN_REQUEST: return "SendVQTicketLoginRequest";
-    case SLOT_SEND_LOGIN_REQUEST_EX: return "SendLoginRequestEx";
-    case SLOT_SEND_LOGIN_REQUEST: return "SendLoginRequest";
-    case SLOT_SEND_CREDIT_LOGIN_REQ: return "SendCreditLoginReq";
-    case SLOT_LOGIN_BY_ONCE_TOKEN: return "LoginByOnceToken";
-    case SLOT_SEND_THIRD_LOGIN_REQUEST: return "SendThirdLoginRequest";
-    case SLOT_SEND_MOBILE_SMS: return "SendMobileSMS";
-    case SLOT_SEND_MOBILE_LOGIN_REQ: return "SendMobileLoginReq";
-    case SLOT_REGISTER_SEND_SMS: return "RegisterSendSMS";
-    case SLOT_REGISTER: return "Register";
-    case SLOT_KICK_OFF: return "KickOff";
-    case SLOT_LOGOUT: return "Logout";
-    case SLOT_RELEASE: return "Release";
-    case SLOT_GET_CRED: return "GetCred";
-    case SLOT_GET_WEB_TOKEN: return "GetWebToken";
-    case SLOT_GET_OTP: return "GetOTP";
-    case SLOT_GET_BIND_MOBILE_WEB_URL: return "GetBindMobileWebUrl";
-    case SLOT_GET_Q_URL_DATA: return "GetQUrlData";
-    case SLOT_GET_APP_COMMON_DATA: return "GetAppCommonData";
-    case SLOT_GET_UNION_ID: return "GetUnionId";
-    case SLOT_LOGIN_H5_DATA: return "LoginH5Data";
-    case SLOT_GET_ONCE_LOGIN_TOKEN: return "GetOnceLoginToken";
-    case SLOT_GET_WEB_TOKEN_URL: return "GetWebTokenUrl";
-    default: return "UnknownSlot";
+    case SLOT_SET_CALL_BACK:
+      return "SetCallBack";
+    case SLOT_SERVER_SEND_TO_LOGIN_SDK:
+      return "ServerSendToLoginSdk";
+    case SLOT_SET_CURRENT_NET_STATUS:
+      return "SetCurrentNetStatus";
+    case SLOT_SET_TEST_ENV:
+      return "SetTestEnv";
+    case SLOT_SET_USE_APP_NET_REQUEST:
+      return "SetUseAPPNetRequest";
+    case SLOT_INIT:
+      return "Init";
+    case SLOT_SEND_ANONYMOUS_REQUEST:
+      return "SendAnonymousRequest";
+    case SLOT_SEND_VQ_TICKET_LOGIN_REQUEST:
+      return "SendVQTicketLoginRequest";
+    case SLOT_SEND_LOGIN_REQUEST_EX:
+      return "SendLoginRequestEx";
+    case SLOT_SEND_LOGIN_REQUEST:
+      return "SendLoginRequest";
+    case SLOT_SEND_CREDIT_LOGIN_REQ:
+      return "SendCreditLoginReq";
+    case SLOT_LOGIN_BY_ONCE_TOKEN:
+      return "LoginByOnceToken";
+    case SLOT_SEND_THIRD_LOGIN_REQUEST:
+      return "SendThirdLoginRequest";
+    case SLOT_SEND_MOBILE_SMS:
+      return "SendMobileSMS";
+    case SLOT_SEND_MOBILE_LOGIN_REQ:
+      return "SendMobileLoginReq";
+    case SLOT_REGISTER_SEND_SMS:
+      return "RegisterSendSMS";
+    case SLOT_REGISTER:
+      return "Register";
+    case SLOT_KICK_OFF:
+      return "KickOff";
+    case SLOT_LOGOUT:
+      return "Logout";
+    case SLOT_RELEASE:
+      return "Release";
+    case SLOT_GET_CRED:
+      return "GetCred";
+    case SLOT_GET_WEB_TOKEN:
+      return "GetWebToken";
+    case SLOT_GET_OTP:
+      return "GetOTP";
+    case SLOT_GET_BIND_MOBILE_WEB_URL:
+      return "GetBindMobileWebUrl";
+    case SLOT_GET_Q_URL_DATA:
+      return "GetQUrlData";
+    case SLOT_GET_APP_COMMON_DATA:
+      return "GetAppCommonData";
+    case SLOT_GET_UNION_ID:
+      return "GetUnionId";
+    case SLOT_LOGIN_H5_DATA:
+      return "LoginH5Data";
+    case SLOT_GET_ONCE_LOGIN_TOKEN:
+      return "GetOnceLoginToken";
+    case SLOT_GET_WEB_TOKEN_URL:
+      return "GetWebTokenUrl";
+    default:
+      return "UnknownSlot";
   }
 }
 
@@ -164,9 +198,10 @@ enum {
   EV_COUNT
 };
 static const char* const kEventNames[EV_COUNT] = {
-    "OnEventWSSeted", "OnSendToServer", "OnAnonymousLoginFinish", "OnRegisterFailed",
-    "OnRegisterSuccess", "OnKickOff", "OnLoginFailed", "OnLoginSuccess",
-    "OnSendSmsFailed", "OnJumpUrl", "OnSDKLogMsg"};
+    "OnEventWSSeted",   "OnSendToServer",    "OnAnonymousLoginFinish",
+    "OnRegisterFailed", "OnRegisterSuccess", "OnKickOff",
+    "OnLoginFailed",    "OnLoginSuccess",    "OnSendSmsFailed",
+    "OnJumpUrl",        "OnSDKLogMsg"};
 
 /* &kUsers[kind] is the user pointer the recording handler of each kind is installed with. */
 static int kUsers[EV_COUNT];
@@ -246,7 +281,8 @@ static void lb_u64(struct line_builder* b, uint64_t value) {
 static void lb_end(struct line_builder* b, int kind, void* user) {
   append_text(b->text, sizeof b->text, ")");
   if (user != &kUsers[kind]) {
-    check_fail_at(__FILE__, __LINE__, kEventNames[kind], "handler called with another user pointer");
+    check_fail_at(__FILE__, __LINE__, kEventNames[kind],
+                  "handler called with another user pointer");
   }
   hear_line(b->text);
 }
@@ -450,8 +486,9 @@ static const struct delivery_row kRows[] = {
      NULL, NULL},
     {"SMS result without payload", TO_APP, "{\"op_cmd\":\"2\"}", 0, 0, "OnSendSmsFailed(*, 12)",
      NULL, NULL},
-    {"anonymous login", TO_APP, "{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"4\",\"uid\":\"777\"}}",
-     0, 0, "OnAnonymousLoginFinish(777)", NULL, NULL},
+    {"anonymous login", TO_APP,
+     "{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"4\",\"uid\":\"777\"}}", 0, 0,
+     "OnAnonymousLoginFinish(777)", NULL, NULL},
     {"anonymous login without payload", TO_APP, "{\"op_cmd\":\"5\"}", 0, 0,
      "OnAnonymousLoginFinish(<empty>)", NULL, NULL},
     {"time-out", TO_APP,
@@ -466,21 +503,21 @@ static const struct delivery_row kRows[] = {
     {"registration failure", TO_APP,
      "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"7\",\"description\":\"taken\"}}", 0, 0,
      "OnRegisterFailed(taken, 7)", NULL, NULL},
-    {"registration without payload", TO_APP, "{\"op_cmd\":\"9\"}", 0, 0,
-     "OnRegisterFailed(*, 12)", NULL, NULL},
+    {"registration without payload", TO_APP, "{\"op_cmd\":\"9\"}", 0, 0, "OnRegisterFailed(*, 12)",
+     NULL, NULL},
     {"kick-off", TO_APP,
      "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"123\",\"type\":\"2\",\"text\":\"elsewhere\","
      "\"title\":\"t\",\"richContext\":\"r\"}}",
      0, 0, "OnKickOff(123, 2, elsewhere)", NULL, NULL},
     {"kick-off with an empty uid", TO_APP,
-     "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"\",\"type\":\"2\",\"text\":\"x\"}}", 0, 0, "", NULL,
-     NULL},
+     "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"\",\"type\":\"2\",\"text\":\"x\"}}", 0, 0, "",
+     NULL, NULL},
     {"credential renewal", TO_APP, "{\"op_cmd\":\"7\",\"credit_renew\":{\"uid\":\"1\"}}", 0, 0, "",
      NULL, NULL},
     {"unparsable text", TO_APP, "{\"op_cmd\":", 0, 0, "", NULL, NULL},
     {"no command", TO_APP, "{\"login_res\":{\"uiaction\":\"0\"}}", 0, 0, "", NULL, NULL},
-    {"command outside the table", TO_APP, "{\"op_cmd\":\"13\",\"login_res\":{\"uiaction\":\"0\"}}", 0,
-     0, "", NULL, NULL},
+    {"command outside the table", TO_APP, "{\"op_cmd\":\"13\",\"login_res\":{\"uiaction\":\"0\"}}",
+     0, 0, "", NULL, NULL},
     {"empty text", TO_APP, "", 0, 0, "", NULL, NULL},
     {"a payload member of the wrong kind", TO_APP,
      LOGIN_RES("\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\""), 0, 0,
@@ -488,8 +525,8 @@ static const struct delivery_row kRows[] = {
     {"a notification is read to its NUL, not its length", TO_APP, JUMP_TO_U, 3, 0,
      "OnJumpUrl(c, u)", NULL, NULL},
     {"a null notification", TO_APP, NULL, 10, 0, "", NULL, NULL},
-    {"a notification handed in by the host", TO_APP_HOST, JUMP_TO_U, 0, 0, "OnJumpUrl(c, u)",
-     NULL, NULL},
+    {"a notification handed in by the host", TO_APP_HOST, JUMP_TO_U, 0, 0, "OnJumpUrl(c, u)", NULL,
+     NULL},
     {"a null notification handed in by the host", TO_APP_HOST, NULL, 0, 0, "", NULL, NULL},
     {"a packet", TO_SERVER, "{\"cmd\":\"login\"}", 0, 7, "OnSendToServer(7, {\"cmd\":\"login\"})",
      NULL, NULL},
@@ -506,8 +543,8 @@ static const struct delivery_row kRows[] = {
     {"a null log line", TO_LOG, NULL, 10, 0, "OnSDKLogMsg(<empty>)", NULL, NULL},
     {"a log line with a non-ASCII letter", TO_LOG, "caf" ANSI_E_ACUTE, 4, 0,
      "OnSDKLogMsg(caf\\u00e9)", NULL, NULL},
-    {"a log line handed in by the host", TO_LOG_HOST, "host line", 0, 0,
-     "OnSDKLogMsg(host line)", NULL, NULL},
+    {"a log line handed in by the host", TO_LOG_HOST, "host line", 0, 0, "OnSDKLogMsg(host line)",
+     NULL, NULL},
     {"a refreshed token raises nothing", REFRESH, "token", 5, 5, "", NULL, NULL},
     {"connected", NET_STATUS, "login.example:443", 3, 1, "OnEventWSSeted(1)", NULL, NULL},
     {"disconnected", NET_STATUS, "", -1, 0, "OnEventWSSeted(0)", NULL, NULL},
@@ -609,10 +646,10 @@ static void check_null_handle_query(const char* file, int line, zemlogin_char16*
   check_text16_at(file, line, "query result through a null handle", result, length, "");
   zemlogin_string_free(result);
 }
-#define CHECK_NULL_HANDLE_QUERY(call) \
-  do {                                \
-    size_t length_ = 0;               \
-    zemlogin_char16* result_ = call;  \
+#define CHECK_NULL_HANDLE_QUERY(call)                              \
+  do {                                                             \
+    size_t length_ = 0;                                            \
+    zemlogin_char16* result_ = call;                               \
     check_null_handle_query(__FILE__, __LINE__, result_, length_); \
   } while (0)
 
@@ -664,8 +701,7 @@ static void test_null_handle(void) {
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_q_url_data(NULL, &length_));
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_app_common_data(NULL, 1, &length_));
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_h5_info_ex(NULL, 1, &length_));
-  CHECK_NULL_HANDLE_QUERY(
-      zemlogin_get_web_token_url(NULL, kText, 1, kText, 1, kText, 1, &length_));
+  CHECK_NULL_HANDLE_QUERY(zemlogin_get_web_token_url(NULL, kText, 1, kText, 1, kText, 1, &length_));
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_once_login_token(NULL, &length_));
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_union_id(NULL, 1, kText, 1, &length_));
   CHECK_NULL_HANDLE_QUERY(zemlogin_get_web_token(NULL, NULL));
@@ -710,23 +746,32 @@ static const struct query_row kQueries[Q_COUNT] = {
     {"zemlogin_get_q_url_data", SLOT_GET_Q_URL_DATA, "GetQUrlData(0, , )"},
     {"zemlogin_get_app_common_data", SLOT_GET_APP_COMMON_DATA, "GetAppCommonData(123)"},
     {"zemlogin_get_h5_info_ex", SLOT_GET_APP_COMMON_DATA, "GetAppCommonData(123)"},
-    {"zemlogin_get_web_token_url", SLOT_GET_WEB_TOKEN_URL, "GetWebTokenUrl(https://b, busi, d1;d2)"},
+    {"zemlogin_get_web_token_url", SLOT_GET_WEB_TOKEN_URL,
+     "GetWebTokenUrl(https://b, busi, d1;d2)"},
     {"zemlogin_get_union_id", SLOT_GET_UNION_ID, "GetUnionId(9, dev)"},
     {"zemlogin_get_union_id, empty developer id", SLOT_GET_UNION_ID, "GetUnionId(9, )"},
 };
 
 static zemlogin_char16* run_query(int which, zemlogin_wrapper* w, size_t* length) {
   switch (which) {
-    case Q_WEB_TOKEN: return zemlogin_get_web_token(w, length);
-    case Q_BIND_MOBILE_WEB_URL: return zemlogin_get_bind_mobile_web_url(w, length);
-    case Q_Q_URL_DATA: return zemlogin_get_q_url_data(w, length);
-    case Q_APP_COMMON_DATA: return zemlogin_get_app_common_data(w, 123, length);
-    case Q_H5_INFO_EX: return zemlogin_get_h5_info_ex(w, 123, length);
+    case Q_WEB_TOKEN:
+      return zemlogin_get_web_token(w, length);
+    case Q_BIND_MOBILE_WEB_URL:
+      return zemlogin_get_bind_mobile_web_url(w, length);
+    case Q_Q_URL_DATA:
+      return zemlogin_get_q_url_data(w, length);
+    case Q_APP_COMMON_DATA:
+      return zemlogin_get_app_common_data(w, 123, length);
+    case Q_H5_INFO_EX:
+      return zemlogin_get_h5_info_ex(w, 123, length);
     case Q_WEB_TOKEN_URL:
       return zemlogin_get_web_token_url(w, TEXT("https://b"), TEXT("busi"), TEXT("d1;d2"), length);
-    case Q_UNION_ID: return zemlogin_get_union_id(w, 9, TEXT("dev"), length);
-    case Q_UNION_ID_EMPTY_DEVELOPER: return zemlogin_get_union_id(w, 9, TEXT(""), length);
-    default: return NULL;
+    case Q_UNION_ID:
+      return zemlogin_get_union_id(w, 9, TEXT("dev"), length);
+    case Q_UNION_ID_EMPTY_DEVELOPER:
+      return zemlogin_get_union_id(w, 9, TEXT(""), length);
+    default:
+      return NULL;
   }
 }
 
@@ -796,7 +841,8 @@ static void test_bound_queries(zemlogin_wrapper* w) {
     const int mark = sdkdouble_call_count();
     sdkdouble_set_text_result(SLOT_GET_WEB_TOKEN_URL, "url");
     CHECK_RESULT("empty busiId",
-                 zemlogin_get_web_token_url(w, TEXT("b"), TEXT(""), TEXT("d"), &length), length, "");
+                 zemlogin_get_web_token_url(w, TEXT("b"), TEXT(""), TEXT("d"), &length), length,
+                 "");
     length = 12345;
     CHECK_RESULT("absent baseUrl",
                  zemlogin_get_web_token_url(w, ABSENT, TEXT("i"), TEXT("d"), &length), length, "");
@@ -866,7 +912,8 @@ static void test_bound_queries(zemlogin_wrapper* w) {
       mark = sdkdouble_call_count();
       CHECK_RESULT(rows[r].name, zemlogin_get_once_login_token(w, &length), length,
                    rows[r].expected);
-      if (!CHECK_CALLS(mark, "GetOnceLoginToken(buffer, 2048)")) printf("  (in %s)\n", rows[r].name);
+      if (!CHECK_CALLS(mark, "GetOnceLoginToken(buffer, 2048)"))
+        printf("  (in %s)\n", rows[r].name);
     }
     sdkdouble_set_once_token(5, "token", 5);
     check_result_to_nul_at(__FILE__, __LINE__, "once-login token, no length asked",
@@ -891,7 +938,8 @@ static void test_unbound_queries(zemlogin_wrapper* w) {
     check_result_to_nul_at(__FILE__, __LINE__, kQueries[q].name, run_query(q, w, NULL), "");
   }
   length = 12345;
-  CHECK_RESULT("zemlogin_get_once_login_token", zemlogin_get_once_login_token(w, &length), length, "");
+  CHECK_RESULT("zemlogin_get_once_login_token", zemlogin_get_once_login_token(w, &length), length,
+               "");
   memset(&pair, 0x5A, sizeof pair);
   CHECK_INT(zemlogin_get_otp(w, &pair), 0);
   CHECK_INT(pair.tokenType, 0);
@@ -907,11 +955,11 @@ static void test_requests(zemlogin_wrapper* w) {
   static const zemlogin_char16 kWithNul[] = {'1', '3', 0, ' ', '8'};
   int mark;
 
-#define REQUEST(call, expected)  \
-  do {                           \
+#define REQUEST(call, expected)    \
+  do {                             \
     mark = sdkdouble_call_count(); \
-    call;                        \
-    CHECK_CALLS(mark, expected); \
+    call;                          \
+    CHECK_CALLS(mark, expected);   \
   } while (0)
 
   REQUEST(zemlogin_send_login_request(w, TEXT("alice"), TEXT("secret")),
@@ -970,8 +1018,10 @@ static void test_requests(zemlogin_wrapper* w) {
   sdkdouble_set_cred_present(1);
   REQUEST(zemlogin_send_credit_login_req(w, 5, TEXT("QR_Login")),
           "GetCred(5); SendCreditLoginReq(5, QR_Login)");
-  REQUEST(zemlogin_send_credit_login_req(w, 5, TEXT("")), "GetCred(5); SendCreditLoginReq(5, UP_Login)");
-  REQUEST(zemlogin_send_credit_login_req(w, 5, ABSENT), "GetCred(5); SendCreditLoginReq(5, UP_Login)");
+  REQUEST(zemlogin_send_credit_login_req(w, 5, TEXT("")),
+          "GetCred(5); SendCreditLoginReq(5, UP_Login)");
+  REQUEST(zemlogin_send_credit_login_req(w, 5, ABSENT),
+          "GetCred(5); SendCreditLoginReq(5, UP_Login)");
   sdkdouble_set_cred_present(0);
 
   /* Relay and switches. */
@@ -1094,13 +1144,14 @@ static void test_password_login_with_relay(zemlogin_wrapper* w) {
 
   zemlogin_send_login_request(w, TEXT("alice"), TEXT("secret"));
 
-  CHECK_CALLS(mark,
-              "SendLoginRequest(alice, " DIGEST_OF_SECRET ", UP_Login); "
-              "ServerSendToLoginSdk(101, reply to {\"step\":\"hello\"}); "
-              "ServerSendToLoginSdk(102, reply to {\"step\":\"credentials\"})");
-  CHECK_HEARD("OnSendToServer(101, {\"step\":\"hello\"}) | "
-              "OnSendToServer(102, {\"step\":\"credentials\"}) | "
-              "OnLoginSuccess(UP_Login, 0, 456, alice, 123)");
+  CHECK_CALLS(mark, "SendLoginRequest(alice, " DIGEST_OF_SECRET
+                    ", UP_Login); "
+                    "ServerSendToLoginSdk(101, reply to {\"step\":\"hello\"}); "
+                    "ServerSendToLoginSdk(102, reply to {\"step\":\"credentials\"})");
+  CHECK_HEARD(
+      "OnSendToServer(101, {\"step\":\"hello\"}) | "
+      "OnSendToServer(102, {\"step\":\"credentials\"}) | "
+      "OnLoginSuccess(UP_Login, 0, 456, alice, 123)");
   CHECK_INT(exchange.replies_seen, 2);
 
   sdkdouble_set_hook(SLOT_SEND_LOGIN_REQUEST, NULL, NULL);
@@ -1130,8 +1181,8 @@ static void remove_jump_handler(void* context) {
 }
 
 static void test_handler_failures(void) {
-  static const int32_t kResults[] = {ZEMLOGIN_HANDLER_FAILED, ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION, 99,
-                                     -1};
+  static const int32_t kResults[] = {ZEMLOGIN_HANDLER_FAILED, ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION,
+                                     99, -1};
   size_t i;
   for (i = 0; i < sizeof kResults / sizeof kResults[0]; ++i) {
     struct delivery_run run;
@@ -1209,7 +1260,8 @@ static int32_t ZEMLOGIN_CALL swap_handler_a(void* user, const zemlogin_char16* l
                                             size_t urlLength) {
   (void)loginType, (void)loginTypeLength, (void)url, (void)urlLength;
   ++swap_counts.a_calls;
-  if (user != &kUserA) check_fail_at(__FILE__, __LINE__, "handler A", "called with B's user pointer");
+  if (user != &kUserA)
+    check_fail_at(__FILE__, __LINE__, "handler A", "called with B's user pointer");
   return ZEMLOGIN_HANDLED;
 }
 static int32_t ZEMLOGIN_CALL swap_handler_b(void* user, const zemlogin_char16* loginType,
@@ -1217,7 +1269,8 @@ static int32_t ZEMLOGIN_CALL swap_handler_b(void* user, const zemlogin_char16* l
                                             size_t urlLength) {
   (void)loginType, (void)loginTypeLength, (void)url, (void)urlLength;
   ++swap_counts.b_calls;
-  if (user != &kUserB) check_fail_at(__FILE__, __LINE__, "handler B", "called with A's user pointer");
+  if (user != &kUserB)
+    check_fail_at(__FILE__, __LINE__, "handler B", "called with A's user pointer");
   return ZEMLOGIN_HANDLED;
 }
 
@@ -1353,7 +1406,8 @@ static void test_dispose_and_destroy(zemlogin_wrapper* w) {
   CHECK_INT(zemlogin_get_otp(w, &pair), 0);
   CHECK(pair.token == NULL);
   sdkdouble_set_otp(0, 0, NULL);
-  CHECK_RESULT("zemlogin_get_web_token after dispose", zemlogin_get_web_token(w, &length), length, "");
+  CHECK_RESULT("zemlogin_get_web_token after dispose", zemlogin_get_web_token(w, &length), length,
+               "");
   CHECK_CALLS(mark, "");
   CHECK_HEARD("");
 

@@ -37,8 +37,7 @@ int check_int_at(const char* file, int line, const char* what, long actual, long
   return 0;
 }
 
-int check_u64_at(const char* file, int line, const char* what, uint64_t actual,
-                 uint64_t expected) {
+int check_u64_at(const char* file, int line, const char* what, uint64_t actual, uint64_t expected) {
   char a[24];
   char e[24];
   char detail[80];

@@ -20,8 +20,7 @@
 
 int check_true_at(const char* file, int line, int ok, const char* what);
 int check_int_at(const char* file, int line, const char* what, long actual, long expected);
-int check_u64_at(const char* file, int line, const char* what, uint64_t actual,
-                 uint64_t expected);
+int check_u64_at(const char* file, int line, const char* what, uint64_t actual, uint64_t expected);
 /* NUL-terminated texts; a null `actual` or `expected` is shown as <null>. */
 int check_str_at(const char* file, int line, const char* what, const char* actual,
                  const char* expected);

@@ -94,8 +94,10 @@ int main(int argc, char** argv) {
   }
   std::printf("consumer: version %s; InitWrapper with empty arguments returned false\n", version);
 
-  if (argc == 3 && std::strcmp(argv[1], "--sdk-missing") == 0) return CheckInitialisation(argv[2], false);
-  if (argc == 3 && std::strcmp(argv[1], "--sdk-present") == 0) return CheckInitialisation(argv[2], true);
+  if (argc == 3 && std::strcmp(argv[1], "--sdk-missing") == 0)
+    return CheckInitialisation(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--sdk-present") == 0)
+    return CheckInitialisation(argv[2], true);
   if (argc != 1) return Fail("usage: zemlogin_consumer [--sdk-missing DIR | --sdk-present DIR]");
   return 0;
 }

@@ -14,8 +14,8 @@
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_test_support.h"
 #include "wrapper/wrapper_core.h"
+#include "wrapper/wrapper_test_support.h"
 
 namespace ZemLogin::hardening {
 namespace {
@@ -38,20 +38,24 @@ std::vector<std::string> EventNames(const std::vector<std::string>& heard) {
 ::testing::AssertionResult DroppedAndReported(const std::vector<std::string>& heard, int command,
                                               const std::string& member) {
   if (heard.size() != 1 || EventName(heard[0]) != "OnSDKLogMsg") {
-    auto failure = ::testing::AssertionFailure() << "expected one OnSDKLogMsg line, heard " << heard.size() << ":";
+    auto failure = ::testing::AssertionFailure()
+                   << "expected one OnSDKLogMsg line, heard " << heard.size() << ":";
     for (const std::string& line : heard) failure << "\n  " << line;
     return failure;
   }
   const std::string& line = heard[0];
   if (line.find("command " + std::to_string(command)) == std::string::npos) {
-    return ::testing::AssertionFailure() << "the line does not name command " << command << ": " << line;
+    return ::testing::AssertionFailure()
+           << "the line does not name command " << command << ": " << line;
   }
   if (line.find("\"" + member + "\"") == std::string::npos) {
-    return ::testing::AssertionFailure() << "the line does not name member \"" << member << "\": " << line;
+    return ::testing::AssertionFailure()
+           << "the line does not name member \"" << member << "\": " << line;
   }
   for (const char* secret : kSecretMarkers) {
     if (line.find(secret) != std::string::npos) {
-      return ::testing::AssertionFailure() << "the line shows the value (" << secret << "): " << line;
+      return ::testing::AssertionFailure()
+             << "the line shows the value (" << secret << "): " << line;
     }
   }
   return ::testing::AssertionSuccess();
@@ -113,8 +117,8 @@ TEST_F(HostileNotificationTest, MemberOfTheWrongKindIsDroppedAndReported) {
         for (Replacement wrong : rule.wrong) {
           SCOPED_TRACE(std::string(sample.name) + ", member " + member.path + ", replacement " +
                        std::to_string(static_cast<int>(wrong)));
-          EXPECT_TRUE(DroppedAndReported(Deliver(Replace(sample, member.path, wrong)), sample.command,
-                                         member.path));
+          EXPECT_TRUE(DroppedAndReported(Deliver(Replace(sample, member.path, wrong)),
+                                         sample.command, member.path));
           ++cases;
         }
       }
@@ -125,14 +129,17 @@ TEST_F(HostileNotificationTest, MemberOfTheWrongKindIsDroppedAndReported) {
 
 TEST_F(HostileNotificationTest, MembersNoRecordReadsMayHoldAnyKind) {
   const Sample& sms = Samples()[4];
-  const std::string smsWithDataType = R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d",
+  const std::string smsWithDataType =
+      R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d",
       "next_verify": [{"strategy": "64", "data_type": {"SECRET-key": 1}}]}})";
-  const std::string smsWithout = R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d",
+  const std::string smsWithout =
+      R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d",
       "next_verify": [{"strategy": "64"}]}})";
   EXPECT_EQ(Deliver(smsWithDataType), Deliver(smsWithout));
   for (const char* value : {"987654321", "[\"SECRET-array\"]", "{\"SECRET-key\": null}"}) {
     SCOPED_TRACE(value);
-    const std::string extra = sms.text.substr(0, sms.text.size() - 2) + ",\"unknown\":" + value + "}}";
+    const std::string extra =
+        sms.text.substr(0, sms.text.size() - 2) + ",\"unknown\":" + value + "}}";
     EXPECT_EQ(Deliver(extra), Deliver(sms.text));
   }
 }
@@ -141,7 +148,8 @@ TEST_F(HostileNotificationTest, ListOrNestedObjectOfTheWrongKindReadsAsMissing) 
   for (const Sample& sample : Samples()) {
     for (const Member& member : MembersOf(sample)) {
       if (member.kind != Member::kList && member.kind != Member::kObject) continue;
-      const std::vector<std::string> missing = Deliver(Replace(sample, member.path, Replacement::kRemoved));
+      const std::vector<std::string> missing =
+          Deliver(Replace(sample, member.path, Replacement::kRemoved));
       for (Replacement wrong : {Replacement::kString, Replacement::kNumber}) {
         SCOPED_TRACE(std::string(sample.name) + ", member " + member.path + ", replacement " +
                      std::to_string(static_cast<int>(wrong)));
@@ -153,7 +161,8 @@ TEST_F(HostileNotificationTest, ListOrNestedObjectOfTheWrongKindReadsAsMissing) 
 
 TEST_F(HostileNotificationTest, PayloadOfTheWrongKindReadsAsMissing) {
   for (const Sample& sample : Samples()) {
-    const std::vector<std::string> missing = Deliver("{\"op_cmd\":\"" + std::to_string(sample.command) + "\"}");
+    const std::vector<std::string> missing =
+        Deliver("{\"op_cmd\":\"" + std::to_string(sample.command) + "\"}");
     for (const char* payload : {"\"SECRET-string\"", "987654321", "[\"SECRET-array\"]", "true"}) {
       SCOPED_TRACE(std::string(sample.name) + ", payload " + payload);
       EXPECT_EQ(Deliver(WithPayload(sample, payload)), missing);
@@ -213,7 +222,8 @@ TEST_F(HostileNotificationTest, InvalidUtf8InEveryTextFieldReachesTheHost) {
     for (const Member& member : MembersOf(sample)) {
       if (member.kind != Member::kText) continue;
       SCOPED_TRACE(std::string(sample.name) + ", member " + member.path);
-      const std::vector<std::string> heard = Deliver(Replace(sample, member.path, Replacement::kInvalidUtf8));
+      const std::vector<std::string> heard =
+          Deliver(Replace(sample, member.path, Replacement::kInvalidUtf8));
       const std::vector<std::string> replaced =
           Deliver(Replace(sample, member.path, Replacement::kReplacementCharacters));
 #if defined(_WIN32)
@@ -249,14 +259,29 @@ TEST_F(HostileNotificationTest, RawNulEndsTheNotification) {
   const std::string afterObject = login + std::string("\0{\"op_cmd\":\"9\"}", 16);
   EXPECT_EQ(Deliver(afterObject), Deliver(login));
   const std::string halfway = login.substr(0, login.size() / 2);
-  EXPECT_EQ(Deliver(halfway + std::string("\0", 1) + login.substr(login.size() / 2)), Deliver(halfway));
+  EXPECT_EQ(Deliver(halfway + std::string("\0", 1) + login.substr(login.size() / 2)),
+            Deliver(halfway));
   EXPECT_TRUE(Deliver(halfway).empty());
 }
 
 TEST_F(HostileNotificationTest, EveryRootKindOtherThanAnObjectRaisesNothing) {
   const std::vector<std::string> roots = {
-      "null", "true", "false", "0", "-1.5e300", "\"1\"", "\"op_cmd\"", "[]", "[{\"op_cmd\":\"1\"}]",
-      "{}", "", "   \n\t ", "/* only a comment */", "// only a comment", "{\"op_cmd\":", "\xFF\xFE\x00",
+      "null",
+      "true",
+      "false",
+      "0",
+      "-1.5e300",
+      "\"1\"",
+      "\"op_cmd\"",
+      "[]",
+      "[{\"op_cmd\":\"1\"}]",
+      "{}",
+      "",
+      "   \n\t ",
+      "/* only a comment */",
+      "// only a comment",
+      "{\"op_cmd\":",
+      "\xFF\xFE\x00",
   };
   for (const std::string& root : roots) {
     SCOPED_TRACE("root " + root);
@@ -265,7 +290,8 @@ TEST_F(HostileNotificationTest, EveryRootKindOtherThanAnObjectRaisesNothing) {
 }
 
 TEST_F(HostileNotificationTest, EnvelopeMembersOfTheWrongKindRaiseNothing) {
-  const std::string payload = R"("login_res": {"errcode": "5", "uiaction": "1", "description": "d"})";
+  const std::string payload =
+      R"("login_res": {"errcode": "5", "uiaction": "1", "description": "d"})";
   const std::vector<std::string> texts = {
       R"({"op_cmd": 1, )" + payload + "}",
       R"({"op_cmd": ["1"], )" + payload + "}",
@@ -291,14 +317,17 @@ TEST_F(HostileNotificationTest, DuplicateKeysTakeTheLastValue) {
     std::string duplicated, lastOnly;
   };
   const std::vector<Row> rows = {
-      {"command", R"({"op_cmd": "9", "op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d"}})",
+      {"command",
+       R"({"op_cmd": "9", "op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d"}})",
        R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "d"}})"},
       {"payload",
        R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "a"}, "sendsms_res": {"errcode": "4", "description": "b"}})",
        R"({"op_cmd": "2", "sendsms_res": {"errcode": "4", "description": "b"}})"},
-      {"member", R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "a", "errcode": "0"}})",
+      {"member",
+       R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "a", "errcode": "0"}})",
        R"({"op_cmd": "2", "sendsms_res": {"description": "a", "errcode": "0"}})"},
-      {"wrong kind overwritten", R"({"op_cmd": "2", "sendsms_res": {"errcode": 3, "errcode": "6"}})",
+      {"wrong kind overwritten",
+       R"({"op_cmd": "2", "sendsms_res": {"errcode": 3, "errcode": "6"}})",
        R"({"op_cmd": "2", "sendsms_res": {"errcode": "6"}})"},
   };
   for (const Row& row : rows) {
@@ -329,16 +358,17 @@ TEST_F(HostileNotificationTest, NestingFarBeyondTheParserLimitRaisesNothing) {
 TEST_F(HostileNotificationTest, NestingWithinTheLimitInAnUnreadMemberStillReachesTheHost) {
   const std::string deep = std::string(200, '[') + std::string(200, ']');
   const Sample& failure = Samples()[1];
-  const std::string text = failure.text.substr(0, failure.text.size() - 2) + ",\"ignored\":" + deep + "}}";
+  const std::string text =
+      failure.text.substr(0, failure.text.size() - 2) + ",\"ignored\":" + deep + "}}";
   EXPECT_EQ(Deliver(text), Deliver(failure.text));
 }
 
 TEST_F(HostileNotificationTest, SixteenMebibyteTextsAreReadWhole) {
   constexpr std::size_t kSize = 16u << 20;
   const std::string description(kSize, 'd');
-  const std::vector<std::string> failed =
-      Deliver(R"({"op_cmd":"1","login_res":{"errcode":"5","uiaction":"1","context":"c","description":")" +
-              description + "\"}}");
+  const std::vector<std::string> failed = Deliver(
+      R"({"op_cmd":"1","login_res":{"errcode":"5","uiaction":"1","context":"c","description":")" +
+      description + "\"}}");
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0], "OnLoginFailed(c, " + description + ", 5)");
 
@@ -358,7 +388,8 @@ TEST_F(HostileNotificationTest, TheDispatcherNeverThrows) {
     }
   }
   for (const std::string& text : texts) {
-    EXPECT_NO_THROW(wrapper.LoginSdkSendToApp(text.c_str(), static_cast<std::uint32_t>(text.size())));
+    EXPECT_NO_THROW(
+        wrapper.LoginSdkSendToApp(text.c_str(), static_cast<std::uint32_t>(text.size())));
   }
   EXPECT_NO_THROW(wrapper.LoginSdkSendToApp(nullptr, 0));
   recorder.Take();

@@ -40,8 +40,10 @@ std::vector<Sample> MakeSamples() {
       {"login secondary verification", 1, "login_res", LoginResult("0", "2")},
       {"login jump", 1, "login_res", LoginResult("0", "6")},
       {"SMS failure", 2, "sendsms_res",
-       std::string(R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "v-description",
-          "uiaction": "1", "context": "v-context", "next_verify": )") + kSmsNextVerify + "}}"},
+       std::string(
+           R"({"op_cmd": "2", "sendsms_res": {"errcode": "3", "description": "v-description",
+          "uiaction": "1", "context": "v-context", "next_verify": )") +
+           kSmsNextVerify + "}}"},
       {"picture code", 3, "refreshpic_res",
        R"({"op_cmd": "3", "refreshpic_res": {"errcode": "0", "description": "v-description", "pic": "v-pic",
           "uiaction": "0", "context": "v-context"}})"},
@@ -120,7 +122,8 @@ std::string Write(const Json::Value& root) {
   return Json::writeString(builder, root);
 }
 
-void CollectMembers(const Json::Value& object, const std::string& prefix, std::vector<Member>& out) {
+void CollectMembers(const Json::Value& object, const std::string& prefix,
+                    std::vector<Member>& out) {
   for (const std::string& key : object.getMemberNames()) {
     const Json::Value& value = object[key];
     const std::string path = prefix + key;

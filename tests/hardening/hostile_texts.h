@@ -19,16 +19,16 @@ const std::vector<Sample>& Samples();
 
 // How one member of a sample was replaced.
 enum class Replacement {
-  kNumber,         // 987654321
-  kHugeNumber,     // an integer far outside int32
-  kArray,          // ["SECRET-array"]
-  kObject,         // {"SECRET-key": "SECRET-object"}
-  kString,         // "SECRET-string"
-  kRemoved,        // the member taken out
-  kInvalidUtf8,    // raw bytes C3 28 FF ED A0 80 in the text
+  kNumber,                 // 987654321
+  kHugeNumber,             // an integer far outside int32
+  kArray,                  // ["SECRET-array"]
+  kObject,                 // {"SECRET-key": "SECRET-object"}
+  kString,                 // "SECRET-string"
+  kRemoved,                // the member taken out
+  kInvalidUtf8,            // raw bytes C3 28 FF ED A0 80 in the text
   kReplacementCharacters,  // what kInvalidUtf8 decodes to: U+FFFD ( U+FFFD U+FFFD U+FFFD U+FFFD
-  kEmbeddedNul,    // "ab\u0000SECRET-after-nul"
-  kCutAtNul,       // "ab", what kEmbeddedNul must read as
+  kEmbeddedNul,            // "ab\u0000SECRET-after-nul"
+  kCutAtNul,               // "ab", what kEmbeddedNul must read as
 };
 
 // Every member of the sample's payload, nested ones included, with its kind.

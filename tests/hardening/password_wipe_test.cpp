@@ -16,10 +16,10 @@
 
 #include <malloc.h>  // malloc_usable_size, or _msize on Windows
 
-#include "wrapper/fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper/c_interface.h"
+#include "wrapper/fake_module_system.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper/wrapper_test_support.h"
 
@@ -50,7 +50,8 @@ const char* g_foundInFreedBlock = nullptr;  // the form found
 bool Holds(std::string_view memory, const std::string& secret, std::size_t window) {
   if (secret.size() < window) return false;
   for (std::size_t at = 0; at + window <= secret.size(); ++at) {
-    if (memory.find(std::string_view(secret).substr(at, window)) != std::string_view::npos) return true;
+    if (memory.find(std::string_view(secret).substr(at, window)) != std::string_view::npos)
+      return true;
   }
   return false;
 }
@@ -126,7 +127,8 @@ Secret SecretOf(const std::u16string& password) {
   for (const char16_t unit : password) secret.ansi += static_cast<char>(unit);  // ASCII passwords
   secret.utf16Bytes.assign(reinterpret_cast<const char*>(password.data()),
                            password.size() * sizeof(char16_t));
-  if (secret.ansi.size() >= 4) secret.scheduleWord = {secret.ansi[3], secret.ansi[2], secret.ansi[1], secret.ansi[0]};
+  if (secret.ansi.size() >= 4)
+    secret.scheduleWord = {secret.ansi[3], secret.ansi[2], secret.ansi[1], secret.ansi[0]};
   return secret;
 }
 

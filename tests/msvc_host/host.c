@@ -9,8 +9,8 @@
  * initialisation, a password login whose packets cross the host, one
  * notification per event kind, the queries, disposal and destruction. One line
  * per check; the exit code is the number of failed checks (0: all passed). */
-#include "zemlogin/zemlogin.h"
 #include "sdk_double/sdk_double.h"
+#include "zemlogin/zemlogin.h"
 
 /* ---- The little of kernel32 this program needs ---------------------------- */
 
@@ -494,7 +494,8 @@ static const struct notification_row notification_rows[] = {
      "\"description\":\"ok\"}}",
      "OnLoginSuccess(UP_Login, 0, 456, J\\u00fcrgen, 123)"},
     {"login failure: OnLoginFailed",
-     "{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_Login\","
+     "{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_"
+     "Login\","
      "\"description\":\"bad password\"}}",
      "OnLoginFailed(UP_Login, bad password, 5)"},
     {"time-out: OnLoginFailed with -2",
@@ -589,8 +590,7 @@ static void run(void) {
     check(text != NULL && length == 0, "a query before initialisation gives the empty string",
           NULL);
     zemlogin_string_free(text);
-    check(sdkdouble_call_count() == 0, "an unbound wrapper asks the SDK nothing",
-          calls_since(0));
+    check(sdkdouble_call_count() == 0, "an unbound wrapper asks the SDK nothing", calls_since(0));
   }
   check_init_result(w, ZEMLOGIN_INIT_NOT_RUN, "no initialisation yet: NOT_RUN");
   check(zemlogin_get_last_init_result(w, NULL) == ZEMLOGIN_INIT_NOT_RUN,
@@ -633,8 +633,7 @@ static void run(void) {
                "13(alice, a9993e364706816aba3e25717850c26c9cd0d89d, UP_Login); "
                "1(101, reply to {\"step\":\"hello\"}); "
                "1(102, reply to {\"step\":\"credentials\"})");
-    check_text("password login: the packets reach the host, then the result",
-               take_heard(),
+    check_text("password login: the packets reach the host, then the result", take_heard(),
                "OnSendToServer(101, {\"step\":\"hello\"}); "
                "OnSendToServer(102, {\"step\":\"credentials\"}); "
                "OnLoginSuccess(UP_Login, 0, 456, alice, 123)");
@@ -665,7 +664,8 @@ static void run(void) {
         NULL);
   check_text("an SDK log line: OnSDKLogMsg", take_heard(), "OnSDKLogMsg(sdk log line)");
   sdkdouble_send_to_app(
-      "{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\"}}",
+      "{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\"}"
+      "}",
       0);
   {
     const char* text = take_heard();
@@ -796,8 +796,8 @@ static void run(void) {
     result = zemlogin_get_web_token(w, &length);
     check_query("zemlogin_get_web_token", result, length, "web-token");
     check_text("...asks GetWebToken", calls_since(mark), "45()");
-    check_query("zemlogin_get_web_token without a length pointer",
-                zemlogin_get_web_token(w, NULL), 9, "web-token");
+    check_query("zemlogin_get_web_token without a length pointer", zemlogin_get_web_token(w, NULL),
+                9, "web-token");
     sdkdouble_set_text_result(45, "");
     length = 99;
     result = zemlogin_get_web_token(w, &length);
@@ -891,8 +891,8 @@ static void run(void) {
           "...releases the old SDK object and binds a new one", NULL);
     check_text("...tearing the old binding down first", calls_since(mark),
                "43(); 0(sink); 7(appid, appkey, PC, 1.0, false)");
-    check(sdkdouble_callback_log("new sink", 8) == 1, "...and the new object's sink is the bridge's",
-          NULL);
+    check(sdkdouble_callback_log("new sink", 8) == 1,
+          "...and the new object's sink is the bridge's", NULL);
     check_text("...which reaches the host", take_heard(), "OnSDKLogMsg(new sink)");
     sdkdouble_set_init_result(0);
     check(zemlogin_init_wrapper(w, U16("1.0"), U16("appid"), U16("appkey"), 0, 0) == 0,

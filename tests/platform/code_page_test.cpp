@@ -57,10 +57,28 @@ TEST_F(CodePageTest, ACharacterAcrossTheEndOfAnInputWindowConvertsWhole) {
     PerCodeset<std::string_view> ansi;
   } encodings[] = {
       // A missing pair is one '?' wherever the window ends.
-      {"surrogate pair", units + u"\U0001F600" u"b", {"\xF0\x9F\x98\x80" "b", "?b", "?b", "?b"}},
-      {"user-defined character", units + u"\uE000" u"b", {"\xEE\x80\x80" "b", "?b", "\xAA\xA1" "b", "?b"}},
+      {"surrogate pair",
+       units + u"\U0001F600"
+               u"b",
+       {"\xF0\x9F\x98\x80"
+        "b",
+        "?b", "?b", "?b"}},
+      {"user-defined character",
+       units + u"\uE000"
+               u"b",
+       {"\xEE\x80\x80"
+        "b",
+        "?b",
+        "\xAA\xA1"
+        "b",
+        "?b"}},
       // iconv drops tag characters silently; they are missing characters too.
-      {"tag character", units + u"\U000E001B" u"b", {"\xF3\xA0\x80\x9B" "b", "?b", "?b", "?b"}},
+      {"tag character",
+       units + u"\U000E001B"
+               u"b",
+       {"\xF3\xA0\x80\x9B"
+        "b",
+        "?b", "?b", "?b"}},
   };
   for (const auto& row : encodings) {
     SCOPED_TRACE(row.name);
@@ -72,28 +90,63 @@ TEST_F(CodePageTest, ACharacterAcrossTheEndOfAnInputWindowConvertsWhole) {
     std::string ansi;
     PerCodeset<std::u16string_view> host;
   } decodings[] = {
-      {"double-byte character", bytes + "\xD6\xD0" "b", {u"\uFFFD\uFFFD" u"b", u"\u00D6\u00D0" u"b", u"\u4E2D" u"b", u"\uFFFD\uFFFD" u"b"}},
-      {"user-defined character", bytes + "\xAA\xA1" "b", {u"\uFFFD\uFFFD" u"b", u"\u00AA\u00A1" u"b", u"\uE000" u"b", u"\uFFFD\uFFFD" u"b"}},
+      {"double-byte character",
+       bytes + "\xD6\xD0"
+               "b",
+       {u"\uFFFD\uFFFD"
+        u"b",
+        u"\u00D6\u00D0"
+        u"b",
+        u"\u4E2D"
+        u"b",
+        u"\uFFFD\uFFFD"
+        u"b"}},
+      {"user-defined character",
+       bytes + "\xAA\xA1"
+               "b",
+       {u"\uFFFD\uFFFD"
+        u"b",
+        u"\u00AA\u00A1"
+        u"b",
+        u"\uE000"
+        u"b",
+        u"\uFFFD\uFFFD"
+        u"b"}},
   };
   for (const auto& row : decodings) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(Hex(AnsiToUtf16(row.ansi)), Hex(std::u16string(255, u'a') + std::u16string(row.host.For(codeset_))));
+    EXPECT_EQ(Hex(AnsiToUtf16(row.ansi)),
+              Hex(std::u16string(255, u'a') + std::u16string(row.host.For(codeset_))));
   }
 }
 
 TEST_F(CodePageTest, LongTextsConvertWhole) {
   std::u16string host;
   std::string expectedAnsi;
-  const PerCodeset<std::string_view> piece{"\xE4\xB8\xAD" "a", "?a", "\xD6\xD0" "a", "?a"};
+  const PerCodeset<std::string_view> piece{
+      "\xE4\xB8\xAD"
+      "a",
+      "?a",
+      "\xD6\xD0"
+      "a",
+      "?a"};
   for (int i = 0; i < 20000; ++i) {
-    host += u"\u4E2D" u"a";
+    host +=
+        u"\u4E2D"
+        u"a";
     expectedAnsi += piece.For(codeset_);
   }
   const std::string ansi = Utf16ToAnsi(host, BestFit::kForbidden);
   EXPECT_EQ(ansi.size(), expectedAnsi.size());
   EXPECT_TRUE(ansi == expectedAnsi);
 
-  const PerCodeset<std::u16string_view> decodedPiece{u"\u4E2D" u"a", u"?a", u"\u4E2D" u"a", u"?a"};
+  const PerCodeset<std::u16string_view> decodedPiece{
+      u"\u4E2D"
+      u"a",
+      u"?a",
+      u"\u4E2D"
+      u"a",
+      u"?a"};
   std::u16string expectedHost;
   for (int i = 0; i < 20000; ++i) expectedHost += decodedPiece.For(codeset_);
   const std::u16string back = AnsiToUtf16(ansi);

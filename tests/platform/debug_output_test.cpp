@@ -40,7 +40,8 @@ TEST(DebugOutputTest, WritesTheLineAsUtf8AndOneNewline) {
     std::string written;
   } rows[] = {
       {"path", u"[tmv] /opt/zem/libquonzem.so", "[tmv] /opt/zem/libquonzem.so\n"},
-      {"non-ASCII", u"[tmv] /\u00E9/\u4E2D/\U0001F600", "[tmv] /\xC3\xA9/\xE4\xB8\xAD/\xF0\x9F\x98\x80\n"},
+      {"non-ASCII", u"[tmv] /\u00E9/\u4E2D/\U0001F600",
+       "[tmv] /\xC3\xA9/\xE4\xB8\xAD/\xF0\x9F\x98\x80\n"},
       {"unpaired surrogate", u"a\xDC00", "a\xEF\xBF\xBD\n"},
       {"empty", u"", "\n"},
   };

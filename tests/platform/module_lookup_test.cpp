@@ -45,9 +45,10 @@ int CallProbe(ModuleHandle module) {
 class TemporaryFolder {
  public:
   TemporaryFolder() : previous_(fs::current_path()) {
-    path_ = fs::temp_directory_path() /
-            ("zemlogin_platform_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    path_ =
+        fs::temp_directory_path() /
+        ("zemlogin_platform_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(path_);
   }
   ~TemporaryFolder() {

@@ -82,7 +82,11 @@ TEST(Utf8DecodingTest, EachMaximalIllFormedSubpartBecomesOneReplacement) {
     std::string_view utf8;
     std::u16string_view utf16;
   } rows[] = {
-      {"lone continuation", "a\x80" "b", u"a\uFFFD" "b"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       u"a\uFFFD"
+       "b"},
       {"overlong two bytes", "\xC0\xAF", u"\uFFFD\uFFFD"},
       {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},

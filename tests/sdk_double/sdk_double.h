@@ -52,8 +52,8 @@ SDKDOUBLE_API int sdkdouble_call_arg_count(int call);
 SDKDOUBLE_API const char* sdkdouble_call_arg(int call, int arg, size_t* size);
 
 // ---- Scripted answers ----
-SDKDOUBLE_API void sdkdouble_set_init_result(int ok);     // Init; default true
-SDKDOUBLE_API void sdkdouble_set_h5_result(int ok);       // LoginH5Data; default true
+SDKDOUBLE_API void sdkdouble_set_init_result(int ok);  // Init; default true
+SDKDOUBLE_API void sdkdouble_set_h5_result(int ok);    // LoginH5Data; default true
 // The text returned by the query at `slot` (45, 52, 53, 54, 55, 59); default "".
 SDKDOUBLE_API void sdkdouble_set_text_result(int slot, const char* text);
 // GetCred: a record while `present`, else null; default null.

@@ -80,6 +80,11 @@ using SendToServerFn = void(SDKDOUBLE_MEMBER*)(SinkObject*, std::uint64_t, const
 using RefreshTokenFn = void(SDKDOUBLE_MEMBER*)(SinkObject*, std::uint64_t, const char*,
                                                std::uint32_t);
 using CallbackLogFn = void(SDKDOUBLE_MEMBER*)(SinkObject*, const char*, std::uint32_t);
-enum SinkSlot : int { kSinkSendToApp = 0, kSinkSendToServer = 1, kSinkRefreshToken = 2, kSinkCallbackLog = 3 };
+enum SinkSlot : int {
+  kSinkSendToApp = 0,
+  kSinkSendToServer = 1,
+  kSinkRefreshToken = 2,
+  kSinkCallbackLog = 3
+};
 
 }  // namespace sdkdouble

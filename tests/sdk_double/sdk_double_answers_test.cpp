@@ -37,7 +37,9 @@ class SdkDoubleAnswersTest : public ::testing::Test {
   Object object;
 };
 
-bool Init(void* object) { return CallSlot<bool, Text, Text, Text, Text, bool>(object, 7, "a", "k", "PC", "1", false); }
+bool Init(void* object) {
+  return CallSlot<bool, Text, Text, Text, Text, bool>(object, 7, "a", "k", "PC", "1", false);
+}
 void* Cred(void* object) { return CallSlot<void*, U64>(object, 44, 1); }
 void* Otp(void* object) { return CallSlot<void*, Text>(object, 46, "k"); }
 bool H5(void* object) { return CallSlot<bool, Text, Text>(object, 56, "d", "QR_Login"); }
@@ -67,10 +69,12 @@ TEST_F(SdkDoubleAnswersTest, TextQueriesAnswerTheirOwnScriptedTextNeverNull) {
   const Row rows[] = {
       {"GetWebToken", 45, [](void* p) { return CallSlot<Text>(p, 45); }},
       {"GetBindMobileWebUrl", 52, [](void* p) { return CallSlot<Text>(p, 52); }},
-      {"GetQUrlData", 53, [](void* p) { return CallSlot<Text, U64, Text, Text>(p, 53, 1, "a", "b"); }},
+      {"GetQUrlData", 53,
+       [](void* p) { return CallSlot<Text, U64, Text, Text>(p, 53, 1, "a", "b"); }},
       {"GetAppCommonData", 54, [](void* p) { return CallSlot<Text, U64>(p, 54, 1); }},
       {"GetUnionId", 55, [](void* p) { return CallSlot<Text, U64, Text>(p, 55, 1, "d"); }},
-      {"GetWebTokenUrl", 59, [](void* p) { return CallSlot<Text, Text, Text, Text>(p, 59, "u", "b", "d"); }},
+      {"GetWebTokenUrl", 59,
+       [](void* p) { return CallSlot<Text, Text, Text, Text>(p, 59, "u", "b", "d"); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -140,7 +144,7 @@ TEST_F(SdkDoubleAnswersTest, OnceTokenWritesAtMostCapacityBytesAndReturnsTheCoun
   const Row rows[] = {
       {"room to spare", 8, std::string("ab\0de", 5)},
       {"exact", 5, std::string("ab\0de", 5)},
-      {"cut", 3, "ab"  + std::string(1, '\0')},
+      {"cut", 3, "ab" + std::string(1, '\0')},
       {"none", 0, ""},
       {"negative", -4, ""},
   };
@@ -158,7 +162,8 @@ TEST_F(SdkDoubleAnswersTest, OnceTokenWritesAtMostCapacityBytesAndReturnsTheCoun
 
 TEST_F(SdkDoubleAnswersTest, AnswersAreReadAfterTheHookRuns) {
   ASSERT_NE(object.get(), nullptr);
-  sdkdouble_set_hook(7, [](int, void*) { sdkdouble_set_init_result(0); }, nullptr);
+  sdkdouble_set_hook(
+      7, [](int, void*) { sdkdouble_set_init_result(0); }, nullptr);
   EXPECT_FALSE(Init(object.get()));
   EXPECT_EQ(SdkCallsAt(7).size(), 1u);
 }

@@ -61,33 +61,43 @@ TEST(SdkDoubleCallsTest, EachSlotRecordsItsArgumentsAsText) {
        {2, {"true", "-5", "host:1"}}},
       {"SetTestEnv", [&] { CallSlot<void, bool>(object, 3, false); }, {3, {"false"}}},
       {"SetUseAPPNetRequest", [&] { CallSlot<void, bool>(object, 6, true); }, {6, {"true"}}},
-      {"SendAnonymousRequest", [&] { CallSlot<void, Text>(object, 9, "Anonymou_Login"); },
+      {"SendAnonymousRequest",
+       [&] { CallSlot<void, Text>(object, 9, "Anonymou_Login"); },
        {9, {"Anonymou_Login"}}},
       {"SendVQTicketLoginRequest",
        [&] { CallSlot<void, U64, I32, Text, Text>(object, 10, 7, INT32_MIN, "t", "VQ_Login"); },
        {10, {"7", "-2147483648", "t", "VQ_Login"}}},
       {"SendLoginRequestEx",
-       [&] { CallSlot<void, Text, Text, Text, Text, Text>(object, 11, "u", "d", "a", "{}", "UP_Login"); },
+       [&] {
+         CallSlot<void, Text, Text, Text, Text, Text>(object, 11, "u", "d", "a", "{}", "UP_Login");
+       },
        {11, {"u", "d", "a", "{}", "UP_Login"}}},
-      {"SendCreditLoginReq", [&] { CallSlot<void, U64, Text>(object, 14, 0, "c"); }, {14, {"0", "c"}}},
+      {"SendCreditLoginReq",
+       [&] { CallSlot<void, U64, Text>(object, 14, 0, "c"); },
+       {14, {"0", "c"}}},
       {"LoginByOnceToken",
        [&] { CallSlot<void, U64, Text, Text, Text, Text>(object, 15, 9, "o", "s", "t", "e"); },
        {15, {"9", "o", "s", "t", "e"}}},
       {"SendThirdLoginRequest expands the option record",
        [&] {
-         CallSlot<void, Text, I32, const ThirdLoginOption*, Text>(object, 18, "code", 3, &option, "z");
+         CallSlot<void, Text, I32, const ThirdLoginOption*, Text>(object, 18, "code", 3, &option,
+                                                                  "z");
        },
        {18, {"code", "3", "o1", "<null>", "", "o4", "\xB0\xA1", "o6", "z"}}},
       {"SendThirdLoginRequest without an option record",
        [&] {
-         CallSlot<void, Text, I32, const ThirdLoginOption*, Text>(object, 18, "code", 1, nullptr, "z");
+         CallSlot<void, Text, I32, const ThirdLoginOption*, Text>(object, 18, "code", 1, nullptr,
+                                                                  "z");
        },
        {18, {"code", "1", "<null>", "z"}}},
       {"SendMobileLoginReq",
        [&] { CallSlot<void, Text, Text, Text, Text>(object, 25, "1", "2", "3", "Mobile_Login"); },
        {25, {"1", "2", "3", "Mobile_Login"}}},
-      {"RegisterSendSMS", [&] { CallSlot<void, Text, Text>(object, 26, "m", "x"); }, {26, {"m", "x"}}},
-      {"Register", [&] { CallSlot<void, Text, Text, Text, Text>(object, 28, "m", "s", "p", "x"); },
+      {"RegisterSendSMS",
+       [&] { CallSlot<void, Text, Text>(object, 26, "m", "x"); },
+       {26, {"m", "x"}}},
+      {"Register",
+       [&] { CallSlot<void, Text, Text, Text, Text>(object, 28, "m", "s", "p", "x"); },
        {28, {"m", "s", "p", "x"}}},
       {"KickOff", [&] { CallSlot<void, U64, Text>(object, 40, 12, "k"); }, {40, {"12", "k"}}},
       {"Logout", [&] { CallSlot<void>(object, 42); }, {42, {}}},
@@ -95,18 +105,31 @@ TEST(SdkDoubleCallsTest, EachSlotRecordsItsArgumentsAsText) {
       {"GetWebToken", [&] { CallSlot<Text>(object, 45); }, {45, {}}},
       {"GetOTP", [&] { CallSlot<void*, Text>(object, 46, "kind"); }, {46, {"kind"}}},
       {"GetBindMobileWebUrl", [&] { CallSlot<Text>(object, 52); }, {52, {}}},
-      {"GetQUrlData", [&] { CallSlot<Text, U64, Text, Text>(object, 53, 1, "a", "b"); }, {53, {"1", "a", "b"}}},
+      {"GetQUrlData",
+       [&] { CallSlot<Text, U64, Text, Text>(object, 53, 1, "a", "b"); },
+       {53, {"1", "a", "b"}}},
       {"GetAppCommonData", [&] { CallSlot<Text, U64>(object, 54, 2); }, {54, {"2"}}},
       {"GetUnionId", [&] { CallSlot<Text, U64, Text>(object, 55, 3, "dev"); }, {55, {"3", "dev"}}},
-      {"LoginH5Data", [&] { CallSlot<bool, Text, Text>(object, 56, "d", "QR_Login"); }, {56, {"d", "QR_Login"}}},
-      {"GetOnceLoginToken", [&] { CallSlot<I32, char*, I32>(object, 57, buffer, 8); }, {57, {"buffer", "8"}}},
-      {"GetOnceLoginToken without a buffer", [&] { CallSlot<I32, char*, I32>(object, 57, nullptr, -1); },
+      {"LoginH5Data",
+       [&] { CallSlot<bool, Text, Text>(object, 56, "d", "QR_Login"); },
+       {56, {"d", "QR_Login"}}},
+      {"GetOnceLoginToken",
+       [&] { CallSlot<I32, char*, I32>(object, 57, buffer, 8); },
+       {57, {"buffer", "8"}}},
+      {"GetOnceLoginToken without a buffer",
+       [&] { CallSlot<I32, char*, I32>(object, 57, nullptr, -1); },
        {57, {"<null>", "-1"}}},
-      {"GetWebTokenUrl", [&] { CallSlot<Text, Text, Text, Text>(object, 59, "u", "b", "d"); },
+      {"GetWebTokenUrl",
+       [&] { CallSlot<Text, Text, Text, Text>(object, 59, "u", "b", "d"); },
        {59, {"u", "b", "d"}}},
-      {"Init", [&] { CallSlot<bool, Text, Text, Text, Text, bool>(object, 7, "id", "key", "PC", "1.0", true); },
+      {"Init",
+       [&] {
+         CallSlot<bool, Text, Text, Text, Text, bool>(object, 7, "id", "key", "PC", "1.0", true);
+       },
        {7, {"id", "key", "PC", "1.0", "true"}}},
-      {"SetCallBack without a sink", [&] { CallSlot<void, void*>(object, 0, nullptr); }, {0, {"<null>"}}},
+      {"SetCallBack without a sink",
+       [&] { CallSlot<void, void*>(object, 0, nullptr); },
+       {0, {"<null>"}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -126,7 +149,8 @@ TEST(SdkDoubleCallsTest, CallsAreKeptInOrderUntilReset) {
   CallSlot<void, bool>(object, 3, true);
   CallSlot<void>(object, 42);
   CallSlot<void, bool>(object, 3, false);
-  EXPECT_EQ(SdkCalls(), (std::vector<SdkCall>{{0, {"sink"}}, {3, {"true"}}, {42, {}}, {3, {"false"}}}));
+  EXPECT_EQ(SdkCalls(),
+            (std::vector<SdkCall>{{0, {"sink"}}, {3, {"true"}}, {42, {}}, {3, {"false"}}}));
   EXPECT_EQ(SdkCallsAt(3), (std::vector<SdkCall>{{3, {"true"}}, {3, {"false"}}}));
   EXPECT_EQ(sdkdouble_call_slot(4), -1);
   EXPECT_EQ(sdkdouble_call_arg_count(-1), -1);

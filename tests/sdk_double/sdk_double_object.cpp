@@ -27,9 +27,15 @@ namespace {
 void Append(std::vector<std::string>& args, const char* text) {
   args.emplace_back(text != nullptr ? text : "<null>");
 }
-void Append(std::vector<std::string>& args, bool value) { args.emplace_back(value ? "true" : "false"); }
-void Append(std::vector<std::string>& args, std::int32_t value) { args.push_back(std::to_string(value)); }
-void Append(std::vector<std::string>& args, std::uint64_t value) { args.push_back(std::to_string(value)); }
+void Append(std::vector<std::string>& args, bool value) {
+  args.emplace_back(value ? "true" : "false");
+}
+void Append(std::vector<std::string>& args, std::int32_t value) {
+  args.push_back(std::to_string(value));
+}
+void Append(std::vector<std::string>& args, std::uint64_t value) {
+  args.push_back(std::to_string(value));
+}
 void Append(std::vector<std::string>& args, const ThirdLoginOption* option) {
   if (option == nullptr) {
     Append(args, static_cast<const char*>(nullptr));

@@ -28,8 +28,9 @@ void* ObjectWithSink(FakeSink* sink) {
 void Release(void* object) { CallSlot<void>(object, 43); }
 
 int SendAll() {
-  return sdkdouble_send_to_app("{\"op_cmd\":\"1\"}", 14) + sdkdouble_send_to_server(UINT64_MAX, nullptr) +
-         sdkdouble_refresh_token(5, "tok\xC4", 4) + sdkdouble_callback_log("log", 3);
+  return sdkdouble_send_to_app("{\"op_cmd\":\"1\"}", 14) +
+         sdkdouble_send_to_server(UINT64_MAX, nullptr) + sdkdouble_refresh_token(5, "tok\xC4", 4) +
+         sdkdouble_callback_log("log", 3);
 }
 
 TEST(SdkDoubleSinkTest, EachSendReachesItsSinkOperationWithItsArguments) {
@@ -38,9 +39,10 @@ TEST(SdkDoubleSinkTest, EachSendReachesItsSinkOperationWithItsArguments) {
   void* object = ObjectWithSink(&sink);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(SendAll(), 4);
-  EXPECT_EQ(sink.Received(), (std::vector<std::string>{"SendToApp {\"op_cmd\":\"1\"} 14",
-                                                       "SendToServer 18446744073709551615 <null>",
-                                                       "RefreshTokenCallback 5 tok\xC4 4", "CallbackLog log 3"}));
+  EXPECT_EQ(sink.Received(),
+            (std::vector<std::string>{"SendToApp {\"op_cmd\":\"1\"} 14",
+                                      "SendToServer 18446744073709551615 <null>",
+                                      "RefreshTokenCallback 5 tok\xC4 4", "CallbackLog log 3"}));
   Release(object);
 }
 
@@ -106,7 +108,8 @@ TEST(SdkDoubleSinkTest, HookDrivesTheSinkFromInsideAnSdkCall) {
       &context);
   CallSlot<void, Text, Text, Text>(object, 13, "u", "d", "UP_Login");
   EXPECT_EQ(sink.Received(), std::vector<std::string>{"SendToServer 3 packet"});
-  EXPECT_EQ(SdkCalls(), (std::vector<SdkCall>{{0, {"sink"}}, {13, {"u", "d", "UP_Login"}}, {1, {"3", "reply"}}}));
+  EXPECT_EQ(SdkCalls(), (std::vector<SdkCall>{
+                            {0, {"sink"}}, {13, {"u", "d", "UP_Login"}}, {1, {"3", "reply"}}}));
   Release(object);
 }
 
@@ -151,7 +154,8 @@ TEST(SdkDoubleSinkTest, ManyThreadsDriveTheSinkWhileTheHostCallsIn) {
   std::vector<std::string> expected;
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kSendsPerThread; ++i) {
-      expected.push_back("SendToServer " + std::to_string(t) + " " + std::to_string(t) + ":" + std::to_string(i));
+      expected.push_back("SendToServer " + std::to_string(t) + " " + std::to_string(t) + ":" +
+                         std::to_string(i));
     }
   }
   std::sort(received.begin(), received.end());

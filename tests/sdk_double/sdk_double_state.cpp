@@ -1,8 +1,8 @@
 // The double's shared state and the control interface tests use to script it,
 // read it back and drive the installed sink. One mutex guards everything; it is
 // never held while foreign code (a hook or a sink) runs.
-#include "sdk_double.h"
 #include "sdk_double_state.h"
+#include "sdk_double.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -97,7 +97,8 @@ int DriveSink(CallSink call) {
     ~EndOfCall() {
       std::lock_guard<std::mutex> lock(s.mutex);
       auto& callers = entry.sinkCallers;
-      callers.erase(std::find(callers.rbegin(), callers.rend(), std::this_thread::get_id()).base() - 1);
+      callers.erase(std::find(callers.rbegin(), callers.rend(), std::this_thread::get_id()).base() -
+                    1);
       s.sinkCallEnded.notify_all();
     }
   } endOfCall{s, *entry};
@@ -318,7 +319,7 @@ void sdkdouble_set_cred_present(int present) {
 }
 
 // A token longer than the record's text field is cut so it still ends with a NUL.
-void sdkdouble_set_otp(int present, int32_t type, const char* token) {
+void sdkdouble_set_otp(int present, std::int32_t type, const char* token) {
   using namespace sdkdouble;
   auto& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -336,7 +337,7 @@ void sdkdouble_set_otp(int present, int32_t type, const char* token) {
   s.keptOtps.push_back(std::move(record));
 }
 
-void sdkdouble_set_otp_bytes(int32_t type, const char* bytes, size_t size) {
+void sdkdouble_set_otp_bytes(std::int32_t type, const char* bytes, size_t size) {
   using namespace sdkdouble;
   constexpr std::size_t kTrail = 64;
   auto& s = TheState();
@@ -345,13 +346,14 @@ void sdkdouble_set_otp_bytes(int32_t type, const char* bytes, size_t size) {
   std::memset(record.get() + kOtpRecordSize, 'X', kTrail);
   std::memcpy(record.get() + kOtpTypeOffset, &type, sizeof type);
   if (bytes != nullptr) {
-    std::memcpy(record.get() + kOtpTokenOffset, bytes, std::min(size, kOtpRecordSize - kOtpTokenOffset));
+    std::memcpy(record.get() + kOtpTokenOffset, bytes,
+                std::min(size, kOtpRecordSize - kOtpTokenOffset));
   }
   s.otp = record.get();
   s.keptOtps.push_back(std::move(record));
 }
 
-void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size) {
+void sdkdouble_set_once_token(std::int32_t count, const char* bytes, size_t size) {
   auto& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.onceCount = count;
@@ -365,28 +367,28 @@ void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context) {
   s.hooks[slot] = {hook, context};
 }
 
-int sdkdouble_send_to_app(const char* data, uint32_t length) {
+int sdkdouble_send_to_app(const char* data, std::uint32_t length) {
   using namespace sdkdouble;
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<SendToAppFn>(sink, kSinkSendToApp)(sink, data, length);
   });
 }
 
-int sdkdouble_send_to_server(uint64_t request_id, const char* data) {
+int sdkdouble_send_to_server(std::uint64_t request_id, const char* data) {
   using namespace sdkdouble;
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<SendToServerFn>(sink, kSinkSendToServer)(sink, request_id, data);
   });
 }
 
-int sdkdouble_refresh_token(uint64_t uid, const char* token, uint32_t length) {
+int sdkdouble_refresh_token(std::uint64_t uid, const char* token, std::uint32_t length) {
   using namespace sdkdouble;
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<RefreshTokenFn>(sink, kSinkRefreshToken)(sink, uid, token, length);
   });
 }
 
-int sdkdouble_callback_log(const char* data, uint32_t length) {
+int sdkdouble_callback_log(const char* data, std::uint32_t length) {
   using namespace sdkdouble;
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);

@@ -30,7 +30,8 @@ bool H5Result();
 const char* TextResult(int slot);
 void* CredRecord();
 void* OtpRecord();
-// Copies the scripted token bytes into `buffer` (at most `capacity`) and returns the scripted count.
+// Copies the scripted token bytes into `buffer` (at most `capacity`) and returns the scripted
+// count.
 std::int32_t WriteOnceToken(char* buffer, std::int32_t capacity);
 
 }  // namespace sdkdouble

@@ -19,8 +19,8 @@
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_test_support.h"
 #include "wrapper/wrapper_core.h"
+#include "wrapper/wrapper_test_support.h"
 
 namespace ZemLogin::stress {
 namespace {
@@ -56,13 +56,16 @@ enum Kind : int {
 
 // Every delivery carries its own id, "<thread>.<sequence>", so each can be
 // checked off once.
-std::string Id(int thread, int sequence) { return std::to_string(thread) + "." + std::to_string(sequence); }
+std::string Id(int thread, int sequence) {
+  return std::to_string(thread) + "." + std::to_string(sequence);
+}
 
 // Marks the id held by `text` as heard; an id heard twice, or text that holds
 // none, counts as a fault.
 class Ledger {
  public:
-  Ledger(int threads, int count) : count_(count), heard_(static_cast<std::size_t>(threads) * count) {}
+  Ledger(int threads, int count)
+      : count_(count), heard_(static_cast<std::size_t>(threads) * count) {}
 
   void Hear(const HostString& text) {
     int thread = -1, sequence = -1;
@@ -117,8 +120,9 @@ void Deliver(int thread, int sequence) {
              R"(","vqid":"v","passport":"p","context":"UP_Login"}})";
       break;
     case kLoginFailure:
-      text = R"({"op_cmd":"1","login_res":{"uiaction":"1","errcode":"5","context":"UP_Login","description":")" +
-             id + "\"}}";
+      text =
+          R"({"op_cmd":"1","login_res":{"uiaction":"1","errcode":"5","context":"UP_Login","description":")" +
+          id + "\"}}";
       break;
     case kSmsFailure:
       text = R"({"op_cmd":"2","sendsms_res":{"errcode":"3","description":")" + id + "\"}}";
@@ -133,8 +137,9 @@ void Deliver(int thread, int sequence) {
       sdkdouble_callback_log(id.c_str(), static_cast<std::uint32_t>(id.size()));
       return;
     case kPacket:
-      sdkdouble_send_to_server(static_cast<std::uint64_t>(thread) << 32 | static_cast<std::uint32_t>(sequence),
-                               id.c_str());
+      sdkdouble_send_to_server(
+          static_cast<std::uint64_t>(thread) << 32 | static_cast<std::uint32_t>(sequence),
+          id.c_str());
       return;
   }
   sdkdouble_send_to_app(text.c_str(), static_cast<std::uint32_t>(text.size()));
@@ -154,13 +159,15 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   std::atomic<int> missingPayloadErrors{0}, wrongArguments{0}, connected{0}, unexpected{0};
   wrapper.OnLoginSuccess += [&](const HostString& type, std::int32_t action, const HostString& vqid,
                                 const HostString& passport, const HostString& uid) {
-    if (type != H(u"UP_Login") || action != 0 || vqid != H(u"v") || passport != H(u"p")) ++wrongArguments;
+    if (type != H(u"UP_Login") || action != 0 || vqid != H(u"v") || passport != H(u"p"))
+      ++wrongArguments;
     logins.Hear(uid);
   };
-  wrapper.OnLoginFailed += [&](const HostString& type, const HostString& description, std::int32_t code) {
-    if (type != H(u"UP_Login") || code != 5) ++wrongArguments;
-    failures.Hear(description);
-  };
+  wrapper.OnLoginFailed +=
+      [&](const HostString& type, const HostString& description, std::int32_t code) {
+        if (type != H(u"UP_Login") || code != 5) ++wrongArguments;
+        failures.Hear(description);
+      };
   wrapper.OnSendSmsFailed += [&](const HostString& description, std::int32_t code) {
     if (code == 12) {
       if (description != H(u"JSON\u683C\u5F0F\u9519\u8BEF")) ++wrongArguments;
@@ -177,7 +184,8 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   wrapper.OnSDKLogMsg += [&](const HostString& line) { logs.Hear(line); };
   wrapper.OnSendToServer += [&](std::uint64_t reqId, const HostString& data) {
     const std::u16string expected = [&] {
-      const std::string id = Id(static_cast<int>(reqId >> 32), static_cast<int>(reqId & 0xFFFFFFFFu));
+      const std::string id =
+          Id(static_cast<int>(reqId >> 32), static_cast<int>(reqId & 0xFFFFFFFFu));
       return std::u16string(id.begin(), id.end());
     }();
     if (data != expected) ++wrongArguments;
@@ -200,14 +208,16 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   std::atomic<bool> churnStarted{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kSdkThreads; ++t) {
-    threads.emplace_back([t, count, &sdkThreadsRunning, &churning, &deliveredDuringChurn, &churnStarted] {
-      for (int i = 0; i < kOverlapWaitYields && !churnStarted.load(); ++i) std::this_thread::yield();
-      for (int s = 0; s < count; ++s) {
-        if (churning.load() > 0) ++deliveredDuringChurn;
-        Deliver(t, s);
-      }
-      --sdkThreadsRunning;
-    });
+    threads.emplace_back(
+        [t, count, &sdkThreadsRunning, &churning, &deliveredDuringChurn, &churnStarted] {
+          for (int i = 0; i < kOverlapWaitYields && !churnStarted.load(); ++i)
+            std::this_thread::yield();
+          for (int s = 0; s < count; ++s) {
+            if (churning.load() > 0) ++deliveredDuringChurn;
+            Deliver(t, s);
+          }
+          --sdkThreadsRunning;
+        });
   }
   // Two host threads subscribe and unsubscribe short-lived subscribers on every
   // event, twice over and in either order, until the SDK threads are done. Each
@@ -216,11 +226,13 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
     threads.emplace_back([&, h] {
       std::minstd_rand random(static_cast<unsigned>(h + 1));
       while (sdkThreadsRunning.load() > 0) {
-        EventLoginSuccess login = [&](const HostString&, std::int32_t, const HostString&, const HostString&,
-                                      const HostString&) { ++transientCalls; };
+        EventLoginSuccess login = [&](const HostString&, std::int32_t, const HostString&,
+                                      const HostString&, const HostString&) { ++transientCalls; };
         EventSDKLogMsg log = [&](const HostString&) { ++transientCalls; };
         EventLoginSendToServer packet = [&](std::uint64_t, const HostString&) { ++transientCalls; };
-        EventKickOff kickOff = [&](const HostString&, std::int32_t, const HostString&) { ++transientCalls; };
+        EventKickOff kickOff = [&](const HostString&, std::int32_t, const HostString&) {
+          ++transientCalls;
+        };
         EventSendSmsFailed sms = [&](const HostString&, std::int32_t) { ++transientCalls; };
         wrapper.OnLoginSuccess += login;
         wrapper.OnSDKLogMsg += log;
@@ -263,12 +275,11 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   });
   for (std::thread& thread : threads) thread.join();
 
-  for (const auto& [name, ledger, kind] : {std::tuple{"login success", &logins, kLoginSuccess},
-                                           std::tuple{"login failure", &failures, kLoginFailure},
-                                           std::tuple{"SMS failure", &sms, kSmsFailure},
-                                           std::tuple{"kick-off", &kickOffs, kKickOff},
-                                           std::tuple{"log line", &logs, kLogLine},
-                                           std::tuple{"packet", &packets, kPacket}}) {
+  for (const auto& [name, ledger, kind] :
+       {std::tuple{"login success", &logins, kLoginSuccess},
+        std::tuple{"login failure", &failures, kLoginFailure},
+        std::tuple{"SMS failure", &sms, kSmsFailure}, std::tuple{"kick-off", &kickOffs, kKickOff},
+        std::tuple{"log line", &logs, kLogLine}, std::tuple{"packet", &packets, kPacket}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ledger->Missing(kind), 0) << "ids not heard exactly once";
     EXPECT_EQ(ledger->Faults(), 0) << "ids heard twice, or unreadable";
@@ -279,8 +290,10 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   EXPECT_EQ(wrongArguments.load(), 0);
   EXPECT_EQ(unexpected.load(), 0);
   EXPECT_EQ(connected.load(), statusCalls.load());
-  EXPECT_EQ(static_cast<int>(SdkCallsAt(ZemLogin::testing::kSetCurrentNetStatus).size()), statusCalls.load());
-  EXPECT_EQ(modules->debugLines.size(), initialDebugLines) << "a sink callback contained an exception";
+  EXPECT_EQ(static_cast<int>(SdkCallsAt(ZemLogin::testing::kSetCurrentNetStatus).size()),
+            statusCalls.load());
+  EXPECT_EQ(modules->debugLines.size(), initialDebugLines)
+      << "a sink callback contained an exception";
   EXPECT_GT(deliveredDuringChurn.load(), 0) << "no delivery overlapped the subscription churn";
 
   // The short-lived subscribers are all gone: one more delivery reaches only the

@@ -55,9 +55,12 @@ std::uint64_t BlockDigest(unsigned block) {
 
 const std::uint64_t* ExpectedBlocks(Codeset codeset) {
   switch (codeset) {
-    case Codeset::kCp1252: return testing_support::kCp1252PlaneDigests;
-    case Codeset::kGbk: return testing_support::kCp936PlaneDigests;
-    default: return nullptr;
+    case Codeset::kCp1252:
+      return testing_support::kCp1252PlaneDigests;
+    case Codeset::kGbk:
+      return testing_support::kCp936PlaneDigests;
+    default:
+      return nullptr;
   }
 }
 
@@ -83,7 +86,8 @@ TEST_F(CodePagePlaneTest, EveryBmpCodePointGivesTheBytesWindowsGives) {
       std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(c));
       shown += std::string(" U+") + code + "=" + Hex(bytes);
     }
-    ADD_FAILURE() << "code points U+" << std::hex << (block << 8) << " to U+" << ((block << 8) | 0xFF)
+    ADD_FAILURE() << "code points U+" << std::hex << (block << 8) << " to U+"
+                  << ((block << 8) | 0xFF)
                   << " differ from Windows; this build gives (all others '?'):" << shown;
   }
 }
@@ -98,8 +102,8 @@ TEST_F(CodePagePlaneTest, EveryEncodedCodePointDecodesToItself) {
     const HostString back = AnsiToHost(bytes);
     if (back == std::u16string(1, static_cast<char16_t>(c))) continue;
     if (++wrong <= 20) {
-      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " -> " << Hex(bytes) << " -> "
-                    << Hex(back.value_or(u""));
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " -> " << Hex(bytes)
+                    << " -> " << Hex(back.value_or(u""));
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -36,7 +36,8 @@ std::string ReferenceHex(const std::string& bytes) {
                                          const std::string& expected) {
   std::array<char, kOutputSize + 1> out;
   out.fill(kSentinel);
-  if (!sha.SHA_GO(text.c_str(), out.data())) return ::testing::AssertionFailure() << "returned false";
+  if (!sha.SHA_GO(text.c_str(), out.data()))
+    return ::testing::AssertionFailure() << "returned false";
   if (out[40] != '\0') return ::testing::AssertionFailure() << "no NUL at position 40";
   if (out[41] != kSentinel) return ::testing::AssertionFailure() << "wrote past 41 bytes";
   const std::string digest(out.data(), 40);

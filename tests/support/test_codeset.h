@@ -32,10 +32,14 @@ enum class Codeset { kUtf8, kCp1252, kGbk, kAscii };
 inline const std::string& EnvironmentCodeset() {
   static const std::string name = [] {
     switch (const UINT page = GetACP()) {
-      case 65001: return std::string("UTF-8");
-      case 1252: return std::string("CP1252");
-      case 936: return std::string("GBK");
-      default: return "CP" + std::to_string(page);
+      case 65001:
+        return std::string("UTF-8");
+      case 1252:
+        return std::string("CP1252");
+      case 936:
+        return std::string("GBK");
+      default:
+        return "CP" + std::to_string(page);
     }
   }();
   return name;
@@ -89,10 +93,14 @@ struct PerCodeset {
 
   const T& For(Codeset codeset) const {
     switch (codeset) {
-      case Codeset::kUtf8: return utf8;
-      case Codeset::kCp1252: return cp1252;
-      case Codeset::kGbk: return gbk;
-      case Codeset::kAscii: break;
+      case Codeset::kUtf8:
+        return utf8;
+      case Codeset::kCp1252:
+        return cp1252;
+      case Codeset::kGbk:
+        return gbk;
+      case Codeset::kAscii:
+        break;
     }
     return ascii;
   }

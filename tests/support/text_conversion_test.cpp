@@ -40,7 +40,12 @@ const HostToAnsiRow kHostToAnsiRows[] = {
 #else
     {"surrogate pair", u"\U0001F600", {"\xF0\x9F\x98\x80", "?", "?", "?"}},
 #endif
-    {"unpaired high surrogate", u"a\xD800" "b", {"a\xEF\xBF\xBD" "b", "a?b", "a?b", "a?b"}},
+    {"unpaired high surrogate",
+     u"a\xD800"
+     "b",
+     {"a\xEF\xBF\xBD"
+      "b",
+      "a?b", "a?b", "a?b"}},
     {"unpaired low surrogate", u"\xDC00", {"\xEF\xBF\xBD", "?", "?", "?"}},
     {"embedded NUL", u"ab\0\u4E2D"sv, {"ab", "ab", "ab", "ab"}},
     {"empty", u"", {"", "", "", ""}},
@@ -163,14 +168,10 @@ const Utf8ToAnsiRow kUtf8ToAnsiRows[] = {
 #else
     {"A with macron", "\xC4\x80", {"\xC4\x80", "?", "?", "?"}},
 #endif
-    {"truncated sequence",
-     "a\xC3(b",
-     {"a\xEF\xBF\xBD(b", "a?(b", "a?(b", "a?(b"}},
+    {"truncated sequence", "a\xC3(b", {"a\xEF\xBF\xBD(b", "a?(b", "a?(b", "a?(b"}},
 #if defined(_WIN32)
     // The platform decoder takes the lead byte with its first continuation byte.
-    {"encoded surrogate",
-     "\xED\xA0\x80",
-     {"\xEF\xBF\xBD\xEF\xBF\xBD", "??", "??", "??"}},
+    {"encoded surrogate", "\xED\xA0\x80", {"\xEF\xBF\xBD\xEF\xBF\xBD", "??", "??", "??"}},
 #else
     {"encoded surrogate",
      "\xED\xA0\x80",
@@ -193,8 +194,7 @@ TEST_F(TextConversionTest, RoundTripThroughTheHostKeepsRepresentableText) {
   const std::string ansi = HostToAnsi(host);
   const HostString back = AnsiToHost(ansi.c_str());
   ASSERT_TRUE(back.has_value());
-  const PerCodeset<std::u16string_view> expected{
-      host, u"Account \u00E9 ?", host, u"Account ? ?"};
+  const PerCodeset<std::u16string_view> expected{host, u"Account \u00E9 ?", host, u"Account ? ?"};
   EXPECT_EQ(Hex(*back), Hex(expected.For(codeset_)));
 }
 

@@ -1,5 +1,5 @@
-// Subscribes to every event of a wrapper (apart from the relay's) and records what the host heard, one
-// readable line per raised event.
+// Subscribes to every event of a wrapper (apart from the relay's) and records what the host heard,
+// one readable line per raised event.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 namespace ZemLogin::testing {
 
 // UTF-8 rendering of a host string; "<absent>" for an absent one.
-inline std::string Show(const HostString& text) { return text ? testsupport::Utf8(*text) : "<absent>"; }
+inline std::string Show(const HostString& text) {
+  return text ? testsupport::Utf8(*text) : "<absent>";
+}
 
 // Works with the host's LoginWrapper and with the bridge's own WrapperCore,
 // whose events have the same names and subscriber types.
@@ -21,15 +23,13 @@ class EventRecorder {
  public:
   template <class Wrapper>
   explicit EventRecorder(Wrapper& wrapper) {
-    wrapper.OnAnonymousLoginFinish += [this](const HostString& uid) {
-      Add("OnAnonymousLoginFinish(" + Show(uid) + ")");
-    };
+    wrapper.OnAnonymousLoginFinish +=
+        [this](const HostString& uid) { Add("OnAnonymousLoginFinish(" + Show(uid) + ")"); };
     wrapper.OnRegisterFailed += [this](const HostString& desc, std::int32_t code) {
       Add("OnRegisterFailed(" + Show(desc) + ", " + std::to_string(code) + ")");
     };
-    wrapper.OnRegisterSuccess += [this](const HostString& uid) {
-      Add("OnRegisterSuccess(" + Show(uid) + ")");
-    };
+    wrapper.OnRegisterSuccess +=
+        [this](const HostString& uid) { Add("OnRegisterSuccess(" + Show(uid) + ")"); };
     wrapper.OnKickOff += [this](const HostString& uid, std::int32_t type, const HostString& tip) {
       Add("OnKickOff(" + Show(uid) + ", " + std::to_string(type) + ", " + Show(tip) + ")");
     };
@@ -37,12 +37,12 @@ class EventRecorder {
                                     std::int32_t code) {
       Add("OnLoginFailed(" + Show(type) + ", " + Show(desc) + ", " + std::to_string(code) + ")");
     };
-    wrapper.OnLoginSuccess += [this](const HostString& type, std::int32_t action,
-                                     const HostString& vqid, const HostString& passport,
-                                     const HostString& uid) {
-      Add("OnLoginSuccess(" + Show(type) + ", " + std::to_string(action) + ", " + Show(vqid) +
-          ", " + Show(passport) + ", " + Show(uid) + ")");
-    };
+    wrapper.OnLoginSuccess +=
+        [this](const HostString& type, std::int32_t action, const HostString& vqid,
+               const HostString& passport, const HostString& uid) {
+          Add("OnLoginSuccess(" + Show(type) + ", " + std::to_string(action) + ", " + Show(vqid) +
+              ", " + Show(passport) + ", " + Show(uid) + ")");
+        };
     wrapper.OnSendSmsFailed += [this](const HostString& desc, std::int32_t code) {
       Add("OnSendSmsFailed(" + Show(desc) + ", " + std::to_string(code) + ")");
     };

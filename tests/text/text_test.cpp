@@ -36,9 +36,9 @@ TEST(TextTest, EncodesEachLengthAtItsBoundaries) {
   EXPECT_EQ(ToUtf8(Units({0x800})), Bytes({0xE0, 0xA0, 0x80}));
   EXPECT_EQ(ToUtf8(Units({0x4E2D})), Bytes({0xE4, 0xB8, 0xAD}));
   EXPECT_EQ(ToUtf8(Units({0xFFFF})), Bytes({0xEF, 0xBF, 0xBF}));
-  EXPECT_EQ(ToUtf8(Units({0xD800, 0xDC00})), Bytes({0xF0, 0x90, 0x80, 0x80}));    // U+10000
-  EXPECT_EQ(ToUtf8(Units({0xD83D, 0xDE00})), Bytes({0xF0, 0x9F, 0x98, 0x80}));    // U+1F600
-  EXPECT_EQ(ToUtf8(Units({0xDBFF, 0xDFFF})), Bytes({0xF4, 0x8F, 0xBF, 0xBF}));    // U+10FFFF
+  EXPECT_EQ(ToUtf8(Units({0xD800, 0xDC00})), Bytes({0xF0, 0x90, 0x80, 0x80}));  // U+10000
+  EXPECT_EQ(ToUtf8(Units({0xD83D, 0xDE00})), Bytes({0xF0, 0x9F, 0x98, 0x80}));  // U+1F600
+  EXPECT_EQ(ToUtf8(Units({0xDBFF, 0xDFFF})), Bytes({0xF4, 0x8F, 0xBF, 0xBF}));  // U+10FFFF
 }
 
 TEST(TextTest, DecodesEachLengthAtItsBoundaries) {
@@ -73,26 +73,27 @@ TEST(TextTest, EveryScalarValueSurvivesTheRoundTrip) {
 
 TEST(TextTest, UnpairedSurrogatesBecomeReplacementCharacters) {
   const std::string r = Bytes({0xEF, 0xBF, 0xBD});
-  EXPECT_EQ(ToUtf8(Units({0xD800})), r);                             // high at the end
-  EXPECT_EQ(ToUtf8(Units({0xD800, 'x'})), r + "x");                  // high, then no low
-  EXPECT_EQ(ToUtf8(Units({0xDC00, 'x'})), r + "x");                  // low alone
-  EXPECT_EQ(ToUtf8(Units({0xDC00, 0xD800})), r + r);                 // the pair reversed
+  EXPECT_EQ(ToUtf8(Units({0xD800})), r);              // high at the end
+  EXPECT_EQ(ToUtf8(Units({0xD800, 'x'})), r + "x");   // high, then no low
+  EXPECT_EQ(ToUtf8(Units({0xDC00, 'x'})), r + "x");   // low alone
+  EXPECT_EQ(ToUtf8(Units({0xDC00, 0xD800})), r + r);  // the pair reversed
   EXPECT_EQ(ToUtf8(Units({0xD800, 0xD800, 0xDC00})), r + Bytes({0xF0, 0x90, 0x80, 0x80}));
 }
 
 TEST(TextTest, EachMaximalIllFormedSubsequenceBecomesOneReplacement) {
   // The example of the Unicode Standard, section 3.9.
-  EXPECT_EQ(FromUtf8(Bytes({0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80,
-                            0xBF, 0x64})),
+  EXPECT_EQ(FromUtf8(Bytes(
+                {0x61, 0xF1, 0x80, 0x80, 0xE1, 0x80, 0xC2, 0x62, 0x80, 0x63, 0x80, 0xBF, 0x64})),
             Units({'a', R, R, R, 'b', R, 'c', R, R, 'd'}));
-  EXPECT_EQ(FromUtf8(Bytes({0xC0, 0xAF})), Units({R, R}));              // overlong '/'
-  EXPECT_EQ(FromUtf8(Bytes({0xE0, 0x80, 0xAF})), Units({R, R, R}));     // overlong
-  EXPECT_EQ(FromUtf8(Bytes({0xED, 0xA0, 0x80})), Units({R, R, R}));     // an encoded surrogate
+  EXPECT_EQ(FromUtf8(Bytes({0xC0, 0xAF})), Units({R, R}));           // overlong '/'
+  EXPECT_EQ(FromUtf8(Bytes({0xE0, 0x80, 0xAF})), Units({R, R, R}));  // overlong
+  EXPECT_EQ(FromUtf8(Bytes({0xED, 0xA0, 0x80})), Units({R, R, R}));  // an encoded surrogate
   EXPECT_EQ(FromUtf8(Bytes({0xF4, 0x90, 0x80, 0x80})), Units({R, R, R, R}));  // above U+10FFFF
-  EXPECT_EQ(FromUtf8(Bytes({0xE4, 0xB8})), Units({R}));                 // cut short at the end
-  EXPECT_EQ(FromUtf8(Bytes({0xE4, 0xB8, 'x'})), Units({R, 'x'}));       // cut short before text
+  EXPECT_EQ(FromUtf8(Bytes({0xE4, 0xB8})), Units({R}));            // cut short at the end
+  EXPECT_EQ(FromUtf8(Bytes({0xE4, 0xB8, 'x'})), Units({R, 'x'}));  // cut short before text
   EXPECT_EQ(FromUtf8(Bytes({0xF0, 0x9F, 0x98})), Units({R}));
-  EXPECT_EQ(FromUtf8(Bytes({0xF5, 0xFE, 0xFF})), Units({R, R, R}));     // bytes no sequence starts with
+  EXPECT_EQ(FromUtf8(Bytes({0xF5, 0xFE, 0xFF})),
+            Units({R, R, R}));  // bytes no sequence starts with
 }
 
 TEST(TextTest, AbsentAndEmptyGiveEmptyBytes) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "testsupport/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
@@ -94,10 +94,12 @@ TEST(CInterfaceBarrierTest, AFailedHandlerStatusIsContainedWhereTheCallbackEnter
   ASSERT_EQ(calls.size(), 2u);
   const std::vector<std::u16string> lines = LinesSince(*modules, mark);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(Contains(lines[0], u"ZEMWatcher::CallbackLog: contained a failure reported by a host handler"))
+  EXPECT_TRUE(Contains(lines[0],
+                       u"ZEMWatcher::CallbackLog: contained a failure reported by a host handler"))
       << Show(lines[0]);
-  EXPECT_TRUE(Contains(lines[1], u"zemlogin_on_sdk_log_callback: contained a standard exception "
-                                 u"thrown by a host subscriber"))
+  EXPECT_TRUE(Contains(lines[1],
+                       u"zemlogin_on_sdk_log_callback: contained a standard exception "
+                       u"thrown by a host subscriber"))
       << Show(lines[1]);
   for (const std::u16string& line : lines) EXPECT_FALSE(Contains(line, u"secret"));
 }

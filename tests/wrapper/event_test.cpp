@@ -28,7 +28,8 @@ TEST(DelegateTest, CopiesAreEqualSeparateConstructionsAreNot) {
   EXPECT_NE(a, b);
   EXPECT_TRUE(static_cast<bool>(a));
   EXPECT_FALSE(static_cast<bool>(EventSDKLogMsg()));
-  EXPECT_FALSE(static_cast<bool>(EventSDKLogMsg(static_cast<void (*)(const HostString&)>(nullptr))));
+  EXPECT_FALSE(
+      static_cast<bool>(EventSDKLogMsg(static_cast<void (*)(const HostString&)>(nullptr))));
 }
 
 TEST(EventTest, SubscribersAreCalledInOrderOncePerEntry) {
@@ -139,7 +140,8 @@ TEST(EventTest, TheOwnerHearsWhenTheListGainsItsFirstAndLosesItsLastSubscriber) 
   std::mutex lock;
   std::vector<bool> changes;
   struct HookOwner {};
-  Event<HookOwner, EventSDKLogMsg> event{lock, [&](bool listening) { changes.push_back(listening); }};
+  Event<HookOwner, EventSDKLogMsg> event{lock,
+                                         [&](bool listening) { changes.push_back(listening); }};
   const EventSDKLogMsg a([](const HostString&) {});
   const EventSDKLogMsg b([](const HostString&) {});
   event += a;

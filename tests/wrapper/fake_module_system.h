@@ -25,7 +25,7 @@ class FakeModuleSystem final : public platform::ModuleSystem {
   platform::ModuleHandle loadResult = nullptr;  // returned by both loads unless forwarding
   bool forwardLoadsTo = false;                  // load `realLibrary` through the real platform
   std::u16string realLibrary;
-  bool loadAskedPaths = false;  // load the very path asked for, through the real platform
+  bool loadAskedPaths = false;   // load the very path asked for, through the real platform
   void* exportResult = nullptr;  // returned by FindExport unless forwarding
 
   // What the wrapper asked for.

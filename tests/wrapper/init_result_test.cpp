@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "testsupport/event_recorder.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper_test_support.h"
 
@@ -74,11 +74,14 @@ std::string DoubleOfTheOtherBitness() {
   std::ifstream in(RuntimeFolder() / fs::path(Names().sdkLibraryName), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 0x100) return bytes;
-  if (bytes.compare(0, 4, "\x7f" "ELF") == 0) {
+  if (bytes.compare(0, 4,
+                    "\x7f"
+                    "ELF") == 0) {
     bytes[4] = bytes[4] == 2 ? 1 : 2;  // EI_CLASS
   } else {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const std::size_t pe = at(0x3C) | at(0x3D) << 8 | at(0x3E) << 16 | static_cast<std::size_t>(at(0x3F)) << 24;
+    const std::size_t pe =
+        at(0x3C) | at(0x3D) << 8 | at(0x3E) << 16 | static_cast<std::size_t>(at(0x3F)) << 24;
     const bool is64 = at(pe + 4) == 0x64 && at(pe + 5) == 0x86;
     bytes[pe + 4] = static_cast<char>(is64 ? 0x4C : 0x64);  // IMAGE_FILE_MACHINE_I386 or _AMD64
     bytes[pe + 5] = static_cast<char>(is64 ? 0x01 : 0x86);

@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "wrapper_test_support.h"
 #include "wrapper/wrapper_core.h"
+#include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {
 namespace {
@@ -132,11 +132,23 @@ TEST(LifecycleTest, InitialisationCallsInOrder) {
   const SdkCall initAway{kInit, {"appid", "appkey", "PC", "1.0", "false"}};
   const Row rows[] = {
       {"plain", false, false, false, false, {setCallBack, initAway}},
-      {"plain, test environment", false, false, true, true,
+      {"plain, test environment",
+       false,
+       false,
+       true,
+       true,
        {setCallBack, initHome, {kSetTestEnv, {"true"}}}},
-      {"ex without ws", true, false, false, false,
+      {"ex without ws",
+       true,
+       false,
+       false,
+       false,
        {setCallBack, initAway, {kSetUseAPPNetRequest, {"false"}}}},
-      {"ex with ws, test environment", true, true, true, false,
+      {"ex with ws, test environment",
+       true,
+       true,
+       true,
+       false,
        {setCallBack, initAway, {kSetUseAPPNetRequest, {"true"}}, {kSetTestEnv, {"true"}}}},
   };
   for (const Row& row : rows) {
@@ -227,9 +239,8 @@ TEST(SinkContainmentTest, ContainedExceptionIsReportedAsOneDebugLineNamingTheOpe
   auto modules = PlatformWithDouble();
   WrapperCore wrapper(modules);
   ASSERT_TRUE(Init(wrapper));
-  wrapper.OnSendToServer += [](std::uint64_t, const HostString&) {
-    throw std::runtime_error("secret payload text");
-  };
+  wrapper.OnSendToServer +=
+      [](std::uint64_t, const HostString&) { throw std::runtime_error("secret payload text"); };
   const std::size_t before = modules->debugLines.size();
   EXPECT_EQ(sdkdouble_send_to_server(1, "secret payload text"), 1);
   ASSERT_EQ(modules->debugLines.size(), before + 1);

@@ -42,7 +42,8 @@ TEST_F(LoginFlowTest, PasswordLoginEndToEnd) {
   std::vector<std::pair<std::uint64_t, std::string>> outgoing;
   wrapper.OnSendToServer += [&](std::uint64_t id, const HostString& data) {
     outgoing.emplace_back(id, Show(data));
-    wrapper.ServerSendToLoginSdk(id, HostString(u"reply to " + *data));  // the host's server answers
+    wrapper.ServerSendToLoginSdk(id,
+                                 HostString(u"reply to " + *data));  // the host's server answers
   };
   EventRecorder recorder(wrapper);
 
@@ -50,12 +51,14 @@ TEST_F(LoginFlowTest, PasswordLoginEndToEnd) {
 
   EXPECT_EQ(outgoing, (std::vector<std::pair<std::uint64_t, std::string>>{
                           {101, "{\"step\":\"hello\"}"}, {102, "{\"step\":\"credentials\"}"}}));
-  EXPECT_EQ(Calls(),
-            (std::vector<SdkCall>{
-                {kSendLoginRequest, {"alice", "a9993e364706816aba3e25717850c26c9cd0d89d", "UP_Login"}},
-                {kServerSendToLoginSdk, {"101", "reply to {\"step\":\"hello\"}"}},
-                {kServerSendToLoginSdk, {"102", "reply to {\"step\":\"credentials\"}"}}}));
-  EXPECT_EQ(recorder.Take(), std::vector<std::string>{"OnLoginSuccess(UP_Login, 0, 456, alice, 123)"});
+  EXPECT_EQ(
+      Calls(),
+      (std::vector<SdkCall>{
+          {kSendLoginRequest, {"alice", "a9993e364706816aba3e25717850c26c9cd0d89d", "UP_Login"}},
+          {kServerSendToLoginSdk, {"101", "reply to {\"step\":\"hello\"}"}},
+          {kServerSendToLoginSdk, {"102", "reply to {\"step\":\"credentials\"}"}}}));
+  EXPECT_EQ(recorder.Take(),
+            std::vector<std::string>{"OnLoginSuccess(UP_Login, 0, 456, alice, 123)"});
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "testsupport/event_recorder.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper_test_support.h"
 
@@ -38,8 +38,8 @@ TEST(RegisterPasswordTest, APasswordIsRegisteredOnlyWhenItsAnsiBytesCarryItExact
       {"a NUL inside", std::u16string(u"sec\0ret", 7), false, u"NUL"},
   };
   if (!codeset.empty()) {
-    rows.push_back({"Cyrillic", u"\u043F\u0430\u0440\u043E\u043B\u044C", carriesCyrillic,
-                    u"code page"});
+    rows.push_back(
+        {"Cyrillic", u"\u043F\u0430\u0440\u043E\u043B\u044C", carriesCyrillic, u"code page"});
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -47,9 +47,8 @@ TEST(RegisterPasswordTest, APasswordIsRegisteredOnlyWhenItsAnsiBytesCarryItExact
     WrapperCore wrapper(PlatformWithDouble());
     ASSERT_TRUE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
     std::vector<std::pair<HostString, std::int32_t>> failures;
-    wrapper.OnRegisterFailed += [&](const HostString& desc, std::int32_t code) {
-      failures.emplace_back(desc, code);
-    };
+    wrapper.OnRegisterFailed +=
+        [&](const HostString& desc, std::int32_t code) { failures.emplace_back(desc, code); };
     wrapper.Register(H(u"13800000001"), H(u"1234"), row.password);
     const std::size_t sent = SdkCallsAt(sdkdouble::kRegister).size();
     if (row.registered) {
@@ -60,7 +59,8 @@ TEST(RegisterPasswordTest, APasswordIsRegisteredOnlyWhenItsAnsiBytesCarryItExact
       ASSERT_EQ(failures.size(), 1u);
       EXPECT_EQ(failures[0].second, -3);
       ASSERT_TRUE(failures[0].first.has_value());
-      EXPECT_NE(failures[0].first->find(row.reason), std::u16string::npos) << Show(failures[0].first);
+      EXPECT_NE(failures[0].first->find(row.reason), std::u16string::npos)
+          << Show(failures[0].first);
     }
   }
 }

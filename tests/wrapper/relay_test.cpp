@@ -16,9 +16,8 @@ using RelayTest = BoundWrapperTest;
 TEST_F(RelayTest, PacketFromTheSdkReachesEverySubscriberWithItsId) {
   std::vector<std::pair<std::uint64_t, HostString>> heard;
   for (int i = 0; i < 2; ++i) {
-    wrapper.OnSendToServer += [&](std::uint64_t id, const HostString& data) {
-      heard.emplace_back(id, data);
-    };
+    wrapper.OnSendToServer +=
+        [&](std::uint64_t id, const HostString& data) { heard.emplace_back(id, data); };
   }
   EXPECT_EQ(sdkdouble_send_to_server(7, "{\"cmd\":\"login\"}"), 1);
   const std::pair<std::uint64_t, HostString> expected{7, u"{\"cmd\":\"login\"}"};
@@ -43,9 +42,10 @@ TEST_F(RelayTest, NetworkStatusReachesTheSdkThenTheHost) {
   wrapper.OnEventWSSeted += [&](bool connected) { heard.push_back(connected); };
   wrapper.SetCurrentNetStatus(true, 3, H(u"login.example:443"), false);
   wrapper.SetCurrentNetStatus(false, -1, H(u""), true);
-  EXPECT_EQ(Calls(), (std::vector<SdkCall>{{kSetCurrentNetStatus, {"true", "3", "login.example:443"}},
-                                           {kSetCurrentNetStatus, {"false", "-1", ""}},
-                                           {kSetTestEnv, {"true"}}}));
+  EXPECT_EQ(Calls(),
+            (std::vector<SdkCall>{{kSetCurrentNetStatus, {"true", "3", "login.example:443"}},
+                                  {kSetCurrentNetStatus, {"false", "-1", ""}},
+                                  {kSetTestEnv, {"true"}}}));
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 

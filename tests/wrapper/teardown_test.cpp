@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "testsupport/event_recorder.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "testsupport/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
@@ -133,7 +133,8 @@ TEST(TeardownTest, DestroyInsideAHandlerIsRefusedAndSilencesTheWrapper) {
   EXPECT_EQ(sdkdouble_callback_log("line", 4), 1);
   EXPECT_TRUE(HasLine(*modules, u"zemlogin_destroy: refused inside a callback"));
   // Every handler is gone; the handle is still valid for the host's later destroy.
-  EXPECT_EQ(sdkdouble_send_to_app(R"({"op_cmd":"5","anonymous_res":{"errcode":"0","uid":"5"}})", 0), 1);
+  EXPECT_EQ(sdkdouble_send_to_app(R"({"op_cmd":"5","anonymous_res":{"errcode":"0","uid":"5"}})", 0),
+            1);
   EXPECT_EQ(uids, 0);
   EXPECT_FALSE(handle->core.OnSDKLogMsg.HasSubscribers());
   zemlogin_destroy(handle);
@@ -150,7 +151,8 @@ TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded
   std::atomic<bool> finished{false};
   wrapper.OnSDKLogMsg += [&](const HostString&) {
     entered = true;
-    for (int i = 0; i < 5000 && !disposing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !disposing; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Linger, so a Dispose that did not wait would be seen to return first.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     finished = true;

@@ -23,7 +23,8 @@ inline const HostString kAbsent = std::nullopt;
 // Calls recorded since `mark` (an earlier SdkCalls().size()).
 inline std::vector<SdkCall> CallsSince(std::size_t mark) {
   std::vector<SdkCall> calls = SdkCalls();
-  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(std::min(mark, calls.size())));
+  calls.erase(calls.begin(),
+              calls.begin() + static_cast<std::ptrdiff_t>(std::min(mark, calls.size())));
   return calls;
 }
 

@@ -23,11 +23,16 @@ VQUserInfo account(const char* vqid, std::int32_t handler = 0) {
 }
 
 const std::vector<RecordCase<ThirdLoginAuthEvent>> kThirdAuthCases = {
-    {"missing payload takes no error", fixture(R"({"op_cmd": "103"})"), initialValues<ThirdLoginAuthEvent>},
-    {"null payload", fixture(R"({"op_cmd": "103", "thirdAuth": null})"), initialValues<ThirdLoginAuthEvent>},
-    {"errcode is not errCode", fixture(R"({"op_cmd": "103", "thirdAuth": {"errcode": "5", "context": "c"}})"),
+    {"missing payload takes no error", fixture(R"({"op_cmd": "103"})"),
+     initialValues<ThirdLoginAuthEvent>},
+    {"null payload", fixture(R"({"op_cmd": "103", "thirdAuth": null})"),
+     initialValues<ThirdLoginAuthEvent>},
+    {"errcode is not errCode",
+     fixture(R"({"op_cmd": "103", "thirdAuth": {"errcode": "5", "context": "c"}})"),
      [](ThirdLoginAuthEvent& e) { e.context = "c"; }},
-    {"result", fixture(R"({"op_cmd": "103", "thirdAuth": {"errCode": "-4", "description": "d", "context": "c"}})"),
+    {"result",
+     fixture(
+         R"({"op_cmd": "103", "thirdAuth": {"errCode": "-4", "description": "d", "context": "c"}})"),
      [](ThirdLoginAuthEvent& e) {
        e.errCode = -4;
        e.description = "d";
@@ -36,7 +41,8 @@ const std::vector<RecordCase<ThirdLoginAuthEvent>> kThirdAuthCases = {
 };
 
 const std::vector<RecordCase<PackThirdSessionLoginIdEvent>> kSessionIdCases = {
-    {"missing payload", fixture(R"({"op_cmd": "104"})"), initialValues<PackThirdSessionLoginIdEvent>},
+    {"missing payload", fixture(R"({"op_cmd": "104"})"),
+     initialValues<PackThirdSessionLoginIdEvent>},
     {"null payload", fixture(R"({"op_cmd": "104", "thirdSessionLoginId": null})"),
      initialValues<PackThirdSessionLoginIdEvent>},
     {"session", fixture(R"({"op_cmd": "104", "thirdSessionLoginId": {"context": "c", "errCode": "1",
@@ -56,7 +62,8 @@ const std::vector<RecordCase<Exchange3rdTokenEvent>> kExchangeCases = {
     {"null payload", fixture(R"({"op_cmd": "17", "exchange_3rdtoken_res": null})"),
      initialValues<Exchange3rdTokenEvent>},
     {"uid 42 and the other members",
-     fixture(R"({"op_cmd": "17", "exchange_3rdtoken_res": {"context": "c", "uid": "42", "accesstoken": "at",
+     fixture(
+         R"({"op_cmd": "17", "exchange_3rdtoken_res": {"context": "c", "uid": "42", "accesstoken": "at",
                 "token_validtime": "3600", "errcode": "0", "errmsg": "m", "reserve": "r"}})"),
      [](Exchange3rdTokenEvent& e) {
        e.context = "c";
@@ -76,8 +83,11 @@ const std::vector<RecordCase<Exchange3rdTokenEvent>> kExchangeCases = {
 
 const std::vector<RecordCase<QuickGetVQTicketEvent>> kTicketCases = {
     {"missing payload", fixture(R"({"op_cmd": "101"})"), initialValues<QuickGetVQTicketEvent>},
-    {"null payload", fixture(R"({"op_cmd": "101", "get_vq_ticket": null})"), initialValues<QuickGetVQTicketEvent>},
-    {"ticket", fixture(R"({"op_cmd": "101", "get_vq_ticket": {"uid": "1", "vqid": "2", "nick": "n", "ticket": "t",
+    {"null payload", fixture(R"({"op_cmd": "101", "get_vq_ticket": null})"),
+     initialValues<QuickGetVQTicketEvent>},
+    {"ticket",
+     fixture(
+         R"({"op_cmd": "101", "get_vq_ticket": {"uid": "1", "vqid": "2", "nick": "n", "ticket": "t",
                          "context": "c"}})"),
      [](QuickGetVQTicketEvent& e) {
        e.uid = "1";
@@ -90,7 +100,8 @@ const std::vector<RecordCase<QuickGetVQTicketEvent>> kTicketCases = {
 
 const std::vector<RecordCase<QuickGetVQListEvent>> kListCases = {
     {"missing payload", fixture(R"({"op_cmd": "100"})"), initialValues<QuickGetVQListEvent>},
-    {"null payload", fixture(R"({"op_cmd": "100", "get_vq_list": null})"), initialValues<QuickGetVQListEvent>},
+    {"null payload", fixture(R"({"op_cmd": "100", "get_vq_list": null})"),
+     initialValues<QuickGetVQListEvent>},
     {"accounts in array order",
      fixture(R"({"op_cmd": "100", "get_vq_list": {"context": "c", "UerInfo": [
                 {"imgpath": "i", "vqid": "first", "nick": "n", "uid": "u", "passport": "p", "ver": "v",
@@ -102,8 +113,11 @@ const std::vector<RecordCase<QuickGetVQListEvent>> kListCases = {
        e.UerInfo = {first, account("second")};
      }},
     {"accounts of an object in key order",
-     fixture(R"({"op_cmd": "100", "get_vq_list": {"UerInfo": {"b": {"vqid": "B"}, "a": {"vqid": "A"}}}})"),
-     [](QuickGetVQListEvent& e) { e.UerInfo = {account("A"), account("B")}; }},
+     fixture(
+         R"({"op_cmd": "100", "get_vq_list": {"UerInfo": {"b": {"vqid": "B"}, "a": {"vqid": "A"}}}})"),
+     [](QuickGetVQListEvent& e) {
+       e.UerInfo = {account("A"), account("B")};
+     }},
     {"account that is not an object has no members",
      fixture(R"({"op_cmd": "100", "get_vq_list": {"UerInfo": [1]}})"),
      [](QuickGetVQListEvent& e) { e.UerInfo = {VQUserInfo()}; }},
@@ -115,9 +129,13 @@ const std::vector<RecordCase<QuickGetVQListEvent>> kListCases = {
 };
 
 const std::vector<RecordCase<CheckModPwdEvent>> kCheckModPwdCases = {
-    {"missing payload gives errcode 0", fixture(R"({"op_cmd": "10"})"), initialValues<CheckModPwdEvent>},
-    {"null payload", fixture(R"({"op_cmd": "10", "check_modpwd_res": null})"), initialValues<CheckModPwdEvent>},
-    {"check", fixture(R"({"op_cmd": "10", "check_modpwd_res": {"uiaction": "1", "errcode": "2", "description": "d",
+    {"missing payload gives errcode 0", fixture(R"({"op_cmd": "10"})"),
+     initialValues<CheckModPwdEvent>},
+    {"null payload", fixture(R"({"op_cmd": "10", "check_modpwd_res": null})"),
+     initialValues<CheckModPwdEvent>},
+    {"check",
+     fixture(
+         R"({"op_cmd": "10", "check_modpwd_res": {"uiaction": "1", "errcode": "2", "description": "d",
                         "mobile_mask": "m", "email_mask": "e", "url": "u", "is_login_mobile": "1",
                         "context": "c"}})"),
      [](CheckModPwdEvent& e) {
@@ -134,8 +152,10 @@ const std::vector<RecordCase<CheckModPwdEvent>> kCheckModPwdCases = {
 
 const std::vector<RecordCase<ModPwdEvent>> kModPwdCases = {
     {"missing payload gives errcode 0", fixture(R"({"op_cmd": "11"})"), initialValues<ModPwdEvent>},
-    {"null payload", fixture(R"({"op_cmd": "11", "modpwd_res": null})"), initialValues<ModPwdEvent>},
-    {"change", fixture(R"({"op_cmd": "11", "modpwd_res": {"uiaction": "1", "errcode": "2", "description": "d",
+    {"null payload", fixture(R"({"op_cmd": "11", "modpwd_res": null})"),
+     initialValues<ModPwdEvent>},
+    {"change",
+     fixture(R"({"op_cmd": "11", "modpwd_res": {"uiaction": "1", "errcode": "2", "description": "d",
                          "mobile_mask": "m", "email_mask": "e", "uid": "u", "vqid": "v", "passport": "p",
                          "credit": "cr", "context": "c"}})"),
      [](ModPwdEvent& e) {
@@ -153,7 +173,9 @@ const std::vector<RecordCase<ModPwdEvent>> kModPwdCases = {
 };
 
 TEST(ThirdLoginAuthEvent, ReadsItsPayload) { zemauth_test::expectRecords(kThirdAuthCases); }
-TEST(PackThirdSessionLoginIdEvent, ReadsItsPayload) { zemauth_test::expectRecords(kSessionIdCases); }
+TEST(PackThirdSessionLoginIdEvent, ReadsItsPayload) {
+  zemauth_test::expectRecords(kSessionIdCases);
+}
 TEST(Exchange3rdTokenEvent, ReadsItsPayload) { zemauth_test::expectRecords(kExchangeCases); }
 TEST(QuickGetVQTicketEvent, ReadsItsPayload) { zemauth_test::expectRecords(kTicketCases); }
 TEST(QuickGetVQListEvent, ReadsItsPayload) { zemauth_test::expectRecords(kListCases); }

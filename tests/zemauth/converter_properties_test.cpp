@@ -28,15 +28,24 @@ struct KnownCommand {
 };
 
 const std::vector<KnownCommand> kKnownCommands = {
-    {1, is<zemauth::LoginEvent>},          {2, is<zemauth::SendSmsEvent>},
-    {3, is<zemauth::RefreshPicEvent>},     {4, is<zemauth::QueryEvent>},
-    {5, is<zemauth::AnonymousEvent>},      {6, is<zemauth::TimeoutEvent>},
-    {7, is<zemauth::CreditRenewEvent>},    {8, is<zemauth::VerifySmsCodeEvent>},
-    {9, is<zemauth::RegisterEvent>},       {10, is<zemauth::CheckModPwdEvent>},
-    {11, is<zemauth::ModPwdEvent>},        {12, is<zemauth::AuthCheckRegEvent>},
-    {17, is<zemauth::Exchange3rdTokenEvent>}, {100, is<zemauth::QuickGetVQListEvent>},
-    {101, is<zemauth::QuickGetVQTicketEvent>}, {102, is<zemauth::KickOffEvent>},
-    {103, is<zemauth::ThirdLoginAuthEvent>}, {104, is<zemauth::PackThirdSessionLoginIdEvent>},
+    {1, is<zemauth::LoginEvent>},
+    {2, is<zemauth::SendSmsEvent>},
+    {3, is<zemauth::RefreshPicEvent>},
+    {4, is<zemauth::QueryEvent>},
+    {5, is<zemauth::AnonymousEvent>},
+    {6, is<zemauth::TimeoutEvent>},
+    {7, is<zemauth::CreditRenewEvent>},
+    {8, is<zemauth::VerifySmsCodeEvent>},
+    {9, is<zemauth::RegisterEvent>},
+    {10, is<zemauth::CheckModPwdEvent>},
+    {11, is<zemauth::ModPwdEvent>},
+    {12, is<zemauth::AuthCheckRegEvent>},
+    {17, is<zemauth::Exchange3rdTokenEvent>},
+    {100, is<zemauth::QuickGetVQListEvent>},
+    {101, is<zemauth::QuickGetVQTicketEvent>},
+    {102, is<zemauth::KickOffEvent>},
+    {103, is<zemauth::ThirdLoginAuthEvent>},
+    {104, is<zemauth::PackThirdSessionLoginIdEvent>},
 };
 
 // The root an independent lenient parse gives for the text up to its first NUL.
@@ -60,8 +69,9 @@ TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
     ASSERT_NO_THROW(record = AuthEventConverter::toAuthEvent(text));
     if (!record) continue;
     ++records;
-    const auto known = std::find_if(kKnownCommands.begin(), kKnownCommands.end(),
-                                    [&](const KnownCommand& c) { return c.code == record->op_cmd; });
+    const auto known =
+        std::find_if(kKnownCommands.begin(), kKnownCommands.end(),
+                     [&](const KnownCommand& c) { return c.code == record->op_cmd; });
     ASSERT_NE(known, kKnownCommands.end()) << "op_cmd " << record->op_cmd;
     EXPECT_TRUE(known->isKind(*record));
     EXPECT_EQ(record->jsonText, text);
@@ -76,7 +86,8 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 TEST(AuthEventConverter, NoJsonTestSuiteFileYieldsARecordOrAnException) {
-  const std::filesystem::path folder = std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
+  const std::filesystem::path folder =
+      std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
@@ -93,15 +104,17 @@ TEST(AuthEventConverter, NoJsonTestSuiteFileYieldsARecordOrAnException) {
 TEST(AuthEventConverter, JsonTestSuiteDocumentsUnderAKnownCommandStillGiveNoException) {
   // Each corpus document as a payload: records may or may not come back, but
   // only a ConversionError may leave the converter.
-  const std::filesystem::path folder = std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
+  const std::filesystem::path folder =
+      std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
     SCOPED_TRACE(entry.path().filename().string());
     const std::string document = readFile(entry.path());
     for (const char* key : {"login_res", "get_vq_list"}) {
       const std::string code = std::string(key) == "login_res" ? "1" : "100";
-      const std::string text = "{\"op_cmd\": \"" + code + "\", \"" + key + "\": {\"next_verify\": " + document +
-                               ", \"UerInfo\": " + document + ", \"3rd\": " + document + "}}";
+      const std::string text = "{\"op_cmd\": \"" + code + "\", \"" + key +
+                               "\": {\"next_verify\": " + document + ", \"UerInfo\": " + document +
+                               ", \"3rd\": " + document + "}}";
       try {
         AuthEventPtr record = AuthEventConverter::toAuthEvent(text);
         if (record) {

@@ -18,7 +18,9 @@ using zemauth::AuthEventConverter;
 using zemauth_test::fixture;
 
 // `before`, one NUL byte, then `after`.
-std::string withNul(const std::string& before, const std::string& after) { return before + '\0' + after; }
+std::string withNul(const std::string& before, const std::string& after) {
+  return before + '\0' + after;
+}
 
 TEST(AuthBaseEvent, StartsWithNoCommandVersionOneAndNullRoot) {
   const AuthBaseEvent envelope;
@@ -47,15 +49,18 @@ const std::vector<EnvelopeRow> kEnvelopeRows = {
     {"command true reads as text", fixture(R"({"op_cmd": true})"), 0, 1},
     {"command null reads as empty text", fixture(R"({"op_cmd": null})"), 0, 1},
     {"no command", fixture(R"({"json_ver": "3"})"), -1, 3},
-    {"unreadable version discards the command", fixture(R"({"op_cmd": "5", "json_ver": []})"), -1, 1},
+    {"unreadable version discards the command", fixture(R"({"op_cmd": "5", "json_ver": []})"), -1,
+     1},
     {"version as JSON number", fixture(R"({"op_cmd": "5", "json_ver": 2})"), -1, 1},
-    {"unreadable command leaves the version unread", fixture(R"({"op_cmd": 5, "json_ver": "4"})"), -1, 1},
+    {"unreadable command leaves the version unread", fixture(R"({"op_cmd": 5, "json_ver": "4"})"),
+     -1, 1},
     {"trailing text ignored", fixture(R"({"op_cmd": "2"} and then {"op_cmd": "3"})"), 2, 1},
     {"leading block comment", fixture(R"(/* note */ {"op_cmd": "2"})"), 2, 1},
     {"leading line comment", fixture("// note\n{\"op_cmd\": \"2\"}"), 2, 1},
     {"comment inside", fixture("{\"op_cmd\": /* x */ \"2\" // y\n}"), 2, 1},
     {"cut at the first NUL", fixture(withNul(R"({"op_cmd": "2"})", "garbage")), 2, 1},
-    {"cut at NUL before a second envelope", fixture(withNul(R"({"op_cmd": "7"})", R"({"op_cmd": "1"})")), 7, 1},
+    {"cut at NUL before a second envelope",
+     fixture(withNul(R"({"op_cmd": "7"})", R"({"op_cmd": "1"})")), 7, 1},
     {"NUL inside the value", fixture(withNul(R"({"op_cmd": "2)", R"("})")), -1, 1},
     {"array root", fixture(R"([{"op_cmd": "1"}])"), -1, 1},
     {"string root", fixture(R"("op_cmd")"), -1, 1},
@@ -121,9 +126,9 @@ TEST(AuthBaseEvent, CopiesAreDeep) {
 }
 
 TEST(AuthBaseEvent, NestingBeyondTheParserLimitIsNotJson) {
-  for (const std::string& text : {std::string(100000, '['), "{\"op_cmd\": \"1\", \"login_res\": " +
-                                                                std::string(100000, '[') + std::string(100000, ']') +
-                                                                "}"}) {
+  for (const std::string& text :
+       {std::string(100000, '['), "{\"op_cmd\": \"1\", \"login_res\": " + std::string(100000, '[') +
+                                      std::string(100000, ']') + "}"}) {
     std::optional<AuthBaseEvent> envelope;
     ASSERT_NO_THROW(envelope.emplace(text));
     EXPECT_EQ(envelope->op_cmd, -1);
@@ -133,7 +138,8 @@ TEST(AuthBaseEvent, NestingBeyondTheParserLimitIsNotJson) {
 }
 
 TEST(AuthEventConverter, KnowsExactlyTheEighteenCommands) {
-  const std::vector<int> known = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 100, 101, 102, 103, 104};
+  const std::vector<int> known = {1,  2,  3,  4,  5,   6,   7,   8,   9,
+                                  10, 11, 12, 17, 100, 101, 102, 103, 104};
   for (int code = -2; code <= 106; ++code) {
     SCOPED_TRACE("command " + std::to_string(code));
     const std::string text = fixture("{\"op_cmd\": \"" + std::to_string(code) + "\"}");
@@ -149,9 +155,17 @@ TEST(AuthEventConverter, KnowsExactlyTheEighteenCommands) {
 TEST(AuthEventConverter, YieldsNoRecordForTextsWithoutAKnownCommand) {
   const std::vector<std::string> texts = {
       R"({"op_cmd": 1, "login_res": {"uiaction": "0"}})",
-      R"({"op_cmd": "13"})", R"({"op_cmd": "0"})", R"({"op_cmd": "-1"})", R"({"op_cmd": "105"})",
+      R"({"op_cmd": "13"})",
+      R"({"op_cmd": "0"})",
+      R"({"op_cmd": "-1"})",
+      R"({"op_cmd": "105"})",
       R"({"op_cmd": "5", "anonymous_res": {"uid": "1"}, "json_ver": []})",
-      "null", "[]", "", "{}", "{\"login_res\": {}}", "not json",
+      "null",
+      "[]",
+      "",
+      "{}",
+      "{\"login_res\": {}}",
+      "not json",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -176,7 +190,8 @@ TEST(AuthEventConverter, RecordConstructorsStampTheirCodeOverTheEnvelopes) {
 }
 
 TEST(AuthEventConverter, UnmarshallReadsTheParsedRootNotTheText) {
-  const AuthBaseEvent envelope(R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from the text"}})");
+  const AuthBaseEvent envelope(
+      R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from the text"}})");
   zemauth::RegisterEvent record(envelope);
   record.parentJson["register_res"]["uid"] = "from the root";
   record.unmarshall();
@@ -185,14 +200,18 @@ TEST(AuthEventConverter, UnmarshallReadsTheParsedRootNotTheText) {
 }
 
 // What decides how a record is destroyed and what as<K> gives is fixed when it is made.
-static_assert(!std::is_assignable_v<decltype((std::declval<AuthBaseEvent&>().op_cmd)), std::int32_t>,
-              "op_cmd is read, never assigned");
-static_assert(!std::is_copy_assignable_v<AuthBaseEvent> && !std::is_move_assignable_v<AuthBaseEvent>,
+static_assert(
+    !std::is_assignable_v<decltype((std::declval<AuthBaseEvent&>().op_cmd)), std::int32_t>,
+    "op_cmd is read, never assigned");
+static_assert(!std::is_copy_assignable_v<AuthBaseEvent> &&
+                  !std::is_move_assignable_v<AuthBaseEvent>,
               "an envelope is never assigned over a record");
-static_assert(std::is_copy_assignable_v<zemauth::LoginEvent>, "a record is assigned as its own kind");
+static_assert(std::is_copy_assignable_v<zemauth::LoginEvent>,
+              "a record is assigned as its own kind");
 
 TEST(AuthEventConverter, ACopyMadeAsAnEnvelopeIsNoRecord) {
-  const zemauth::AuthEventPtr record = AuthEventConverter::toAuthEvent(R"({"op_cmd": "1", "login_res": {}})");
+  const zemauth::AuthEventPtr record =
+      AuthEventConverter::toAuthEvent(R"({"op_cmd": "1", "login_res": {}})");
   ASSERT_NE(record, nullptr);
   EXPECT_NE(zemauth::as<zemauth::LoginEvent>(*record), nullptr);
   const AuthBaseEvent copy(*record);

@@ -72,14 +72,18 @@ template <class Read>
 ::testing::AssertionResult readsAs(Read read, const std::optional<std::string>& want) {
   try {
     const auto got = read();
-    if (!want) return ::testing::AssertionFailure() << "read " << ::testing::PrintToString(got) << ", want an error";
+    if (!want)
+      return ::testing::AssertionFailure()
+             << "read " << ::testing::PrintToString(got) << ", want an error";
     if (::testing::PrintToString(got) != *want) {
-      return ::testing::AssertionFailure() << "read " << ::testing::PrintToString(got) << ", want " << *want;
+      return ::testing::AssertionFailure()
+             << "read " << ::testing::PrintToString(got) << ", want " << *want;
     }
     return ::testing::AssertionSuccess();
   } catch (const ConversionError& error) {
     if (want) return ::testing::AssertionFailure() << "conversion error, want " << *want;
-    if (error.member() != "m") return ::testing::AssertionFailure() << "error names member " << error.member();
+    if (error.member() != "m")
+      return ::testing::AssertionFailure() << "error names member " << error.member();
     return ::testing::AssertionSuccess();
   }
 }
@@ -96,7 +100,8 @@ TEST(MemberReading, EachJsonKindAgainstEachRule) {
     const Json::Value object = holder(row.value);
     EXPECT_EQ(hasMember(object, "m"), row.present);
     EXPECT_TRUE(readsAs([&] { return textOf(object, "m"); }, printed(row.text)));
-    EXPECT_TRUE(readsAs([&] { return numberFromTextOf(object, "m"); }, printed(row.numberFromText)));
+    EXPECT_TRUE(
+        readsAs([&] { return numberFromTextOf(object, "m"); }, printed(row.numberFromText)));
     EXPECT_TRUE(readsAs([&] { return integerOf(object, "m"); }, printed(row.integer)));
     std::size_t elements = 0;
     forEachListElement(object, "m", [&](const Json::Value&) { ++elements; });
@@ -151,7 +156,10 @@ TEST(MemberReading, NumberFromTextFollowsAtoiAndSaturates) {
       {"+-5", 0},
       {"0x10", 0},
       {"3.9", 3},
-      {std::string("\0" "5", 2), 0},
+      {std::string("\0"
+                   "5",
+                   2),
+       0},
       {"\xD9\xA1", 0},  // ARABIC-INDIC DIGIT ONE is no decimal digit
       {"2147483647", kMax},
       {"2147483648", kMax},
@@ -169,16 +177,20 @@ TEST(MemberReading, NumberFromTextFollowsAtoiAndSaturates) {
 
 std::vector<std::string> listTexts(const std::string& json) {
   const Json::Value object = parse(json);
-  return readList<std::string>(object, "m", [](const Json::Value& element) { return textOf(element, "t"); });
+  return readList<std::string>(object, "m",
+                               [](const Json::Value& element) { return textOf(element, "t"); });
 }
 
 TEST(MemberReading, ListOrderForArraysAndObjects) {
-  EXPECT_EQ(listTexts(R"({"m": [{"t": "first"}, {"t": "second"}]})"), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(listTexts(R"({"m": [{"t": "first"}, {"t": "second"}]})"),
+            (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(listTexts(R"({"m": {"b": {"t": "under b"}, "a": {"t": "under a"}}})"),
             (std::vector<std::string>{"under a", "under b"}));
   // Byte order of keys: upper case before lower case, multi-byte UTF-8 after ASCII.
-  EXPECT_EQ(listTexts("{\"m\": {\"\xC3\xA9\": {\"t\": \"3\"}, \"a\": {\"t\": \"2\"}, \"B\": {\"t\": \"1\"}}}"),
-            (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(
+      listTexts(
+          "{\"m\": {\"\xC3\xA9\": {\"t\": \"3\"}, \"a\": {\"t\": \"2\"}, \"B\": {\"t\": \"1\"}}}"),
+      (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST(MemberReading, ListElementsThatAreNotObjectsHaveNoMembers) {
@@ -217,9 +229,10 @@ TEST(MemberReading, PayloadIsAnObjectOrNullElseMissing) {
     const char* text;
     bool found;
   };
-  for (const Row& row : {Row{R"({"p": {}})", true}, Row{R"({"p": null})", true}, Row{R"({"p": "s"})", false},
-                         Row{R"({"p": 1})", false}, Row{R"({"p": []})", false}, Row{R"({"p": true})", false},
-                         Row{R"({"q": {}})", false}, Row{R"([{"p": {}}])", false}}) {
+  for (const Row& row :
+       {Row{R"({"p": {}})", true}, Row{R"({"p": null})", true}, Row{R"({"p": "s"})", false},
+        Row{R"({"p": 1})", false}, Row{R"({"p": []})", false}, Row{R"({"p": true})", false},
+        Row{R"({"q": {}})", false}, Row{R"([{"p": {}}])", false}}) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(payloadMember(parse(row.text), "p") != nullptr, row.found);
   }

@@ -7,7 +7,8 @@ namespace {
 template <class T>
 bool sameAs(const T& a, const T& b) {
   bool same = true;
-  T::forEachField([&](const char*, const char*, auto member, auto) { same = same && a.*member == b.*member; });
+  T::forEachField(
+      [&](const char*, const char*, auto member, auto) { same = same && a.*member == b.*member; });
   return same;
 }
 

@@ -16,7 +16,9 @@ using zemauth_test::RecordCase;
 const std::vector<RecordCase<KickOffEvent>> kKickOffCases = {
     {"missing payload", fixture(R"({"op_cmd": "102"})"), [](KickOffEvent&) {}},
     {"null payload", fixture(R"({"op_cmd": "102", "kickoff": null})"), [](KickOffEvent&) {}},
-    {"notice", fixture(R"({"op_cmd": "102", "kickoff": {"uid": "9", "type": "2", "richContext": "r", "text": "t",
+    {"notice",
+     fixture(
+         R"({"op_cmd": "102", "kickoff": {"uid": "9", "type": "2", "richContext": "r", "text": "t",
                          "title": "T"}})"),
      [](KickOffEvent& e) {
        e.uid = "9";
@@ -33,7 +35,8 @@ const std::vector<RecordCase<TimeoutEvent>> kTimeoutCases = {
     {"missing payload", fixture(R"({"op_cmd": "6"})"), [](TimeoutEvent&) {}},
     {"null payload", fixture(R"({"op_cmd": "6", "timeout": null})"), [](TimeoutEvent&) {}},
     {"own command code inside the payload",
-     fixture(R"({"op_cmd": "6", "timeout": {"op_cmd": "1", "context": "UP_Login", "description": "late",
+     fixture(
+         R"({"op_cmd": "6", "timeout": {"op_cmd": "1", "context": "UP_Login", "description": "late",
                 "detail": "d", "uiaction": "1"}})"),
      [](TimeoutEvent& e) {
        e.timeout_op_cmd = 1;
@@ -57,7 +60,8 @@ const std::vector<RecordCase<AnonymousEvent>> kAnonymousCases = {
      }},
     {"null payload", fixture(R"({"op_cmd": "5", "anonymous_res": null})"), [](AnonymousEvent&) {}},
     {"anonymous account",
-     fixture(R"({"op_cmd": "5", "anonymous_res": {"errcode": "0", "description": "ok", "uid": "1", "vqid": "2",
+     fixture(
+         R"({"op_cmd": "5", "anonymous_res": {"errcode": "0", "description": "ok", "uid": "1", "vqid": "2",
                 "passport": "3", "uiaction": "0", "password": "pw", "context": "Anonymou_Login"}})"),
      [](AnonymousEvent& e) {
        e.description = "ok";
@@ -73,7 +77,8 @@ const std::vector<RecordCase<CreditRenewEvent>> kCreditRenewCases = {
     {"missing payload", fixture(R"({"op_cmd": "7"})"), [](CreditRenewEvent&) {}},
     {"null payload", fixture(R"({"op_cmd": "7", "credit_renew": null})"), [](CreditRenewEvent&) {}},
     {"renewed credential",
-     fixture(R"({"op_cmd": "7", "credit_renew": {"uid": "1", "vqid": "2", "passport": "3", "credit": "c"}})"),
+     fixture(
+         R"({"op_cmd": "7", "credit_renew": {"uid": "1", "vqid": "2", "passport": "3", "credit": "c"}})"),
      [](CreditRenewEvent& e) {
        e.uid = "1";
        e.vqid = "2";
@@ -89,7 +94,9 @@ const std::vector<RecordCase<QueryEvent>> kQueryCases = {
        e.errmsg = "\xB4\xED\xCE\xF3\x6A\x73\x6F\x6E";
      }},
     {"null payload", fixture(R"({"op_cmd": "4", "query_res": null})"), [](QueryEvent&) {}},
-    {"answer", fixture(R"({"op_cmd": "4", "query_res": {"errcode": "0", "errmsg": "m", "token": "t", "otp": "o",
+    {"answer",
+     fixture(
+         R"({"op_cmd": "4", "query_res": {"errcode": "0", "errmsg": "m", "token": "t", "otp": "o",
                          "appid": "a", "context": "c"}})"),
      [](QueryEvent& e) {
        e.errmsg = "m";
@@ -107,7 +114,8 @@ TEST(CreditRenewEvent, ReadsItsPayload) { zemauth_test::expectRecords(kCreditRen
 TEST(QueryEvent, ReadsItsPayload) { zemauth_test::expectRecords(kQueryCases); }
 
 TEST(TimeoutEvent, KeepsCommandSixWhateverThePayloadNames) {
-  AuthEventPtr record = AuthEventConverter::toAuthEvent(R"({"op_cmd": "6", "timeout": {"op_cmd": "1"}})");
+  AuthEventPtr record =
+      AuthEventConverter::toAuthEvent(R"({"op_cmd": "6", "timeout": {"op_cmd": "1"}})");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->op_cmd, 6);
   EXPECT_EQ(as<LoginEvent>(*record), nullptr);

@@ -22,9 +22,12 @@ void missingPayload(Record& e) {
 
 const std::vector<RecordCase<SendSmsEvent>> kSendSmsCases = {
     {"missing payload", fixture(R"({"op_cmd": "2"})"), missingPayload<SendSmsEvent>},
-    {"payload that is a number", fixture(R"({"op_cmd": "2", "sendsms_res": 0})"), missingPayload<SendSmsEvent>},
+    {"payload that is a number", fixture(R"({"op_cmd": "2", "sendsms_res": 0})"),
+     missingPayload<SendSmsEvent>},
     {"null payload", fixture(R"({"op_cmd": "2", "sendsms_res": null})"), [](SendSmsEvent&) {}},
-    {"failure", fixture(R"({"op_cmd": "2", "sendsms_res": {"errcode": "-7", "description": "no", "uiaction": "1",
+    {"failure",
+     fixture(
+         R"({"op_cmd": "2", "sendsms_res": {"errcode": "-7", "description": "no", "uiaction": "1",
                           "context": "Mobile_Login"}})"),
      [](SendSmsEvent& e) {
        e.errcode = -7;
@@ -48,7 +51,8 @@ const std::vector<RecordCase<SendSmsEvent>> kSendSmsCases = {
        e.next_verify = {entry, NextVerify()};
      }},
     {"strategies of an object in key order",
-     fixture(R"({"op_cmd": "2", "sendsms_res": {"next_verify": {"b": {"strategy": "2"}, "a": {"strategy": "1"}}}})"),
+     fixture(
+         R"({"op_cmd": "2", "sendsms_res": {"next_verify": {"b": {"strategy": "2"}, "a": {"strategy": "1"}}}})"),
      [](SendSmsEvent& e) {
        e.next_verify.resize(2);
        e.next_verify[0].strategy = 1;
@@ -66,7 +70,8 @@ const std::vector<RecordCase<RegisterEvent>> kRegisterCases = {
      missingPayload<RegisterEvent>},
     {"null payload gives uiaction 0, not 1", fixture(R"({"op_cmd": "9", "register_res": null})"),
      [](RegisterEvent&) {}},
-    {"success", fixture(R"({"op_cmd": "9", "json_ver": "1", "register_res": {"errcode": "0", "uid": "42",
+    {"success",
+     fixture(R"({"op_cmd": "9", "json_ver": "1", "register_res": {"errcode": "0", "uid": "42",
                           "vqid": "v", "passport": "p", "context": "c", "description": "ok"}})"),
      [](RegisterEvent& e) {
        e.uid = "42";
@@ -75,17 +80,21 @@ const std::vector<RecordCase<RegisterEvent>> kRegisterCases = {
        e.context = "c";
        e.description = "ok";
      }},
-    {"error code with a blank and letters", fixture(R"({"op_cmd": "9", "register_res": {"errcode": " 42abc"}})"),
+    {"error code with a blank and letters",
+     fixture(R"({"op_cmd": "9", "register_res": {"errcode": " 42abc"}})"),
      [](RegisterEvent& e) { e.errcode = 42; }},
-    {"empty error code", fixture(R"({"op_cmd": "9", "register_res": {"errcode": ""}})"), [](RegisterEvent&) {}},
-    {"uiaction true reads as text", fixture(R"({"op_cmd": "9", "register_res": {"uiaction": true}})"),
+    {"empty error code", fixture(R"({"op_cmd": "9", "register_res": {"errcode": ""}})"),
      [](RegisterEvent&) {}},
+    {"uiaction true reads as text",
+     fixture(R"({"op_cmd": "9", "register_res": {"uiaction": true}})"), [](RegisterEvent&) {}},
 };
 
 const std::vector<RecordCase<RefreshPicEvent>> kRefreshPicCases = {
     {"missing payload", fixture(R"({"op_cmd": "3"})"), missingPayload<RefreshPicEvent>},
-    {"null payload", fixture(R"({"op_cmd": "3", "refreshpic_res": null})"), [](RefreshPicEvent&) {}},
-    {"picture", fixture(R"({"op_cmd": "3", "refreshpic_res": {"errcode": "0", "pic": "base64", "uiaction": "4",
+    {"null payload", fixture(R"({"op_cmd": "3", "refreshpic_res": null})"),
+     [](RefreshPicEvent&) {}},
+    {"picture",
+     fixture(R"({"op_cmd": "3", "refreshpic_res": {"errcode": "0", "pic": "base64", "uiaction": "4",
                           "context": "c", "description": "d"}})"),
      [](RefreshPicEvent& e) {
        e.pic = "base64";
@@ -97,7 +106,8 @@ const std::vector<RecordCase<RefreshPicEvent>> kRefreshPicCases = {
 
 const std::vector<RecordCase<VerifySmsCodeEvent>> kVerifySmsCases = {
     {"missing payload", fixture(R"({"op_cmd": "8"})"), missingPayload<VerifySmsCodeEvent>},
-    {"null payload", fixture(R"({"op_cmd": "8", "verify_smscode_res": null})"), [](VerifySmsCodeEvent&) {}},
+    {"null payload", fixture(R"({"op_cmd": "8", "verify_smscode_res": null})"),
+     [](VerifySmsCodeEvent&) {}},
     {"result", fixture(R"({"op_cmd": "8", "verify_smscode_res": {"errcode": "3", "description": "d",
                          "uiaction": "1", "context": "c"}})"),
      [](VerifySmsCodeEvent& e) {
@@ -110,7 +120,8 @@ const std::vector<RecordCase<VerifySmsCodeEvent>> kVerifySmsCases = {
 
 const std::vector<RecordCase<AuthCheckRegEvent>> kCheckRegCases = {
     {"missing payload", fixture(R"({"op_cmd": "12"})"), missingPayload<AuthCheckRegEvent>},
-    {"null payload", fixture(R"({"op_cmd": "12", "checkreg_res": null})"), [](AuthCheckRegEvent&) {}},
+    {"null payload", fixture(R"({"op_cmd": "12", "checkreg_res": null})"),
+     [](AuthCheckRegEvent&) {}},
     {"result", fixture(R"({"op_cmd": "12", "checkreg_res": {"errcode": "1", "description": "taken",
                          "uiaction": "1", "context": "c"}})"),
      [](AuthCheckRegEvent& e) {

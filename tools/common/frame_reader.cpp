@@ -5,11 +5,16 @@ namespace zemtools {
 
 const char* Describe(ReadEnd end) {
   switch (end) {
-    case ReadEnd::Closed: return "closed by the peer";
-    case ReadEnd::Failed: return "connection lost";
-    case ReadEnd::Overflow: return "line too long";
-    case ReadEnd::Idle: return "idle for too long";
-    case ReadEnd::Stopped: return "stopped";
+    case ReadEnd::Closed:
+      return "closed by the peer";
+    case ReadEnd::Failed:
+      return "connection lost";
+    case ReadEnd::Overflow:
+      return "line too long";
+    case ReadEnd::Idle:
+      return "idle for too long";
+    case ReadEnd::Stopped:
+      return "stopped";
   }
   return "?";
 }
@@ -23,9 +28,12 @@ ReadEnd ReadFrames(SocketHandle socket, const std::atomic<bool>& stop, const Rea
   while (!stop) {
     std::size_t received = 0;
     switch (Receive(socket, chunk, sizeof chunk, received)) {
-      case ReceiveStatus::Data: break;
-      case ReceiveStatus::Closed: return ReadEnd::Closed;
-      case ReceiveStatus::Failed: return stop ? ReadEnd::Stopped : ReadEnd::Failed;
+      case ReceiveStatus::Data:
+        break;
+      case ReceiveStatus::Closed:
+        return ReadEnd::Closed;
+      case ReceiveStatus::Failed:
+        return stop ? ReadEnd::Stopped : ReadEnd::Failed;
       case ReceiveStatus::TimedOut:
         idle += limits.pollMilliseconds;
         if (limits.idleMilliseconds > 0 && idle >= limits.idleMilliseconds) return ReadEnd::Idle;

@@ -17,13 +17,27 @@ std::string JsonQuote(std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           out += "\\u00";
@@ -47,14 +61,22 @@ std::size_t SequenceLength(std::string_view text) {
   if (lead < 0x80) return 1;
   std::size_t n;
   unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-  else if (lead == 0xE0) n = 3, low = 0xA0;
-  else if (lead == 0xED) n = 3, high = 0x9F;  // no encoded surrogates
-  else if (lead >= 0xE1 && lead <= 0xEF) n = 3;
-  else if (lead == 0xF0) n = 4, low = 0x90;
-  else if (lead == 0xF4) n = 4, high = 0x8F;  // nothing above U+10FFFF
-  else if (lead >= 0xF1 && lead <= 0xF3) n = 4;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    n = 2;
+  else if (lead == 0xE0)
+    n = 3, low = 0xA0;
+  else if (lead == 0xED)
+    n = 3, high = 0x9F;  // no encoded surrogates
+  else if (lead >= 0xE1 && lead <= 0xEF)
+    n = 3;
+  else if (lead == 0xF0)
+    n = 4, low = 0x90;
+  else if (lead == 0xF4)
+    n = 4, high = 0x8F;  // nothing above U+10FFFF
+  else if (lead >= 0xF1 && lead <= 0xF3)
+    n = 4;
+  else
+    return 0;
   if (text.size() < n || b(1) < low || b(1) > high) return 0;
   for (std::size_t i = 2; i < n; ++i)
     if ((b(i) & 0xC0) != 0x80) return 0;
@@ -70,7 +92,8 @@ Json::Value SafeValue(const Json::Value& value) {
   }
   if (value.isObject()) {
     Json::Value out(Json::objectValue);
-    for (const std::string& key : value.getMemberNames()) out[SafeUtf8(key)] = SafeValue(value[key]);
+    for (const std::string& key : value.getMemberNames())
+      out[SafeUtf8(key)] = SafeValue(value[key]);
     return out;
   }
   return value;

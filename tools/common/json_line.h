@@ -29,8 +29,12 @@ std::string Excerpt(std::string_view text, std::size_t keep = 40);
 class JsonLine {
  public:
   JsonLine& Add(std::string_view key, std::string_view value);
-  JsonLine& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
-  JsonLine& Add(std::string_view key, const std::string& value) { return Add(key, std::string_view(value)); }
+  JsonLine& Add(std::string_view key, const char* value) {
+    return Add(key, std::string_view(value));
+  }
+  JsonLine& Add(std::string_view key, const std::string& value) {
+    return Add(key, std::string_view(value));
+  }
   JsonLine& Add(std::string_view key, const std::optional<std::string>& value);  // null if absent
   JsonLine& Add(std::string_view key, std::int64_t value);
   JsonLine& Add(std::string_view key, std::int32_t value) { return Add(key, std::int64_t{value}); }

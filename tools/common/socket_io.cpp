@@ -6,9 +6,9 @@
 #include <mutex>
 
 #if defined(_WIN32)
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -43,12 +43,13 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 std::string ErrorText(int code) {
 #if defined(_WIN32)
   char* text = nullptr;
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
   if (text) LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) out.pop_back();
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
+    out.pop_back();
   return out;
 #else
   return std::strerror(code);
@@ -69,7 +70,8 @@ void SetTimeout(SocketHandle s, int option, int milliseconds) {
 
 Native NewSocket(int family, int type, int protocol) {
 #if defined(_WIN32)
-  return ::WSASocketW(family, type, protocol, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT | WSA_FLAG_OVERLAPPED);
+  return ::WSASocketW(family, type, protocol, nullptr, 0,
+                      WSA_FLAG_NO_HANDLE_INHERIT | WSA_FLAG_OVERLAPPED);
 #else
   return ::socket(family, type | SOCK_CLOEXEC, protocol);
 #endif
@@ -102,7 +104,8 @@ bool SendAll(SocketHandle socket, std::string_view bytes) {
   return true;
 }
 
-ReceiveStatus Receive(SocketHandle socket, char* buffer, std::size_t capacity, std::size_t& received) {
+ReceiveStatus Receive(SocketHandle socket, char* buffer, std::size_t capacity,
+                      std::size_t& received) {
   while (true) {
     const auto n = ::recv(N(socket), buffer, static_cast<int>(capacity), 0);
     if (n > 0) {
@@ -158,7 +161,8 @@ SocketHandle ConnectTcp(const std::string& host, std::uint16_t port, std::string
   return s;
 }
 
-SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& bound, std::string& error) {
+SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& bound,
+                            std::string& error) {
   if (!InitSockets()) {
     error = "the socket library did not start";
     return kNoSocket;
@@ -172,7 +176,8 @@ SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& boun
   // Windows' SO_REUSEADDR would let a second server steal the port; exclusive
   // use is the default behaviour of a POSIX listener.
   const BOOL one = TRUE;
-  ::setsockopt(fd, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one), sizeof one);
+  ::setsockopt(fd, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+               sizeof one);
 #else
   const int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -181,7 +186,8 @@ SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& boun
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from outside
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, backlog) != 0) {
     error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + LastSocketError();
     CloseSocket(static_cast<SocketHandle>(fd));
     return kNoSocket;
@@ -226,14 +232,19 @@ bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& po
   return true;
 }
 
-void SetSendTimeout(SocketHandle socket, int milliseconds) { SetTimeout(socket, SO_SNDTIMEO, milliseconds); }
+void SetSendTimeout(SocketHandle socket, int milliseconds) {
+  SetTimeout(socket, SO_SNDTIMEO, milliseconds);
+}
 
-void SetReceiveTimeout(SocketHandle socket, int milliseconds) { SetTimeout(socket, SO_RCVTIMEO, milliseconds); }
+void SetReceiveTimeout(SocketHandle socket, int milliseconds) {
+  SetTimeout(socket, SO_RCVTIMEO, milliseconds);
+}
 
 void SetNoDelay(SocketHandle socket) {
 #if defined(_WIN32)
   const BOOL one = TRUE;
-  ::setsockopt(N(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  ::setsockopt(N(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one),
+               sizeof one);
 #else
   const int one = 1;
   ::setsockopt(N(socket), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -28,14 +28,16 @@ bool SendAll(SocketHandle socket, std::string_view bytes);
 enum class ReceiveStatus { Data, Closed, TimedOut, Failed };
 // Reads what is there (at most `capacity` bytes, at least one), waiting as long
 // as the receive time-out allows.
-ReceiveStatus Receive(SocketHandle socket, char* buffer, std::size_t capacity, std::size_t& received);
+ReceiveStatus Receive(SocketHandle socket, char* buffer, std::size_t capacity,
+                      std::size_t& received);
 
 // A connected TCP socket to host:port, or kNoSocket with `error` set.
 SocketHandle ConnectTcp(const std::string& host, std::uint16_t port, std::string& error);
 
 // A socket listening on 127.0.0.1:`port` (0: an ephemeral port, which `bound`
 // receives), or kNoSocket with `error` set.
-SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& bound, std::string& error);
+SocketHandle ListenLoopback(std::uint16_t port, int backlog, std::uint16_t& bound,
+                            std::string& error);
 // The next connection, or kNoSocket when the listener was shut down or the
 // system is out of resources (`fatal` tells which).
 SocketHandle Accept(SocketHandle listener, bool& fatal);

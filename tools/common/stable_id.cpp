@@ -14,7 +14,8 @@ std::string StableHex(std::string_view text, std::size_t digits) {
       h ^= c;
       h *= 0x100000001b3ull;
     }
-    for (int shift = 60; shift >= 0 && out.size() < digits; shift -= 4) out += kHex[(h >> shift) & 0xF];
+    for (int shift = 60; shift >= 0 && out.size() < digits; shift -= 4)
+      out += kHex[(h >> shift) & 0xF];
   }
   return out;
 }

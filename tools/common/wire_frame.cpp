@@ -8,7 +8,8 @@
 namespace zemtools {
 
 std::string EncodeFrame(std::uint64_t reqId, std::string_view data) {
-  std::string line = "{\"reqId\":\"" + std::to_string(reqId) + "\",\"data\":" + JsonQuote(data) + "}";
+  std::string line =
+      "{\"reqId\":\"" + std::to_string(reqId) + "\",\"data\":" + JsonQuote(data) + "}";
   line += '\n';
   return line;
 }
@@ -76,7 +77,8 @@ void LineBuffer::Append(const char* bytes, std::size_t count) {
   std::string_view in(bytes, count);
   while (!in.empty() && !overflowed_) {
     const auto newline = in.find('\n');
-    const std::string_view part = in.substr(0, newline == std::string_view::npos ? in.size() : newline);
+    const std::string_view part =
+        in.substr(0, newline == std::string_view::npos ? in.size() : newline);
     if (skipping_) {
       skipped_ += part.size();
     } else {

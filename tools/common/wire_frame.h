@@ -51,8 +51,8 @@ class LineBuffer {
 
   struct Item {
     enum class Kind { Line, Oversized } kind = Kind::Line;
-    std::string text;         // the line without "\n" (and a "\r" before it); for Oversized its head
-    std::size_t length = 0;   // the whole line's length
+    std::string text;        // the line without "\n" (and a "\r" before it); for Oversized its head
+    std::size_t length = 0;  // the whole line's length
   };
 
   explicit LineBuffer(std::size_t limit = kMaxFrameBytes) : limit_(limit) {}

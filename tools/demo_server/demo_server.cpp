@@ -11,7 +11,8 @@
 namespace zemdemo {
 namespace {
 
-std::string ErrorFrame(std::uint64_t reqId, const std::string& errcode, const std::string& description) {
+std::string ErrorFrame(std::uint64_t reqId, const std::string& errcode,
+                       const std::string& description) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "error";
   packet["errcode"] = errcode;
@@ -22,8 +23,10 @@ std::string ErrorFrame(std::uint64_t reqId, const std::string& errcode, const st
 }  // namespace
 
 DemoServer::Connection::~Connection() {
-  if (reset) zemtools::ResetSocket(socket);
-  else zemtools::CloseSocket(socket);
+  if (reset)
+    zemtools::ResetSocket(socket);
+  else
+    zemtools::CloseSocket(socket);
 }
 
 bool DemoServer::Connection::Send(const std::string& frame) {
@@ -186,7 +189,8 @@ void DemoServer::Serve(const std::shared_ptr<Connection>& connection) {
   limits.idleMilliseconds = limits_.idleMilliseconds;
   if (limits.idleMilliseconds > 0 && limits.idleMilliseconds < limits.pollMilliseconds)
     limits.pollMilliseconds = limits.idleMilliseconds;
-  const zemtools::ReadEnd end = zemtools::ReadFrames(connection->socket, stopping_, limits, handlers);
+  const zemtools::ReadEnd end =
+      zemtools::ReadFrames(connection->socket, stopping_, limits, handlers);
   if (end == zemtools::ReadEnd::Overflow) {
     Log(who + ": line longer than " + std::to_string(zemtools::LineBuffer::kMaxDiscardBytes) +
         " bytes, resetting");

@@ -70,7 +70,8 @@ class DemoServer {
   void ReapLoop();
   void Serve(const std::shared_ptr<Connection>& connection);
   // Answers one frame and delivers the pushes it causes.
-  void Answer(Connection& connection, const std::string& who, std::uint64_t reqId, const std::string& data);
+  void Answer(Connection& connection, const std::string& who, std::uint64_t reqId,
+              const std::string& data);
   void Log(const std::string& line);
 
   LogSink log_;

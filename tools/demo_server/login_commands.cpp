@@ -62,7 +62,8 @@ Json::Value LoginService::SmsCodeRequest(const Json::Value& p, Outcome& out) {
     const std::int64_t now = Now();
     for (auto it = smsCodes_.begin(); it != smsCodes_.end();)
       it = it->second.expiresAt <= now ? smsCodes_.erase(it) : std::next(it);
-    if (smsCodes_.size() >= kMaxSmsCodes) return Answer("11", "too many codes outstanding, try later");
+    if (smsCodes_.size() >= kMaxSmsCodes)
+      return Answer("11", "too many codes outstanding, try later");
   }
   SmsCode& code = smsCodes_[key];
   code.code = zemtools::RandomDigits(6);
@@ -75,7 +76,8 @@ Json::Value LoginService::SmsCodeRequest(const Json::Value& p, Outcome& out) {
   return reply;
 }
 
-bool LoginService::CheckCode(const std::string& purpose, const std::string& mobile, const std::string& code) {
+bool LoginService::CheckCode(const std::string& purpose, const std::string& mobile,
+                             const std::string& code) {
   const auto found = smsCodes_.find(purpose + ":" + mobile);
   if (found == smsCodes_.end()) return false;
   SmsCode& entry = found->second;
@@ -121,7 +123,8 @@ Json::Value LoginService::RegisterAccount(const Json::Value& p, Outcome& out) {
   }
   if (Full()) return Answer("11", "the demo server is full");
   const std::uint64_t uid = nextRegisteredUid_++;
-  Account& account = Create(uid, mobile, mobile, "user" + std::to_string(uid) + "@demo.invalid", digest);
+  Account& account =
+      Create(uid, mobile, mobile, "user" + std::to_string(uid) + "@demo.invalid", digest);
   Json::Value reply = Answer("0", "registered");
   reply["uid"] = std::to_string(uid);
   reply["vqid"] = account.vqid;
@@ -173,8 +176,8 @@ Json::Value LoginService::TicketLogin(ConnectionId from, const Json::Value& p, O
   return SignIn(from, *account, out);
 }
 
-Json::Value LoginService::OnceTokenLogin(ConnectionId from, const std::string& token, std::uint64_t uid,
-                                         Outcome& out) {
+Json::Value LoginService::OnceTokenLogin(ConnectionId from, const std::string& token,
+                                         std::uint64_t uid, Outcome& out) {
   const auto found = token.empty() ? onceTokens_.end() : onceTokens_.find(token);
   Account* account = found == onceTokens_.end() ? nullptr : FindByUid(found->second);
   if (!account || (uid != 0 && uid != account->uid)) {
@@ -215,7 +218,8 @@ Json::Value LoginService::ThirdLogin(ConnectionId from, const Json::Value& p, Ou
   Json::Value third(Json::objectValue);
   third["3rd_uid"] = style + "-" + zemtools::StableHex(code, 12);
   third["3rd_nickname"] = code.substr(5);
-  third["3rd_img"] = "https://img.demo.invalid/avatar/" + zemtools::StableHex("avatar|" + code, 8) + ".png";
+  third["3rd_img"] =
+      "https://img.demo.invalid/avatar/" + zemtools::StableHex("avatar|" + code, 8) + ".png";
   third["3rd_gen"] = "0";
   third["3rd_unionid"] = zemtools::StableHex("union|" + code, 16);
   third["openid_vquid"] = std::to_string(account->uid);
@@ -249,7 +253,8 @@ Json::Value LoginService::KickOff(ConnectionId from, const Json::Value& p, Outco
   }
   Json::Value reply = Answer("0", "done");
   reply["kicked"] = std::to_string(kicked);
-  out.logLine = "uid " + std::to_string(uid) + " ended " + std::to_string(kicked) + " other session(s)";
+  out.logLine =
+      "uid " + std::to_string(uid) + " ended " + std::to_string(kicked) + " other session(s)";
   return reply;
 }
 

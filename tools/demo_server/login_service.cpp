@@ -40,7 +40,8 @@ LoginService::Account* LoginService::CreateGuest(Outcome& out) {
     // The oldest guest account that is not signed in makes room; anonymous
     // sign-ups can churn the guest pool but never fill the account table.
     const auto idle = std::find_if(guests_.begin(), guests_.end(), [&](std::uint64_t uid) {
-      return std::none_of(sessions_.begin(), sessions_.end(), [&](const auto& s) { return s.second.uid == uid; });
+      return std::none_of(sessions_.begin(), sessions_.end(),
+                          [&](const auto& s) { return s.second.uid == uid; });
     });
     if (idle == guests_.end()) return nullptr;
     accounts_.erase(*idle);
@@ -77,19 +78,30 @@ Outcome LoginService::Handle(ConnectionId from, const std::string& packetText) {
   const std::string cmd = Field(packet, "cmd");
   std::lock_guard<std::mutex> guard(lock_);
   Json::Value reply;
-  if (cmd == "login") reply = Login(from, packet, out);
-  else if (cmd == "sms_code") reply = SmsCodeRequest(packet, out);
-  else if (cmd == "mobile_login") reply = MobileLogin(from, packet, out);
-  else if (cmd == "register") reply = RegisterAccount(packet, out);
-  else if (cmd == "anonymous") reply = Anonymous(from, out);
-  else if (cmd == "credit_login") reply = CreditLogin(from, packet, out);
-  else if (cmd == "ticket_login") reply = TicketLogin(from, packet, out);
+  if (cmd == "login")
+    reply = Login(from, packet, out);
+  else if (cmd == "sms_code")
+    reply = SmsCodeRequest(packet, out);
+  else if (cmd == "mobile_login")
+    reply = MobileLogin(from, packet, out);
+  else if (cmd == "register")
+    reply = RegisterAccount(packet, out);
+  else if (cmd == "anonymous")
+    reply = Anonymous(from, out);
+  else if (cmd == "credit_login")
+    reply = CreditLogin(from, packet, out);
+  else if (cmd == "ticket_login")
+    reply = TicketLogin(from, packet, out);
   else if (cmd == "once_token_login")
     reply = OnceTokenLogin(from, Field(packet, "token"), UidField(packet, "uid"), out);
-  else if (cmd == "h5_login") reply = OnceTokenLogin(from, Field(packet, "data"), 0, out);
-  else if (cmd == "third_login") reply = ThirdLogin(from, packet, out);
-  else if (cmd == "kickoff") reply = KickOff(from, packet, out);
-  else if (cmd == "logout") reply = Logout(from, packet, out);
+  else if (cmd == "h5_login")
+    reply = OnceTokenLogin(from, Field(packet, "data"), 0, out);
+  else if (cmd == "third_login")
+    reply = ThirdLogin(from, packet, out);
+  else if (cmd == "kickoff")
+    reply = KickOff(from, packet, out);
+  else if (cmd == "logout")
+    reply = Logout(from, packet, out);
   else {
     reply = Answer("404", "unknown command");
     out.logLine = "unknown command";
@@ -148,7 +160,9 @@ Json::Value LoginService::SignIn(ConnectionId from, Account& account, Outcome& o
   reply["otp"] = zemtools::RandomDigits(8);
   reply["union_seed"] = account.unionSeed;
   out.logLine = "uid " + std::to_string(account.uid) + " signed in" +
-                (out.pushes.empty() ? "" : ", " + std::to_string(out.pushes.size()) + " older session(s) kicked off");
+                (out.pushes.empty()
+                     ? ""
+                     : ", " + std::to_string(out.pushes.size()) + " older session(s) kicked off");
   return reply;
 }
 

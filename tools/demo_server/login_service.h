@@ -70,7 +70,8 @@ class LoginService {
   Json::Value Anonymous(ConnectionId from, Outcome& out);
   Json::Value CreditLogin(ConnectionId from, const Json::Value& p, Outcome& out);
   Json::Value TicketLogin(ConnectionId from, const Json::Value& p, Outcome& out);
-  Json::Value OnceTokenLogin(ConnectionId from, const std::string& token, std::uint64_t uid, Outcome& out);
+  Json::Value OnceTokenLogin(ConnectionId from, const std::string& token, std::uint64_t uid,
+                             Outcome& out);
   Json::Value ThirdLogin(ConnectionId from, const Json::Value& p, Outcome& out);
   Json::Value KickOff(ConnectionId from, const Json::Value& p, Outcome& out);
   Json::Value Logout(ConnectionId from, const Json::Value& p, Outcome& out);
@@ -90,10 +91,10 @@ class LoginService {
 
   std::mutex lock_;
   std::map<std::uint64_t, Account> accounts_;
-  std::deque<std::uint64_t> guests_;  // anonymous accounts, oldest first
+  std::deque<std::uint64_t> guests_;                    // anonymous accounts, oldest first
   std::map<std::string, std::uint64_t> thirdAccounts_;  // provider key -> uid
   std::map<ConnectionId, Session> sessions_;
-  std::map<std::string, SmsCode> smsCodes_;       // purpose + ":" + mobile
+  std::map<std::string, SmsCode> smsCodes_;          // purpose + ":" + mobile
   std::map<std::string, std::uint64_t> onceTokens_;  // single use
   std::deque<std::string> onceTokenOrder_;
   std::uint64_t nextRegisteredUid_ = 20001;

@@ -21,7 +21,8 @@ extern "C" void OnSignal(int) { g_stop = true; }
 const char kUsage[] =
     "usage: zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]\n"
     "  --port N           listen on 127.0.0.1:N (default 7878; 0: any free port)\n"
-    "  --idle-timeout MS  close a connection that sends nothing for MS milliseconds (default 60000)\n"
+    "  --idle-timeout MS  close a connection that sends nothing for MS milliseconds (default "
+    "60000)\n"
     "  --quiet            print nothing but errors\n";
 
 bool Number(const char* text, std::uint64_t max, std::uint64_t& out) {
@@ -50,11 +51,14 @@ int main(int argc, char** argv) {
       }
       const bool isPort = arg == "--port";
       if (!Number(argv[++i], isPort ? 65535 : 24ull * 3600 * 1000, value)) {
-        std::fprintf(stderr, "zemlogin-demo-server: bad %s '%s'\n", isPort ? "port" : "time-out", argv[i]);
+        std::fprintf(stderr, "zemlogin-demo-server: bad %s '%s'\n", isPort ? "port" : "time-out",
+                     argv[i]);
         return 2;
       }
-      if (isPort) port = static_cast<std::uint16_t>(value);
-      else limits.idleMilliseconds = static_cast<int>(value);
+      if (isPort)
+        port = static_cast<std::uint16_t>(value);
+      else
+        limits.idleMilliseconds = static_cast<int>(value);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {

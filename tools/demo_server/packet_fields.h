@@ -15,8 +15,9 @@ namespace zemdemo {
 namespace packet {
 
 // Bounds on what packets can make the server keep.
-inline constexpr std::size_t kMaxAccounts = 10000;        // accounts with a password or a provider
-inline constexpr std::size_t kMaxGuestAccounts = 1000;    // anonymous accounts; the oldest idle one goes
+inline constexpr std::size_t kMaxAccounts = 10000;  // accounts with a password or a provider
+inline constexpr std::size_t kMaxGuestAccounts =
+    1000;  // anonymous accounts; the oldest idle one goes
 inline constexpr std::size_t kMaxSmsCodes = 10000;
 inline constexpr std::size_t kMaxOnceTokens = 10000;
 inline constexpr std::size_t kCredentialsPerAccount = 8;
@@ -75,7 +76,6 @@ inline Json::Value Answer(const std::string& errcode, const std::string& descrip
   reply["description"] = description;
   return reply;
 }
-
 
 }  // namespace packet
 }  // namespace zemdemo

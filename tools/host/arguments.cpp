@@ -7,17 +7,26 @@
 namespace zemhost {
 namespace {
 
-bool IsInteger(const Json::Value& v) { return v.type() == Json::intValue || v.type() == Json::uintValue; }
+bool IsInteger(const Json::Value& v) {
+  return v.type() == Json::intValue || v.type() == Json::uintValue;
+}
 
 bool Fits(Arg kind, const Json::Value& v) {
   switch (kind) {
-    case Arg::HostText: return v.isString() || v.isNull();
-    case Arg::Text: return v.isString();
-    case Arg::Bool: return v.isBool();
-    case Arg::Int32: return IsInteger(v) && v.isInt();
-    case Arg::UInt64: return IsInteger(v) && v.isUInt64();
-    case Arg::Millis: return IsInteger(v) && v.isUInt64() && v.asUInt64() <= 24ull * 3600 * 1000;
-    case Arg::Object: return v.isObject();
+    case Arg::HostText:
+      return v.isString() || v.isNull();
+    case Arg::Text:
+      return v.isString();
+    case Arg::Bool:
+      return v.isBool();
+    case Arg::Int32:
+      return IsInteger(v) && v.isInt();
+    case Arg::UInt64:
+      return IsInteger(v) && v.isUInt64();
+    case Arg::Millis:
+      return IsInteger(v) && v.isUInt64() && v.asUInt64() <= 24ull * 3600 * 1000;
+    case Arg::Object:
+      return v.isObject();
   }
   return false;
 }
@@ -42,13 +51,20 @@ std::string Names(const Form& form, size_t from, size_t to) {
 
 const char* Describe(Arg kind) {
   switch (kind) {
-    case Arg::HostText: return "a string or null";
-    case Arg::Text: return "a string";
-    case Arg::Bool: return "true or false";
-    case Arg::Int32: return "an integer in the int32 range";
-    case Arg::UInt64: return "an integer from 0 to 18446744073709551615";
-    case Arg::Millis: return "a number of milliseconds (0 to 86400000)";
-    case Arg::Object: return "a JSON object";
+    case Arg::HostText:
+      return "a string or null";
+    case Arg::Text:
+      return "a string";
+    case Arg::Bool:
+      return "true or false";
+    case Arg::Int32:
+      return "an integer in the int32 range";
+    case Arg::UInt64:
+      return "an integer from 0 to 18446744073709551615";
+    case Arg::Millis:
+      return "a number of milliseconds (0 to 86400000)";
+    case Arg::Object:
+      return "a JSON object";
   }
   return "?";
 }
@@ -82,7 +98,8 @@ int MatchForm(const std::string& command, const Json::Value& args, const std::ve
     for (Json::ArrayIndex i = 0; i < args.size(); ++i) {
       if (!Fits(forms[f][i].kind, args[i])) {
         error = "argument " + std::to_string(i + 1) + " (" + forms[f][i].name + ") must be " +
-                Describe(forms[f][i].kind) + ", got " + zemtools::Excerpt(zemtools::CompactJson(args[i]));
+                Describe(forms[f][i].kind) + ", got " +
+                zemtools::Excerpt(zemtools::CompactJson(args[i]));
         return -1;
       }
     }
@@ -90,8 +107,8 @@ int MatchForm(const std::string& command, const Json::Value& args, const std::ve
   }
   const std::string usage = Usage(forms);
   const auto n = args.size();
-  error = command + (usage.empty() ? " takes no arguments" : " " + usage) + ": got " + std::to_string(n) +
-          " argument" + (n == 1 ? "" : "s");
+  error = command + (usage.empty() ? " takes no arguments" : " " + usage) + ": got " +
+          std::to_string(n) + " argument" + (n == 1 ? "" : "s");
   return -1;
 }
 

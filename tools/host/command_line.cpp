@@ -9,14 +9,17 @@
 namespace zemhost {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // Where something starts, for a person counting from 1 along the line.
 std::string Column(std::size_t offset) { return "column " + std::to_string(offset + 1); }
 
 // Replaces ${name}; false (with `error`) for an unknown or unterminated name.
-bool Substitute(const std::string& text, std::size_t base, const std::map<std::string, std::string>& variables,
-                std::string& out, std::string& error) {
+bool Substitute(const std::string& text, std::size_t base,
+                const std::map<std::string, std::string>& variables, std::string& out,
+                std::string& error) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{') {
@@ -28,7 +31,8 @@ bool Substitute(const std::string& text, std::size_t base, const std::map<std::s
       const std::string name = text.substr(i + 2, end - i - 2);
       const auto found = variables.find(name);
       if (found == variables.end()) {
-        error = "no variable ${" + zemtools::Excerpt(zemtools::SafeUtf8(name)) + "} (Capture stores one)";
+        error = "no variable ${" + zemtools::Excerpt(zemtools::SafeUtf8(name)) +
+                "} (Capture stores one)";
         return false;
       }
       const std::string quoted = zemtools::JsonQuote(found->second);
@@ -48,7 +52,8 @@ struct Piece {
   std::size_t offset;  // in the argument text
 };
 
-bool SplitArguments(const std::string& text, std::size_t base, std::vector<Piece>& pieces, std::string& error) {
+bool SplitArguments(const std::string& text, std::size_t base, std::vector<Piece>& pieces,
+                    std::string& error) {
   size_t i = 0;
   bool needValue = false;  // after a comma
   while (true) {
@@ -79,8 +84,10 @@ bool SplitArguments(const std::string& text, std::size_t base, std::vector<Piece
       for (; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-          if (c == '\\') ++i;
-          else if (c == '"') inString = false;
+          if (c == '\\')
+            ++i;
+          else if (c == '"')
+            inString = false;
         } else if (c == '"') {
           inString = true;
         } else if (c == '{' || c == '[') {
@@ -114,8 +121,9 @@ bool SplitArguments(const std::string& text, std::size_t base, std::vector<Piece
 
 }  // namespace
 
-LineKind ParseCommandLine(const std::string& line, const std::map<std::string, std::string>& variables,
-                          CommandLine& out, std::string& error) {
+LineKind ParseCommandLine(const std::string& line,
+                          const std::map<std::string, std::string>& variables, CommandLine& out,
+                          std::string& error) {
   size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) ++start;
   if (start == line.size() || line[start] == '#') return LineKind::Skip;
@@ -124,7 +132,8 @@ LineKind ParseCommandLine(const std::string& line, const std::map<std::string, s
   out.name = line.substr(start, end - start);
   out.args = Json::Value(Json::arrayValue);
   for (char c : out.name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) {
       error = "the line must start with a command name (letters, digits, '_'), not " +
               zemtools::Excerpt(zemtools::SafeUtf8(out.name), 24) + "; try help";
@@ -148,9 +157,11 @@ LineKind ParseCommandLine(const std::string& line, const std::map<std::string, s
   for (size_t n = 0; n < pieces.size(); ++n) {
     const Piece& piece = pieces[n];
     std::size_t at = 0;
-    const std::string where = "argument " + std::to_string(n + 1) + " (" + Column(base + piece.offset);
+    const std::string where =
+        "argument " + std::to_string(n + 1) + " (" + Column(base + piece.offset);
     if (!CheckJsonLiteral(piece.text, at, why)) {
-      error = out.name + ": " + where + (at > 0 ? ", at " + Column(base + piece.offset + at) : std::string()) +
+      error = out.name + ": " + where +
+              (at > 0 ? ", at " + Column(base + piece.offset + at) : std::string()) +
               ") is not a JSON value: " + why;
       return LineKind::Error;
     }
@@ -158,11 +169,12 @@ LineKind ParseCommandLine(const std::string& line, const std::map<std::string, s
     // already checked, so what it can still refuse is a repeated member name.
     Json::Value wrapped;
     if (!zemtools::ParseStrictJson("[" + piece.text + "]", wrapped, &why) || wrapped.size() != 1) {
-      error = out.name + ": " + where + ") is not a JSON value: " +
-              (why.find("uplicate") != std::string::npos ? "an object has the same member name twice"
-               : piece.text[0] == '-' || (piece.text[0] >= '0' && piece.text[0] <= '9')
-                   ? "the number is out of range"
-                   : "JSON does not accept it");
+      error =
+          out.name + ": " + where + ") is not a JSON value: " +
+          (why.find("uplicate") != std::string::npos ? "an object has the same member name twice"
+           : piece.text[0] == '-' || (piece.text[0] >= '0' && piece.text[0] <= '9')
+               ? "the number is out of range"
+               : "JSON does not accept it");
       return LineKind::Error;
     }
     out.args.append(wrapped[0]);

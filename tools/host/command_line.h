@@ -25,7 +25,8 @@ enum class LineKind { Skip, Command, Error };
 
 // Fills `out` for a command line. On Error, `error` says what was wrong, starting
 // with the command name when there is one.
-LineKind ParseCommandLine(const std::string& line, const std::map<std::string, std::string>& variables,
-                          CommandLine& out, std::string& error);
+LineKind ParseCommandLine(const std::string& line,
+                          const std::map<std::string, std::string>& variables, CommandLine& out,
+                          std::string& error);
 
 }  // namespace zemhost

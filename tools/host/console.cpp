@@ -48,8 +48,9 @@ bool ReadConsoleLine(const std::string& prompt, std::string& line) {
 std::string BridgePath() {
 #if defined(_WIN32)
   HMODULE module = nullptr;
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&zemlogin_get_version), &module))
+  if (!::GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&zemlogin_get_version), &module))
     return "";
   wchar_t path[MAX_PATH * 4];
   const DWORD n = ::GetModuleFileNameW(module, path, sizeof path / sizeof path[0]);
@@ -57,7 +58,8 @@ std::string BridgePath() {
   return zemtools::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(path), n));
 #else
   Dl_info info{};
-  if (!::dladdr(reinterpret_cast<void*>(&zemlogin_get_version), &info) || !info.dli_fname) return "";
+  if (!::dladdr(reinterpret_cast<void*>(&zemlogin_get_version), &info) || !info.dli_fname)
+    return "";
   char* real = ::realpath(info.dli_fname, nullptr);
   std::string out = real ? real : info.dli_fname;
   std::free(real);
@@ -81,7 +83,7 @@ bool FileExists(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str()));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 #else
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
 }

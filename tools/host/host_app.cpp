@@ -36,8 +36,8 @@ bool HostApp::Start() {
     }
     options_.host = "127.0.0.1";
     options_.port = server_->Port();
-    out_.Print(zemtools::JsonLine().Add("info", "demo server listening on 127.0.0.1:" +
-                                                    std::to_string(options_.port)));
+    out_.Print(zemtools::JsonLine().Add(
+        "info", "demo server listening on 127.0.0.1:" + std::to_string(options_.port)));
   }
   current_ = SessionNamed("main", /*connect=*/true);
   return true;
@@ -58,8 +58,10 @@ std::string HostApp::ServerDescription() const {
   switch (options_.server) {
     case HostOptions::Server::Embedded:
       return "embedded demo server on 127.0.0.1:" + std::to_string(options_.port);
-    case HostOptions::Server::Remote: return options_.host + ":" + std::to_string(options_.port);
-    case HostOptions::Server::None: break;
+    case HostOptions::Server::Remote:
+      return options_.host + ":" + std::to_string(options_.port);
+    case HostOptions::Server::None:
+      break;
   }
   return "none (packets are only printed; requests time out after 3 s)";
 }
@@ -88,7 +90,8 @@ void HostApp::RunLine(const std::string& line) {
     std::string topic = line.substr(first + 4);
     topic.erase(0, topic.find_first_not_of(" \t\r"));
     topic.erase(topic.find_last_not_of(" \t\r") + 1);
-    if (topic.size() >= 2 && topic.front() == '"' && topic.back() == '"') topic = topic.substr(1, topic.size() - 2);
+    if (topic.size() >= 2 && topic.front() == '"' && topic.back() == '"')
+      topic = topic.substr(1, topic.size() - 2);
     Json::Value args(Json::arrayValue);
     if (!topic.empty()) args.append(topic);
     Help(args, error);
@@ -96,9 +99,13 @@ void HostApp::RunLine(const std::string& line) {
     return;
   }
   switch (ParseCommandLine(line, variables_, command, error)) {
-    case LineKind::Skip: return;
-    case LineKind::Error: out_.Error(error); return;
-    case LineKind::Command: break;
+    case LineKind::Skip:
+      return;
+    case LineKind::Error:
+      out_.Error(error);
+      return;
+    case LineKind::Command:
+      break;
   }
   if (options_.echo) out_.Print(zemtools::JsonLine().Add("command", line));
   Run(command);
@@ -140,7 +147,8 @@ void HostApp::AfterInit(Session& session, bool ok) {
   }
   // The host owns the network; the SDK learns of the connection from us.
   if (ok && session.Connected())
-    session.Wrapper().SetCurrentNetStatus(true, 1, zemtools::Utf8ToUtf16(session.ServerAddress()), false);
+    session.Wrapper().SetCurrentNetStatus(true, 1, zemtools::Utf8ToUtf16(session.ServerAddress()),
+                                          false);
 }
 
 void HostApp::RunWrapperCommand(const CommandLine& command, int form) {
@@ -148,8 +156,9 @@ void HostApp::RunWrapperCommand(const CommandLine& command, int form) {
   if (info->kind == CommandKind::Request && !current_->Bound()) {
     // The wrapper ignores requests until it is initialised, without a word;
     // a person at the console deserves one.
-    out_.Print(current_->Line("info", command.name + ": nothing sent, the wrapper is not initialised "
-                                                     "(InitWrapper first)"));
+    out_.Print(current_->Line("info", command.name +
+                                          ": nothing sent, the wrapper is not initialised "
+                                          "(InitWrapper first)"));
   }
   const auto line = WrapperRunners().at(command.name)(*current_, command.args, form);
   if (line) out_.Record(*line);
@@ -172,8 +181,10 @@ void HostApp::Help(const Json::Value& args, std::string& error) {
     lines = HelpLines(*info);
   }
   for (const std::string& line : lines) {
-    if (options_.interactive) out_.Text(line);
-    else out_.Print(zemtools::JsonLine().Add("help", line));
+    if (options_.interactive)
+      out_.Text(line);
+    else
+      out_.Print(zemtools::JsonLine().Add("help", line));
   }
 }
 
@@ -204,8 +215,8 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
     if (out_.Take(a[0], timeout))
       out_.Print(zemtools::JsonLine().AddValue("expect", a[0]).Add("ok", true));
     else
-      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[0]), 200) + " within " +
-              std::to_string(timeout.count()) + " ms";
+      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[0]), 200) +
+              " within " + std::to_string(timeout.count()) + " ms";
   } else if (name == "Capture") {
     CapturePattern expression;
     std::string why;
@@ -216,8 +227,8 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[4].asUInt64()) : kDefaultWait;
     const auto matched = out_.Take(a[1], timeout);
     if (!matched) {
-      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[1]), 200) + " within " +
-              std::to_string(timeout.count()) + " ms";
+      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[1]), 200) +
+              " within " + std::to_string(timeout.count()) + " ms";
       return true;
     }
     const Json::Value& field = (*matched)[a[2].asString()];
@@ -226,7 +237,8 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
                                               : zemtools::CompactJson(field);
     const auto value = expression.Find(text);
     if (!value) {
-      error = "member \"" + zemtools::Excerpt(a[2].asString()) + "\" of the matched line does not match the expression";
+      error = "member \"" + zemtools::Excerpt(a[2].asString()) +
+              "\" of the matched line does not match the expression";
       return true;
     }
     variables_[a[0].asString()] = *value;

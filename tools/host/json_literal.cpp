@@ -36,7 +36,8 @@ class Checker {
   std::string Here() const {
     if (End()) return "the end";
     const auto c = static_cast<unsigned char>(t_[i_]);
-    if (c < 0x20 || c >= 0x7F) return "a byte 0x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 0xF];
+    if (c < 0x20 || c >= 0x7F)
+      return "a byte 0x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 0xF];
     return std::string("'") + t_[i_] + "'";
   }
 
@@ -50,8 +51,8 @@ class Checker {
       }
       if (c < 0x20) {
         static const char kHex[] = "0123456789abcdef";
-        return Fail(i_, std::string("a control character in a string (write it as \\u00") + kHex[c >> 4] +
-                            kHex[c & 0xF] + ")");
+        return Fail(i_, std::string("a control character in a string (write it as \\u00") +
+                            kHex[c >> 4] + kHex[c & 0xF] + ")");
       }
       if (c != '\\') {
         ++i_;
@@ -67,8 +68,9 @@ class Checker {
         continue;
       }
       if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos)
-        return Fail(i_, std::string("\\") + zemtools::SafeUtf8(std::string(1, e)) +
-                            " is not an escape JSON knows (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
+        return Fail(i_,
+                    std::string("\\") + zemtools::SafeUtf8(std::string(1, e)) +
+                        " is not an escape JSON knows (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
       i_ += 2;
     }
     return Fail(start, "the string is not closed with a double quote");
@@ -97,7 +99,8 @@ class Checker {
 
   bool Word() {
     const std::size_t start = i_;
-    while (!End() && !IsBlank(t_[i_]) && std::string_view(",:[]{}\"").find(t_[i_]) == std::string_view::npos)
+    while (!End() && !IsBlank(t_[i_]) &&
+           std::string_view(",:[]{}\"").find(t_[i_]) == std::string_view::npos)
       ++i_;
     const std::string_view word = t_.substr(start, i_ - start);
     if (word == "true" || word == "false" || word == "null") return true;
@@ -139,7 +142,8 @@ class Checker {
         continue;
       }
       if (open.empty()) {
-        if (!End()) return Fail(i_, "more than one value (" + Here() + " after the end of the first)");
+        if (!End())
+          return Fail(i_, "more than one value (" + Here() + " after the end of the first)");
         return true;
       }
       const char close = open.back() == '{' ? '}' : ']';
@@ -162,10 +166,12 @@ class Checker {
 
   // `"name" :` of an object member.
   bool Member() {
-    if (End() || t_[i_] != '"') return Fail(i_, "expected a member name in double quotes, found " + Here());
+    if (End() || t_[i_] != '"')
+      return Fail(i_, "expected a member name in double quotes, found " + Here());
     if (!String()) return false;
     Blanks();
-    if (End() || t_[i_] != ':') return Fail(i_, "expected ':' after the member name, found " + Here());
+    if (End() || t_[i_] != ':')
+      return Fail(i_, "expected ':' after the member name, found " + Here());
     ++i_;
     return true;
   }

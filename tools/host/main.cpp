@@ -41,14 +41,16 @@ const char kUsage[] =
     "  was printed, 1 otherwise, 2 for a bad command line.\n";
 
 int Bad(const std::string& what) {
-  std::fprintf(stderr, "zemlogin-host: %s\n(zemlogin-host --help shows the options)\n", what.c_str());
+  std::fprintf(stderr, "zemlogin-host: %s\n(zemlogin-host --help shows the options)\n",
+               what.c_str());
   return 2;
 }
 
 std::string BridgeVersion() {
   std::int32_t major = 0, minor = 0, patch = 0;
   const char* text = zemlogin_get_version(&major, &minor, &patch);
-  return text ? text : std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  return text ? text
+              : std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
 // The bridge converts host strings through the locale's code set; UTF-8 keeps
@@ -68,7 +70,9 @@ void Banner(const zemhost::HostApp& app) {
   std::printf("zemlogin-host %s, bridge %s\n", ZEMLOGIN_TOOLS_VERSION, BridgeVersion().c_str());
   std::printf("  bridge: %s\n", bridge.empty() ? "(location unknown)" : bridge.c_str());
   std::printf("  SDK:    %s%s\n", sdk.empty() ? "(location unknown)" : sdk.c_str(),
-              sdk.empty() ? "" : zemhost::FileExists(sdk) ? " (loaded by InitWrapper)" : " (missing)");
+              sdk.empty()                ? ""
+              : zemhost::FileExists(sdk) ? " (loaded by InitWrapper)"
+                                         : " (missing)");
   std::printf("  server: %s\n", app.ServerDescription().c_str());
   std::printf("Type help for the commands, help COMMAND for one; %s ends.\n",
 #if defined(_WIN32)
@@ -94,14 +98,16 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version") {
-      std::printf("zemlogin-host %s (bridge %s)\n", ZEMLOGIN_TOOLS_VERSION, BridgeVersion().c_str());
+      std::printf("zemlogin-host %s (bridge %s)\n", ZEMLOGIN_TOOLS_VERSION,
+                  BridgeVersion().c_str());
       return 0;
     } else if (arg == "--server") {
       if (i + 1 >= argc) return Bad("--server needs HOST:PORT");
       sawServer = true;
       options.server = zemhost::HostOptions::Server::Remote;
       if (!zemtools::SplitHostPort(argv[++i], options.host, options.port))
-        return Bad(std::string("--server wants HOST:PORT with a port from 1 to 65535, got '") + argv[i] + "'");
+        return Bad(std::string("--server wants HOST:PORT with a port from 1 to 65535, got '") +
+                   argv[i] + "'");
     } else if (arg == "--no-server") {
       sawNoServer = true;
       options.server = zemhost::HostOptions::Server::None;

@@ -28,7 +28,8 @@ std::string Brief(const Json::Value& pattern) {
   for (const std::string& key : pattern.getMemberNames()) {
     if (key == "event" || key == "result") continue;
     const Json::Value& v = pattern[key];
-    out += (out.empty() ? "" : " ") + key + "=" + (v.isString() ? v.asString() : zemtools::CompactJson(v));
+    out += (out.empty() ? "" : " ") + key + "=" +
+           (v.isString() ? v.asString() : zemtools::CompactJson(v));
   }
   return zemtools::Excerpt(out, 160);
 }
@@ -75,7 +76,9 @@ std::string OutputLog::FlushStep() {
   std::string out;
   if (stepFailures_.empty()) {
     out = Paint("32", "  ok    ") + name;
-    if (stepPassed_ > 0) out += Paint("2", " (" + std::to_string(stepPassed_) + (stepPassed_ == 1 ? " check)" : " checks)"));
+    if (stepPassed_ > 0)
+      out += Paint(
+          "2", " (" + std::to_string(stepPassed_) + (stepPassed_ == 1 ? " check)" : " checks)"));
   } else {
     out = Paint("31;1", "  FAIL  ") + name;
     for (const std::string& failure : stepFailures_) out += "\n        " + Paint("31", failure);
@@ -91,7 +94,8 @@ void OutputLog::Summary() {
   std::lock_guard<std::mutex> guard(lock_);
   if (const std::string last = FlushStep(); !last.empty()) Write(last);
   const int total = passed_ + static_cast<int>(errors_) + missed_;
-  const std::string text = std::to_string(passed_) + " of " + std::to_string(total) + " checks passed";
+  const std::string text =
+      std::to_string(passed_) + " of " + std::to_string(total) + " checks passed";
   Write(Paint(total == passed_ ? "32;1" : "31;1", text));
 }
 
@@ -103,8 +107,10 @@ void OutputLog::Text(const std::string& text) {
 void OutputLog::Record(const zemtools::JsonLine& line) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!how_.steps) Write(line.Text());
-    else if (const std::string text = Readable(line.Value(), true); !text.empty()) Write(text);
+    if (!how_.steps)
+      Write(line.Text());
+    else if (const std::string text = Readable(line.Value(), true); !text.empty())
+      Write(text);
     kept_.push_back(Kept{line.Value(), false});
   }
   added_.notify_all();
@@ -112,19 +118,24 @@ void OutputLog::Record(const zemtools::JsonLine& line) {
 
 void OutputLog::Print(const zemtools::JsonLine& line) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!how_.steps) Write(line.Text());
-  else if (const std::string text = Readable(line.Value(), false); !text.empty()) Write(text);
+  if (!how_.steps)
+    Write(line.Text());
+  else if (const std::string text = Readable(line.Value(), false); !text.empty())
+    Write(text);
 }
 
 void OutputLog::Error(const std::string& what) {
   std::lock_guard<std::mutex> guard(lock_);
   const zemtools::JsonLine line = zemtools::JsonLine().Add("error", zemtools::Excerpt(what, 1024));
   ++errors_;
-  if (!how_.steps) Write(line.Text());
-  else if (const std::string text = Readable(line.Value(), false); !text.empty()) Write(text);
+  if (!how_.steps)
+    Write(line.Text());
+  else if (const std::string text = Readable(line.Value(), false); !text.empty())
+    Write(text);
 }
 
-std::optional<Json::Value> OutputLog::Take(const Json::Value& pattern, std::chrono::milliseconds timeout) {
+std::optional<Json::Value> OutputLog::Take(const Json::Value& pattern,
+                                           std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock<std::mutex> guard(lock_);
   size_t scanned = 0;

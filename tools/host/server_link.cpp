@@ -74,11 +74,13 @@ void ServerLink::Run() {
       reason = "a line of " + std::to_string(length) + " bytes from the server is over the limit";
       return false;
     };
-    const zemtools::ReadEnd end = zemtools::ReadFrames(socket_, stopping_, zemtools::ReadLimits{}, handlers);
+    const zemtools::ReadEnd end =
+        zemtools::ReadFrames(socket_, stopping_, zemtools::ReadLimits{}, handlers);
     if (stopping_) return;
     if (reason.empty())
-      reason = end == zemtools::ReadEnd::Closed ? "the server closed the connection"
-                                                : std::string("the connection to the server: ") + zemtools::Describe(end);
+      reason = end == zemtools::ReadEnd::Closed
+                   ? "the server closed the connection"
+                   : std::string("the connection to the server: ") + zemtools::Describe(end);
     {
       std::lock_guard<std::mutex> guard(lock_);
       zemtools::CloseSocket(socket_);

@@ -33,8 +33,8 @@ class ServerLink {
 
   // Connects and starts the link's thread. Handlers run on that thread, never
   // after Stop() began. False, with `error`, when the first connection fails.
-  bool Connect(const std::string& host, std::uint16_t port, FrameHandler onFrame, StatusHandler onStatus,
-               std::string& error);
+  bool Connect(const std::string& host, std::uint16_t port, FrameHandler onFrame,
+               StatusHandler onStatus, std::string& error);
 
   enum class SendResult { Sent, Down, TooLarge };
   // Sends one packet; TooLarge when its frame is over the server's limit (it

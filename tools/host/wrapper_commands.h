@@ -16,7 +16,8 @@ namespace zemhost {
 
 // Runs the operation with arguments that fit form number `form`; returns the
 // result line to print and keep, if the operation has one.
-using WrapperRunner = std::function<std::optional<zemtools::JsonLine>(Session&, const Json::Value&, int form)>;
+using WrapperRunner =
+    std::function<std::optional<zemtools::JsonLine>(Session&, const Json::Value&, int form)>;
 
 const std::map<std::string, WrapperRunner>& WrapperRunners();
 

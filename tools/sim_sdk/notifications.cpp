@@ -43,9 +43,9 @@ Json::Value NextVerifyEntries(const Json::Value& list) {
 }
 
 Json::Value ThirdPartyInfo(const Json::Value& third) {
-  static const char* const kKeys[] = {"3rd_uid",     "3rd_nickname", "3rd_img",
-                                      "3rd_gen",     "3rd_unionid",  "openid_vquid",
-                                      "reserve1",    "reserve2",     "reserve3"};
+  static const char* const kKeys[] = {"3rd_uid",  "3rd_nickname", "3rd_img",
+                                      "3rd_gen",  "3rd_unionid",  "openid_vquid",
+                                      "reserve1", "reserve2",     "reserve3"};
   Json::Value out(Json::objectValue);
   for (const char* key : kKeys) out[key] = ReplyText(third, key);
   return out;
@@ -74,7 +74,8 @@ std::string LoginResult(const Json::Value& reply, const std::string& context) {
   Json::Value res(Json::objectValue);
   res["errcode"] = ResultCode(reply);
   res["description"] = ReplyText(reply, "description");
-  for (const char* key : {"uid", "vqid", "passport", "mobile_mask", "email_mask", "credit", "userId", "url"})
+  for (const char* key :
+       {"uid", "vqid", "passport", "mobile_mask", "email_mask", "credit", "userId", "url"})
     res[key] = ReplyText(reply, key);
   res["new_user"] = ReplyText(reply, "new_user", "0");
   res["uiaction"] = UiAction(reply);

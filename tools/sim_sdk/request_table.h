@@ -16,12 +16,12 @@ namespace zemsim {
 
 // What a request was, so its reply can be turned into the right notification.
 enum class RequestKind {
-  Login,      // every login that ends in a login result
-  Sms,        // an SMS code for login or for registration
+  Login,  // every login that ends in a login result
+  Sms,    // an SMS code for login or for registration
   Register,
   Anonymous,
-  KickOff,    // a host-requested kick-off: the reply is only logged
-  Logout,     // likewise
+  KickOff,  // a host-requested kick-off: the reply is only logged
+  Logout,   // likewise
 };
 
 struct PendingRequest {

@@ -75,7 +75,9 @@ void SimLoginProxy::SetCurrentNetStatus(bool connected, std::int32_t netType, co
       (Text(host).empty() ? "" : ", " + Text(host)) + ")");
 }
 
-void SimLoginProxy::SetTestEnv(bool on) { Log(std::string("test environment ") + (on ? "on" : "off")); }
+void SimLoginProxy::SetTestEnv(bool on) {
+  Log(std::string("test environment ") + (on ? "on" : "off"));
+}
 
 void SimLoginProxy::SetUseAPPNetRequest(bool use) {
   Log(std::string("application network channel ") + (use ? "on" : "off"));

@@ -31,28 +31,31 @@ class SimLoginProxy final : public ILoginProxy {
 
   void QUON_CALL SetCallBack(ILoginProxyCallBack* sink) override;
   void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId, const char* data) override;
-  void QUON_CALL SetCurrentNetStatus(bool connected, std::int32_t netType, const char* host) override;
+  void QUON_CALL SetCurrentNetStatus(bool connected, std::int32_t netType,
+                                     const char* host) override;
   void QUON_CALL SetTestEnv(bool on) override;
   void QUON_CALL Reserved4() override {}
   void QUON_CALL Reserved5() override {}
   void QUON_CALL SetUseAPPNetRequest(bool use) override;
-  bool QUON_CALL Init(const char* appId, const char* appKey, const char* platform, const char* version,
-            bool isHome) override;
+  bool QUON_CALL Init(const char* appId, const char* appKey, const char* platform,
+                      const char* version, bool isHome) override;
   void QUON_CALL Reserved8() override {}
   void QUON_CALL SendAnonymousRequest(const char* loginType) override;
   void QUON_CALL SendVQTicketLoginRequest(std::uint64_t uid, std::int32_t flag, const char* token,
-                                const char* loginType) override;
+                                          const char* loginType) override;
   void QUON_CALL SendLoginRequestEx(const char* user, const char* pwdDigest, const char* userAction,
-                          const char* extParamJson, const char* loginType) override;
+                                    const char* extParamJson, const char* loginType) override;
   void QUON_CALL Reserved12() override {}
-  void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest, const char* loginType) override;
+  void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest,
+                                  const char* loginType) override;
   void QUON_CALL SendCreditLoginReq(std::uint64_t uid, const char* loginType) override;
   void QUON_CALL LoginByOnceToken(std::uint64_t uid, const char* otp, const char* srcAppId,
-                        const char* targetAppId, const char* extra) override;
+                                  const char* targetAppId, const char* extra) override;
   void QUON_CALL Reserved16() override {}
   void QUON_CALL Reserved17() override {}
   void QUON_CALL SendThirdLoginRequest(const char* accessCode, quonThirdLoginStyle style,
-                             const ThirdLoginOption* option, const char* zemCode) override;
+                                       const ThirdLoginOption* option,
+                                       const char* zemCode) override;
   void QUON_CALL Reserved19() override {}
   void QUON_CALL Reserved20() override {}
   void QUON_CALL Reserved21() override {}
@@ -60,11 +63,11 @@ class SimLoginProxy final : public ILoginProxy {
   void QUON_CALL Reserved23() override {}
   void QUON_CALL SendMobileSMS(const char* mobile, const char* extra) override;
   void QUON_CALL SendMobileLoginReq(const char* mobile, const char* smsCode, const char* authCode,
-                          const char* loginType) override;
+                                    const char* loginType) override;
   void QUON_CALL RegisterSendSMS(const char* mobile, const char* extra) override;
   void QUON_CALL Reserved27() override {}
   void QUON_CALL Register(const char* mobile, const char* smsCode, const char* pwdDigest,
-                const char* extra) override;
+                          const char* extra) override;
   void QUON_CALL Reserved29() override {}
   void QUON_CALL Reserved30() override {}
   void QUON_CALL Reserved31() override {}
@@ -97,7 +100,7 @@ class SimLoginProxy final : public ILoginProxy {
   std::int32_t QUON_CALL GetOnceLoginToken(char* buffer, std::int32_t capacity) override;
   void QUON_CALL Reserved58() override {}
   const char* QUON_CALL GetWebTokenUrl(const char* baseUrl, const char* busiId,
-                             const char* domainList) override;
+                                       const char* domainList) override;
 
  private:
   ~SimLoginProxy();

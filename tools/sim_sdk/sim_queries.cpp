@@ -116,13 +116,14 @@ std::int32_t SimLoginProxy::GetOnceLoginToken(char* buffer, std::int32_t capacit
   return count;
 }
 
-const char* SimLoginProxy::GetWebTokenUrl(const char* baseUrl, const char* busiId, const char* domainList) {
+const char* SimLoginProxy::GetWebTokenUrl(const char* baseUrl, const char* busiId,
+                                          const char* domainList) {
   Session s;
   if (!LoggedIn(s) || Text(baseUrl).empty()) return Answer(5, "");
   const std::string base = Text(baseUrl);
   return Answer(5, base + (base.find('?') == std::string::npos ? "?" : "&") +
-                       "busiId=" + PercentEncode(Text(busiId)) + "&domains=" +
-                       PercentEncode(Text(domainList)) + "&token=" + s.webToken);
+                       "busiId=" + PercentEncode(Text(busiId)) +
+                       "&domains=" + PercentEncode(Text(domainList)) + "&token=" + s.webToken);
 }
 
 }  // namespace zemsim

@@ -13,15 +13,20 @@ namespace {
 
 std::string Masked(const std::string& mobile) {
   if (mobile.size() <= 4) return "****";
-  return mobile.substr(0, 3) + "****" + mobile.substr(mobile.size() - std::min<size_t>(4, mobile.size() - 3));
+  return mobile.substr(0, 3) + "****" +
+         mobile.substr(mobile.size() - std::min<size_t>(4, mobile.size() - 3));
 }
 
 const char* TimeoutOpCmd(RequestKind kind) {
   switch (kind) {
-    case RequestKind::Sms: return "2";
-    case RequestKind::Register: return "9";
-    case RequestKind::Anonymous: return "5";
-    default: return "1";
+    case RequestKind::Sms:
+      return "2";
+    case RequestKind::Register:
+      return "9";
+    case RequestKind::Anonymous:
+      return "5";
+    default:
+      return "1";
   }
 }
 
@@ -32,8 +37,10 @@ void SimLoginProxy::ServerSendToLoginSdk(std::uint64_t requestId, const char* da
   std::string why;
   const bool readable = data && zemtools::ParseStrictJson(data, reply, &why) && reply.isObject();
   if (requestId == 0) {
-    if (readable) HandlePush(reply);
-    else Log("unreadable push from the server dropped");
+    if (readable)
+      HandlePush(reply);
+    else
+      Log("unreadable push from the server dropped");
     return;
   }
   const auto request = requests_->Take(requestId);
@@ -71,7 +78,8 @@ void SimLoginProxy::RememberLogin(const Json::Value& reply) {
   std::memcpy(record->opaque, credit.data(), credit.size());
 }
 
-void SimLoginProxy::HandleReply(std::uint64_t id, const PendingRequest& request, const Json::Value& reply) {
+void SimLoginProxy::HandleReply(std::uint64_t id, const PendingRequest& request,
+                                const Json::Value& reply) {
   const std::string errcode = ReplyText(reply, "errcode", "500");
   const std::string outcome = request.cmd + " request " + std::to_string(id) + ": " +
                               (errcode == "0" ? "ok" : "error " + errcode);
@@ -131,7 +139,8 @@ void SimLoginProxy::HandlePush(const Json::Value& push) {
 void SimLoginProxy::OnExpired(std::uint64_t id, const PendingRequest& request) {
   Log(request.cmd + " request " + std::to_string(id) + " timed out");
   if (request.kind == RequestKind::KickOff || request.kind == RequestKind::Logout) return;
-  Notify(TimeoutNotice(request.context, "no reply to " + request.cmd + " request " + std::to_string(id),
+  Notify(TimeoutNotice(request.context,
+                       "no reply to " + request.cmd + " request " + std::to_string(id),
                        TimeoutOpCmd(request.kind)));
 }
 

@@ -11,11 +11,16 @@ namespace {
 
 const char* ThirdContext(quonThirdLoginStyle style) {
   switch (style) {
-    case 3: return "WeChat_Login";
-    case 4: return "QQ_Login";
-    case 5: return "Sina_Login";
-    case 20: return "VQThird_Login";
-    default: return "Third_Login";
+    case 3:
+      return "WeChat_Login";
+    case 4:
+      return "QQ_Login";
+    case 5:
+      return "Sina_Login";
+    case 20:
+      return "VQThird_Login";
+    default:
+      return "Third_Login";
   }
 }
 
@@ -25,8 +30,10 @@ void SimLoginProxy::Send(RequestKind kind, const std::string& context, Json::Val
   ILoginProxyCallBack* sink;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!initialised_) sink = nullptr;
-    else sink = sink_;
+    if (!initialised_)
+      sink = nullptr;
+    else
+      sink = sink_;
     packet["appid"] = appId_;
   }
   const std::string cmd = packet["cmd"].asString();
@@ -43,7 +50,8 @@ void SimLoginProxy::Send(RequestKind kind, const std::string& context, Json::Val
   sink->SendToServer(id, text.c_str());
 }
 
-void SimLoginProxy::SendLoginRequest(const char* user, const char* pwdDigest, const char* loginType) {
+void SimLoginProxy::SendLoginRequest(const char* user, const char* pwdDigest,
+                                     const char* loginType) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "login";
   packet["user"] = Text(user);
@@ -51,8 +59,9 @@ void SimLoginProxy::SendLoginRequest(const char* user, const char* pwdDigest, co
   Send(RequestKind::Login, Text(loginType), std::move(packet));
 }
 
-void SimLoginProxy::SendLoginRequestEx(const char* user, const char* pwdDigest, const char* userAction,
-                                       const char* extParamJson, const char* loginType) {
+void SimLoginProxy::SendLoginRequestEx(const char* user, const char* pwdDigest,
+                                       const char* userAction, const char* extParamJson,
+                                       const char* loginType) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "login";
   packet["user"] = Text(user);
@@ -78,8 +87,8 @@ void SimLoginProxy::RegisterSendSMS(const char* mobile, const char* /*extra*/) {
   Send(RequestKind::Sms, "Register_Login", std::move(packet));
 }
 
-void SimLoginProxy::SendMobileLoginReq(const char* mobile, const char* smsCode, const char* authCode,
-                                       const char* loginType) {
+void SimLoginProxy::SendMobileLoginReq(const char* mobile, const char* smsCode,
+                                       const char* authCode, const char* loginType) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "mobile_login";
   packet["mobile"] = Text(mobile);
@@ -124,8 +133,8 @@ void SimLoginProxy::SendCreditLoginReq(std::uint64_t uid, const char* loginType)
   Send(RequestKind::Login, Text(loginType), std::move(packet));
 }
 
-void SimLoginProxy::SendVQTicketLoginRequest(std::uint64_t uid, std::int32_t flag, const char* token,
-                                             const char* loginType) {
+void SimLoginProxy::SendVQTicketLoginRequest(std::uint64_t uid, std::int32_t flag,
+                                             const char* token, const char* loginType) {
   Json::Value packet(Json::objectValue);
   packet["cmd"] = "ticket_login";
   packet["uid"] = std::to_string(uid);

@@ -26,7 +26,10 @@ TEST(Utf16Test, MalformedInputBecomesReplacementCharacters) {
     std::string utf8;
     std::u16string expected;
   } rows[] = {
-      {"lone continuation", "a\x80" "b", u"a\uFFFDb"},
+      {"lone continuation",
+       "a\x80"
+       "b",
+       u"a\uFFFDb"},
       {"truncated sequence at end", "a\xe4\xb8", u"a\uFFFD"},
       {"overlong slash", "\xc0\xaf", u"\uFFFD\uFFFD"},
       {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},
@@ -46,7 +49,8 @@ TEST(StableHexTest, SameTextSameIdDifferentTextDifferentId) {
   EXPECT_EQ(StableHex("demo-qq-friend", 12), StableHex("demo-qq-friend", 12));
   EXPECT_NE(StableHex("demo-qq-friend", 12), StableHex("demo-qq-friene", 12));
   EXPECT_EQ(StableHex("x", 40).size(), 40u);
-  EXPECT_EQ(StableHex("x", 40).substr(0, 16), StableHex("x", 16)) << "longer ids extend shorter ones";
+  EXPECT_EQ(StableHex("x", 40).substr(0, 16), StableHex("x", 16))
+      << "longer ids extend shorter ones";
   EXPECT_NE(StableHex("x", 32).substr(0, 16), StableHex("x", 32).substr(16)) << "each lane differs";
   EXPECT_EQ(StableHex("", 8), "cbf29ce4") << "FNV-1a of nothing is its offset basis";
 }
@@ -157,10 +161,12 @@ TEST(JsonLineTest, InvalidUtf8IsEscapedSoEveryLineStaysJson) {
   } rows[] = {
       {"plain \xc3\xa9 \xf0\x9f\x98\x80", "plain \xc3\xa9 \xf0\x9f\x98\x80"},
       {"\xff\xfe", "\\xff\\xfe"},
-      {"a\x80" "b", "a\\x80b"},
-      {"\xc0\xaf", "\\xc0\\xaf"},            // overlong
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},   // encoded surrogate
-      {"\xe4\xb8", "\\xe4\\xb8"},            // cut short
+      {"a\x80"
+       "b",
+       "a\\x80b"},
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // encoded surrogate
+      {"\xe4\xb8", "\\xe4\\xb8"},                    // cut short
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
   };
   for (const Row& row : rows) {
@@ -183,8 +189,14 @@ TEST(JsonLineTest, ExcerptKeepsTheStartAndTheLength) {
 
 TEST(JsonLineTest, KeepsKeyOrderAndMatchesItsValue) {
   JsonLine line;
-  line.Add("event", "OnLoginSuccess").Add("action", 0).Add("uid", std::optional<std::string>{}).AddUnsigned("id", 18446744073709551615ull).Add("ok", true);
-  EXPECT_EQ(line.Text(), R"({"event":"OnLoginSuccess","action":0,"uid":null,"id":18446744073709551615,"ok":true})");
+  line.Add("event", "OnLoginSuccess")
+      .Add("action", 0)
+      .Add("uid", std::optional<std::string>{})
+      .AddUnsigned("id", 18446744073709551615ull)
+      .Add("ok", true);
+  EXPECT_EQ(
+      line.Text(),
+      R"({"event":"OnLoginSuccess","action":0,"uid":null,"id":18446744073709551615,"ok":true})");
   Json::Value parsed;
   ASSERT_TRUE(ParseStrictJson(line.Text(), parsed));
   EXPECT_EQ(parsed, line.Value());

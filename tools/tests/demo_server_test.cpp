@@ -133,9 +133,12 @@ TEST_F(ServerFixture, BadPacketsInsideGoodFramesAreAnsweredWithTheirRequestId) {
       {"packet not JSON", "login alice", "400"},
       {"packet an array", "[1]", "400"},
       {"members of the wrong kind", R"({"cmd":"login","user":["alice"],"pwd":7})", "5"},
-      {"SMS for a malformed number", R"({"cmd":"sms_code","purpose":"login","mobile":"12ab"})", "2"},
-      {"register without a digest", R"({"cmd":"register","mobile":"13911112222","sms_code":"1","pwd":"x"})", "2"},
-      {"credential login with a forged credential", R"({"cmd":"credit_login","uid":"10001","credit":"00"})", "7"},
+      {"SMS for a malformed number", R"({"cmd":"sms_code","purpose":"login","mobile":"12ab"})",
+       "2"},
+      {"register without a digest",
+       R"({"cmd":"register","mobile":"13911112222","sms_code":"1","pwd":"x"})", "2"},
+      {"credential login with a forged credential",
+       R"({"cmd":"credit_login","uid":"10001","credit":"00"})", "7"},
       {"logout without a session", R"({"cmd":"logout","uid":"10001"})", "10"},
       {"kick-off for someone else", R"({"cmd":"kickoff","uid":"10002","text":"x"})", "10"},
   };
@@ -186,7 +189,8 @@ TEST_F(ServerFixture, EndlessLineIsAnsweredThenTheConnectionIsReset) {
 // Waits (within a generous bound) until `done` holds.
 template <typename F>
 bool Eventually(F done) {
-  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && !done(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return done();
 }
 
@@ -210,7 +214,8 @@ TEST(DemoServerLimitsTest, IdleClientsAreClosedSoTheyCannotLockOthersOut) {
   std::string error;
   ASSERT_TRUE(server.Start(0, error)) << error;
   std::vector<std::unique_ptr<Client>> idle;
-  for (size_t i = 0; i < limits.maxConnections; ++i) idle.push_back(std::make_unique<Client>(server.Port()));
+  for (size_t i = 0; i < limits.maxConnections; ++i)
+    idle.push_back(std::make_unique<Client>(server.Port()));
   ASSERT_TRUE(Eventually([&] { return server.ConnectionCount() == limits.maxConnections; }));
   Client late(server.Port());
   EXPECT_EQ(late.ReadPacket()["description"], "too many connections");
@@ -239,10 +244,14 @@ TEST(LoginServiceTest, AnonymousFloodNeverFillsTheAccountTable) {
       service.Handle(9, R"({"cmd":"sms_code","purpose":"register","mobile":"13911112222"})").reply;
   ASSERT_EQ(reply["errcode"], "0");
   const std::string code = reply["demo"].asString();
-  const Json::Value registered = service.Handle(9, R"({"cmd":"register","mobile":"13911112222","sms_code":")" + code +
-                                                       R"(","pwd":"e32bd4da70c88e0faa434e00806b31d44821eb72"})").reply;
+  const Json::Value registered =
+      service
+          .Handle(9, R"({"cmd":"register","mobile":"13911112222","sms_code":")" + code +
+                         R"(","pwd":"e32bd4da70c88e0faa434e00806b31d44821eb72"})")
+          .reply;
   EXPECT_EQ(registered["errcode"], "0");
-  EXPECT_EQ(service.Handle(9, zemtools::CompactJson(Login("alice", "alice-pass"))).reply["errcode"], "0");
+  EXPECT_EQ(service.Handle(9, zemtools::CompactJson(Login("alice", "alice-pass"))).reply["errcode"],
+            "0");
   EXPECT_EQ(service.Handle(10, anonymous).reply["errcode"], "0");
   // The credential of a retired guest account no longer signs in.
   Json::Value credit(Json::objectValue);

@@ -34,7 +34,9 @@ TEST(CommandLineTest, SkipsBlankAndCommentLines) {
 TEST(CommandLineTest, ReadsJsonLiteralArguments) {
   CommandLine c;
   std::string error;
-  ASSERT_EQ(ParseCommandLine(R"(  Cmd "a \"q\" \u00e9" null 18446744073709551615 -5 true, {"k":[1,"]"]} [] )", {}, c, error),
+  ASSERT_EQ(ParseCommandLine(
+                R"(  Cmd "a \"q\" \u00e9" null 18446744073709551615 -5 true, {"k":[1,"]"]} [] )",
+                {}, c, error),
             LineKind::Command)
       << error;
   EXPECT_EQ(c.name, "Cmd");
@@ -51,7 +53,8 @@ TEST(CommandLineTest, ReadsJsonLiteralArguments) {
 TEST(CommandLineTest, SubstitutesCapturedVariablesEscaped) {
   CommandLine c;
   std::string error;
-  ASSERT_EQ(ParseCommandLine(R"(Cmd "x${v}y" ${n})", {{"v", "a\"b"}, {"n", "42"}}, c, error), LineKind::Command)
+  ASSERT_EQ(ParseCommandLine(R"(Cmd "x${v}y" ${n})", {{"v", "a\"b"}, {"n", "42"}}, c, error),
+            LineKind::Command)
       << error;
   EXPECT_EQ(c.args[0].asString(), "xa\"by");
   EXPECT_EQ(c.args[1].asInt(), 42);
@@ -64,22 +67,44 @@ TEST(CommandLineTest, MalformedLinesSayWhatAndWhereInOurOwnWords) {
   } rows[] = {
       {"\"quoted\" 1", "the line must start with a command name"},
       {"Send{ 1", "the line must start with a command name"},
-      {"Cmd \"unterminated", "Cmd: argument 1 (column 5): the string is not closed with a double quote"},
+      {"Cmd \"unterminated",
+       "Cmd: argument 1 (column 5): the string is not closed with a double quote"},
       {"Cmd {\"a\":1", "Cmd: argument 1 (column 5): a bracket is not closed"},
-      {"Cmd alice", "Cmd: argument 1 (column 5) is not a JSON value: alice is not a JSON value (a string needs double quotes)"},
-      {"Cmd 1 'single'", "Cmd: argument 2 (column 7) is not a JSON value: 'single' is not a JSON value"},
+      {"Cmd alice",
+       "Cmd: argument 1 (column 5) is not a JSON value: alice is not a JSON value (a string needs "
+       "double quotes)"},
+      {"Cmd 1 'single'",
+       "Cmd: argument 2 (column 7) is not a JSON value: 'single' is not a JSON value"},
       {"Cmd 01", "Cmd: argument 1 (column 5) is not a JSON value: a number may not start with 0"},
-      {"Cmd -x", "Cmd: argument 1 (column 5, at column 6) is not a JSON value: a digit must follow '-'"},
-      {"Cmd 1.", "Cmd: argument 1 (column 5, at column 7) is not a JSON value: a digit must follow the decimal point"},
+      {"Cmd -x",
+       "Cmd: argument 1 (column 5, at column 6) is not a JSON value: a digit must follow '-'"},
+      {"Cmd 1.",
+       "Cmd: argument 1 (column 5, at column 7) is not a JSON value: a digit must follow the "
+       "decimal point"},
       {"Cmd NaN", "Cmd: argument 1 (column 5) is not a JSON value: NaN is not a JSON value"},
-      {"Cmd \"bad \\x escape\"", "Cmd: argument 1 (column 5, at column 10) is not a JSON value: \\x is not an escape JSON knows"},
-      {"Cmd \"\\u12\"", "Cmd: argument 1 (column 5, at column 6) is not a JSON value: \\u must be followed by four hex digits"},
-      {"Cmd \"tab\there\"", "Cmd: argument 1 (column 5, at column 9) is not a JSON value: a control character in a string (write it as \\u0009)"},
-      {"Cmd {\"a\":1,}", "Cmd: argument 1 (column 5, at column 12) is not a JSON value: expected a member name in double quotes, found '}'"},
-      {"Cmd {\"a\" 1}", "Cmd: argument 1 (column 5, at column 10) is not a JSON value: expected ':' after the member name"},
-      {"Cmd [1 2]", "Cmd: argument 1 (column 5, at column 8) is not a JSON value: expected ',' or ']', found '2'"},
-      {"Cmd [1,]", "Cmd: argument 1 (column 5, at column 8) is not a JSON value: ']' cannot start a JSON value"},
-      {"Cmd {\"a\":1,\"a\":2}", "Cmd: argument 1 (column 5) is not a JSON value: an object has the same member name twice"},
+      {"Cmd \"bad \\x escape\"",
+       "Cmd: argument 1 (column 5, at column 10) is not a JSON value: \\x is not an escape JSON "
+       "knows"},
+      {"Cmd \"\\u12\"",
+       "Cmd: argument 1 (column 5, at column 6) is not a JSON value: \\u must be followed by four "
+       "hex digits"},
+      {"Cmd \"tab\there\"",
+       "Cmd: argument 1 (column 5, at column 9) is not a JSON value: a control character in a "
+       "string (write it as \\u0009)"},
+      {"Cmd {\"a\":1,}",
+       "Cmd: argument 1 (column 5, at column 12) is not a JSON value: expected a member name in "
+       "double quotes, found '}'"},
+      {"Cmd {\"a\" 1}",
+       "Cmd: argument 1 (column 5, at column 10) is not a JSON value: expected ':' after the "
+       "member name"},
+      {"Cmd [1 2]",
+       "Cmd: argument 1 (column 5, at column 8) is not a JSON value: expected ',' or ']', found "
+       "'2'"},
+      {"Cmd [1,]",
+       "Cmd: argument 1 (column 5, at column 8) is not a JSON value: ']' cannot start a JSON "
+       "value"},
+      {"Cmd {\"a\":1,\"a\":2}",
+       "Cmd: argument 1 (column 5) is not a JSON value: an object has the same member name twice"},
       {"Cmd , 1", "Cmd: an argument is missing before the ',' at column 5"},
       {"Cmd 1,, 2", "Cmd: an argument is missing before the ',' at column 7"},
       {"Cmd 1,", "Cmd: an argument is missing after the last ','"},
@@ -107,7 +132,8 @@ TEST(CommandLineTest, HugeArgumentsNeitherCrashNorEchoWhole) {
       {"Cmd " + std::string(1 << 20, 'a'), LineKind::Error},
       {"Cmd \"" + std::string(1 << 20, 's') + "\"", LineKind::Command},
       {"Cmd " + std::string(100000, '['), LineKind::Error},
-      {"Cmd " + std::string(3 * kMaxLiteralDepth, '[') + std::string(3 * kMaxLiteralDepth, ']'), LineKind::Error},
+      {"Cmd " + std::string(3 * kMaxLiteralDepth, '[') + std::string(3 * kMaxLiteralDepth, ']'),
+       LineKind::Error},
       {std::string(10 << 20, 'N'), LineKind::Command},
   };
   for (const Row& row : rows) {
@@ -125,9 +151,12 @@ TEST(CommandLineTest, HugeArgumentsNeitherCrashNorEchoWhole) {
 
 TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
   const std::vector<Form> login = {{{Arg::HostText, "user"}, {Arg::HostText, "pwd"}},
-                                   {{Arg::HostText, "user"}, {Arg::HostText, "pwd"},
-                                    {Arg::HostText, "userAction"}, {Arg::HostText, "extJson"}}};
-  const std::vector<Form> mobile = {{{Arg::HostText, "mobile"}, {Arg::HostText, "smsCode"}, {Arg::HostText, "authCode"}}};
+                                   {{Arg::HostText, "user"},
+                                    {Arg::HostText, "pwd"},
+                                    {Arg::HostText, "userAction"},
+                                    {Arg::HostText, "extJson"}}};
+  const std::vector<Form> mobile = {
+      {{Arg::HostText, "mobile"}, {Arg::HostText, "smsCode"}, {Arg::HostText, "authCode"}}};
   struct Row {
     const char* args;
     std::vector<Form> forms;
@@ -139,14 +168,23 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
       {R"(["a","b","c"])", login, -1, "Cmd user pwd [userAction extJson]: got 3 arguments"},
       {R"(["1"])", mobile, -1, "Cmd mobile smsCode authCode: got 1 argument"},
       {R"(["a", 5])", login, -1, "argument 2 (pwd) must be a string or null, got 5"},
-      {R"([-1])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1"},
+      {R"([-1])",
+       {{{Arg::UInt64, "uid"}}},
+       -1,
+       "argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1"},
       {R"([1.5])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
-      {R"([2147483648])", {{{Arg::Int32, "n"}}}, -1, "argument 1 (n) must be an integer in the int32 range"},
+      {R"([2147483648])",
+       {{{Arg::Int32, "n"}}},
+       -1,
+       "argument 1 (n) must be an integer in the int32 range"},
       {R"([-2147483648])", {{{Arg::Int32, "n"}}}, 0, ""},
       {R"([1])", {{{Arg::Bool, "on"}}}, -1, "argument 1 (on) must be true or false, got 1"},
       {R"([null])", {{{Arg::Text, "t"}}}, -1, "argument 1 (t) must be a string, got null"},
       {R"([[]])", {{{Arg::Object, "p"}}}, -1, "argument 1 (p) must be a JSON object, got []"},
-      {R"([86400001])", {{{Arg::Millis, "ms"}}}, -1, "argument 1 (ms) must be a number of milliseconds"},
+      {R"([86400001])",
+       {{{Arg::Millis, "ms"}}},
+       -1,
+       "argument 1 (ms) must be a number of milliseconds"},
       {R"([1])", {{}}, -1, "Cmd takes no arguments: got 1 argument"},
       {R"([])", {{{Arg::Text, "t"}}}, -1, "Cmd t: got 0 arguments"},
   };
@@ -159,12 +197,14 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
     }
   }
   std::string error;
-  MatchForm("Cmd", ParseJson(("[\"" + std::string(5000, 'v') + "\", 1]").c_str()), {{{Arg::Bool, "a"}, {Arg::Bool, "b"}}}, error);
+  MatchForm("Cmd", ParseJson(("[\"" + std::string(5000, 'v') + "\", 1]").c_str()),
+            {{{Arg::Bool, "a"}, {Arg::Bool, "b"}}}, error);
   EXPECT_LT(error.size(), 120u) << "a long value is cut: " << error;
 }
 
 TEST(ArgumentsTest, UsageNestsFormsThatExtendEachOther) {
-  EXPECT_EQ(Usage({{{Arg::Text, "name"}}, {{Arg::Text, "name"}, {Arg::Millis, "ms"}}}), "name [ms]");
+  EXPECT_EQ(Usage({{{Arg::Text, "name"}}, {{Arg::Text, "name"}, {Arg::Millis, "ms"}}}),
+            "name [ms]");
   EXPECT_EQ(Usage({{}, {{Arg::Text, "command"}}}), "[command]");
   EXPECT_EQ(Usage({{{Arg::Text, "a"}}, {{Arg::Bool, "b"}}}), "a | b");
   EXPECT_EQ(Usage({{}}), "");
@@ -193,7 +233,8 @@ TEST(HelpTest, EveryCommandIsListedWithItsArgumentNamesAndExplained) {
     if (std::string(c.name) == "help") continue;
     CommandLine line;
     std::string error;
-    ASSERT_EQ(ParseCommandLine(c.example, {{"webtoken", "t"}, {"oncetoken", "o"}}, line, error), LineKind::Command)
+    ASSERT_EQ(ParseCommandLine(c.example, {{"webtoken", "t"}, {"oncetoken", "o"}}, line, error),
+              LineKind::Command)
         << error;
     EXPECT_GE(MatchForm(c.name, line.args, c.forms, error), 0) << error;
   }
@@ -225,8 +266,9 @@ TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {
 
 TEST(CapturePatternTest, BacktrackingPatternsTakeLinearTime) {
   // Exponential for a backtracking engine: 20 s at 30 characters.
-  for (const auto& [pattern, text] : {std::pair<const char*, std::string>{"(a+)+$", std::string(5000, 'a') + "b"},
-                                      {"(x+x+)+y", std::string(5000, 'x')}}) {
+  for (const auto& [pattern, text] :
+       {std::pair<const char*, std::string>{"(a+)+$", std::string(5000, 'a') + "b"},
+        {"(x+x+)+y", std::string(5000, 'x')}}) {
     SCOPED_TRACE(pattern);
     CapturePattern p;
     std::string error;
@@ -241,10 +283,12 @@ TEST(PatternTest, GlobsMatchWholeTexts) {
     const char* text;
     bool match;
   } rows[] = {
-      {"abc", "abc", true},     {"abc", "abcd", false}, {"a*", "a", true},
-      {"a*c", "abbbc", true},   {"a*c", "abbb", false}, {"?", "", false},
-      {"?*", "x", true},        {"*", "", true},        {"*x*y*", "axbyc", true},
-      {"3000?", "30001", true}, {"3000?", "300012", false},
+      {"abc", "abc", true},       {"abc", "abcd", false},
+      {"a*", "a", true},          {"a*c", "abbbc", true},
+      {"a*c", "abbb", false},     {"?", "", false},
+      {"?*", "x", true},          {"*", "", true},
+      {"*x*y*", "axbyc", true},   {"3000?", "30001", true},
+      {"3000?", "300012", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.text);
@@ -253,7 +297,8 @@ TEST(PatternTest, GlobsMatchWholeTexts) {
 }
 
 TEST(PatternTest, ObjectsMatchBySubset) {
-  const Json::Value line = ParseJson(R"({"event":"OnKickOff","uid":"10001","type":1,"value":{"TokenType":5060,"sToken":"12"}})");
+  const Json::Value line = ParseJson(
+      R"({"event":"OnKickOff","uid":"10001","type":1,"value":{"TokenType":5060,"sToken":"12"}})");
   struct Row {
     const char* pattern;
     bool match;

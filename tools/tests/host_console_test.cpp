@@ -85,12 +85,21 @@ TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
       {{"--version"}, 0, "zemlogin-host 1.0.0 (bridge 1.0.0)", ""},
       {{"--bogus"}, 2, "", "unknown option '--bogus'"},
       {{"--server"}, 2, "", "--server needs HOST:PORT"},
-      {{"--server", "localhost"}, 2, "", "--server wants HOST:PORT with a port from 1 to 65535, got 'localhost'"},
+      {{"--server", "localhost"},
+       2,
+       "",
+       "--server wants HOST:PORT with a port from 1 to 65535, got 'localhost'"},
       {{"--server", "h:0"}, 2, "", "got 'h:0'"},
-      {{"--no-server", "--server", "127.0.0.1:9"}, 2, "", "--server and --no-server cannot be used together"},
+      {{"--no-server", "--server", "127.0.0.1:9"},
+       2,
+       "",
+       "--server and --no-server cannot be used together"},
       {{"--verbose", "--no-server"}, 2, "", "--verbose and --color go with --steps"},
       {{"a.zl", "b.zl"}, 2, "", "one SCRIPT only, got 'a.zl' and 'b.zl'"},
-      {{"/nonexistent/tour.zl"}, 2, "", "cannot open /nonexistent/tour.zl: No such file or directory"},
+      {{"/nonexistent/tour.zl"},
+       2,
+       "",
+       "cannot open /nonexistent/tour.zl: No such file or directory"},
   };
   for (const Row& row : rows) {
     std::vector<std::string> argv = {kHost};
@@ -98,10 +107,14 @@ TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
     SCOPED_TRACE(row.args[0]);
     const Outcome run = RunProgram(argv);
     EXPECT_EQ(run.status, row.status);
-    if (*row.out) EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
-    else EXPECT_EQ(run.out, "");
-    if (*row.err) EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
-    else EXPECT_EQ(run.err, "");
+    if (*row.out)
+      EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
+    else
+      EXPECT_EQ(run.out, "");
+    if (*row.err)
+      EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    else
+      EXPECT_EQ(run.err, "");
   }
 }
 
@@ -115,7 +128,8 @@ TEST(HostStepsTest, TheTourReadsAsOneLinePerStepAndEndsWithItsCount) {
   }
   const Outcome run = RunProgram({kHost, "--steps", tour});
   EXPECT_EQ(run.status, 0) << run.out;
-  const std::string summary = std::to_string(checks) + " of " + std::to_string(checks) + " checks passed\n";
+  const std::string summary =
+      std::to_string(checks) + " of " + std::to_string(checks) + " checks passed\n";
   ASSERT_GE(run.out.size(), summary.size());
   EXPECT_EQ(run.out.substr(run.out.size() - summary.size()), summary);
   int lines = 0;
@@ -128,8 +142,8 @@ TEST(HostStepsTest, TheTourReadsAsOneLinePerStepAndEndsWithItsCount) {
 
 TEST(HostStepsTest, AFailedCheckIsShownUnderItsStepAndCounted) {
   const Outcome run = RunProgram({kHost, "--steps", "--no-server"},
-                             "Echo \"signs in\"\nExpect {\"event\":\"OnLoginSuccess\"} 0\n"
-                             "Echo \"fine\"\nEcho \"x\"\nNoSuch\n");
+                                 "Echo \"signs in\"\nExpect {\"event\":\"OnLoginSuccess\"} 0\n"
+                                 "Echo \"fine\"\nEcho \"x\"\nNoSuch\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "  FAIL  signs in\n"
@@ -290,7 +304,9 @@ TEST(HostReconnectTest, TheHostReconnectsWhenTheServerRestartsAndTellsTheSdk) {
   };
   auto type = [&](const std::string& line) { (void)!::write(in[1], line.data(), line.size()); };
 
-  type("InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\nSendLoginRequest \"alice\" \"alice-pass\"\n");
+  type(
+      "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\nSendLoginRequest \"alice\" "
+      "\"alice-pass\"\n");
   ASSERT_TRUE(waitFor("\"event\":\"OnLoginSuccess\"")) << seen;
   server->Stop();
   ASSERT_TRUE(waitFor("{\"info\":\"the server closed the connection; reconnecting\"}")) << seen;

@@ -27,7 +27,8 @@ HostRun RunHost(const std::string& script, const std::string& options = "--no-se
     std::ofstream out(path, std::ios::binary);
     out << script;
   }
-  const std::string command = std::string("'") + ZEMLOGIN_HOST_PATH + "' " + options + " '" + path + "' 2>/dev/null";
+  const std::string command =
+      std::string("'") + ZEMLOGIN_HOST_PATH + "' " + options + " '" + path + "' 2>/dev/null";
   HostRun run;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) {
@@ -80,12 +81,14 @@ TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
       "GetWebToken \"unexpected\"\n"
       "Echo \"10\"\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(Members(run, "step"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+  EXPECT_EQ(Members(run, "step"),
+            (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   const std::vector<std::string> errors = Members(run, "error");
   const std::vector<std::string> expected = {
       "NoSuchCommand: unknown command; help lists them",
       "SendLoginRequest user pwd [userAction extJson]: got 1 argument",
-      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1",
+      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got "
+      "-1",
       "InitWrapper version appid appkey isHome isTestEnv: got 4 arguments",
       "SendLoginRequest: argument 1 (column 18) is not a JSON value: alice is not a JSON value",
       "Wait: argument 2 (ms) must be a number of milliseconds",
@@ -107,7 +110,8 @@ TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
       "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
       "Expect {\"result\":\"InitWrapper\",\"value\":true} 0\n"
       "SendLoginRequest \"alice\" \"alice-pass\"\n"
-      "Expect {\"event\":\"OnSendToServer\",\"ReqId\":\"?*\",\"Data\":\"*\\\"cmd\\\":\\\"login\\\"*\"} 0\n"
+      "Expect "
+      "{\"event\":\"OnSendToServer\",\"ReqId\":\"?*\",\"Data\":\"*\\\"cmd\\\":\\\"login\\\"*\"} 0\n"
       "GetWebToken\n"
       "Expect {\"result\":\"GetWebToken\",\"value\":\"\"} 0\n"
       "GetOTP\n"
@@ -124,7 +128,8 @@ TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
       EXPECT_TRUE(v["ReqId"].isUInt64());
       // The password itself never travels: only its SHA-1 digest does.
       EXPECT_EQ(v["Data"].asString().find("alice-pass"), std::string::npos);
-      EXPECT_NE(v["Data"].asString().find("e32bd4da70c88e0faa434e00806b31d44821eb72"), std::string::npos);
+      EXPECT_NE(v["Data"].asString().find("e32bd4da70c88e0faa434e00806b31d44821eb72"),
+                std::string::npos);
     }
   EXPECT_TRUE(sawLogin);
 }
@@ -145,15 +150,20 @@ TEST(HostProcessTest, AFailedInitialisationIsExplainedInOneLine) {
 
 TEST(HostProcessTest, HostileInputIsCutAndEscapedSoEveryLineStaysJson) {
   const std::string junk(10 << 20, 'J');
-  const HostRun run = RunHost(junk + "\n" + "SendLoginRequest \"\xff\xfe\" 7\n" +
-                              "Cmd\xc3 1\n" + "SendLoginRequest " + std::string(40000, '9') + "\n" + "Echo " + std::string(40000, 'w') + "\n");
+  const HostRun run = RunHost(junk + "\n" + "SendLoginRequest \"\xff\xfe\" 7\n" + "Cmd\xc3 1\n" +
+                              "SendLoginRequest " + std::string(40000, '9') + "\n" + "Echo " +
+                              std::string(40000, 'w') + "\n");
   // RunHost has already checked that every line parses as JSON.
   const std::vector<std::string> errors = Members(run, "error");
   ASSERT_EQ(errors.size(), 5u);
-  EXPECT_EQ(errors[0], "JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ... (10485760 bytes): unknown command; help lists them");
+  EXPECT_EQ(errors[0],
+            "JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ... (10485760 bytes): unknown command; help "
+            "lists them");
   EXPECT_EQ(errors[1], "SendLoginRequest: argument 2 (pwd) must be a string or null, got 7");
   EXPECT_NE(errors[2].find("\\xc3"), std::string::npos) << errors[2];
-  EXPECT_EQ(errors[3], "SendLoginRequest: argument 1 (column 18) is not a JSON value: the number is out of range");
+  EXPECT_EQ(
+      errors[3],
+      "SendLoginRequest: argument 1 (column 18) is not a JSON value: the number is out of range");
   // A bare word this long crashed the host (std::regex recursion).
   EXPECT_EQ(errors[4], "Echo: argument 1 (column 6) is not a JSON value: " + std::string(40, 'w') +
                            "... (40000 bytes) is not a JSON value (a string needs double quotes)");
@@ -166,10 +176,11 @@ TEST(HostProcessTest, RequestsOnAnUnboundWrapperSayWhyNothingHappens) {
       "SendAnonymousRequest\n"
       "Dispose\n"
       "Logout\n");
-  EXPECT_EQ(Members(run, "info"),
-            (std::vector<std::string>{
-                "SendLoginRequest: nothing sent, the wrapper is not initialised (InitWrapper first)",
-                "Logout: nothing sent, the wrapper is not initialised (InitWrapper first)"}));
+  EXPECT_EQ(
+      Members(run, "info"),
+      (std::vector<std::string>{
+          "SendLoginRequest: nothing sent, the wrapper is not initialised (InitWrapper first)",
+          "Logout: nothing sent, the wrapper is not initialised (InitWrapper first)"}));
   EXPECT_EQ(run.status, 0) << "a notice, not an error";
 }
 
@@ -178,14 +189,17 @@ TEST(HostProcessTest, AnOversizedRequestFailsAtOnceAndTheConnectionStays) {
   // before sending, and the SDK turns that into a failed login.
   const HostRun run = RunHost(
       "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
-      "SendLoginRequest \"" + std::string(100 * 1024, 'u') + "\" \"x\"\n"
-      "Expect {\"event\":\"OnLoginFailed\",\"lErrorCode\":413} 2000\n"
-      "SendLoginRequest \"alice\" \"alice-pass\"\n"
-      "Expect {\"event\":\"OnLoginSuccess\",\"uid\":\"10001\"}\n",
+      "SendLoginRequest \"" +
+          std::string(100 * 1024, 'u') +
+          "\" \"x\"\n"
+          "Expect {\"event\":\"OnLoginFailed\",\"lErrorCode\":413} 2000\n"
+          "SendLoginRequest \"alice\" \"alice-pass\"\n"
+          "Expect {\"event\":\"OnLoginSuccess\",\"uid\":\"10001\"}\n",
       "");
   EXPECT_EQ(run.status, 0) << (Members(run, "error").empty() ? "" : Members(run, "error")[0]);
   bool told = false;
-  for (const std::string& info : Members(run, "info")) told |= info.find("over the server's limit") != std::string::npos;
+  for (const std::string& info : Members(run, "info"))
+    told |= info.find("over the server's limit") != std::string::npos;
   EXPECT_TRUE(told);
 }
 
@@ -203,9 +217,15 @@ TEST(HostProcessTest, EventsCarryTheDesignedArgumentNamesAndNullForAbsentStrings
   // without a passport, and a kick-off notice.
   const HostRun run = RunHost(
       "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
-      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"1\\\",\\\"login_res\\\":{\\\"uiaction\\\":\\\"0\\\",\\\"uid\\\":\\\"7\\\",\\\"vqid\\\":\\\"8\\\",\\\"context\\\":\\\"UP_Login\\\"}}\"\n"
-      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"102\\\",\\\"kickoff\\\":{\\\"uid\\\":\\\"7\\\",\\\"type\\\":\\\"2\\\",\\\"text\\\":\\\"bye\\\"}}\"\n"
-      "Expect {\"event\":\"OnLoginSuccess\",\"loginType\":\"UP_Login\",\"action\":0,\"vqid\":\"8\",\"passport\":\"\",\"uid\":\"7\"} 0\n"
+      "LoginSdkSendToApp "
+      "\"{\\\"op_cmd\\\":\\\"1\\\",\\\"login_res\\\":{\\\"uiaction\\\":\\\"0\\\",\\\"uid\\\":"
+      "\\\"7\\\",\\\"vqid\\\":\\\"8\\\",\\\"context\\\":\\\"UP_Login\\\"}}\"\n"
+      "LoginSdkSendToApp "
+      "\"{\\\"op_cmd\\\":\\\"102\\\",\\\"kickoff\\\":{\\\"uid\\\":\\\"7\\\",\\\"type\\\":\\\"2\\\","
+      "\\\"text\\\":\\\"bye\\\"}}\"\n"
+      "Expect "
+      "{\"event\":\"OnLoginSuccess\",\"loginType\":\"UP_Login\",\"action\":0,\"vqid\":\"8\","
+      "\"passport\":\"\",\"uid\":\"7\"} 0\n"
       "Expect {\"event\":\"OnKickOff\",\"uid\":\"7\",\"type\":2,\"tipText\":\"bye\"} 0\n");
   EXPECT_EQ(run.status, 0) << "errors: " << Members(run, "error").size();
 }

@@ -78,7 +78,8 @@ class RecordingSink final : public ILoginProxyCallBack {
 
 // Owns one SDK object as the bridge would: ended only through Release.
 struct SdkFixture {
-  explicit SdkFixture(std::chrono::milliseconds timeout = 60s) : sdk(new zemsim::SimLoginProxy(timeout)) {
+  explicit SdkFixture(std::chrono::milliseconds timeout = 60s)
+      : sdk(new zemsim::SimLoginProxy(timeout)) {
     sdk->SetCallBack(&sink);
     EXPECT_TRUE(sdk->Init("app", "key", "PC", "1.0", false));
   }
@@ -125,7 +126,8 @@ TEST(SimSdkTest, LoginPacketCarriesFreshIdsAndNeverLogsTheDigest) {
   EXPECT_EQ(p1["cmd"], "login");
   EXPECT_EQ(p1["user"], "alice");
   EXPECT_EQ(p1["pwd"], digest);
-  for (const std::string& line : f.sink.Logs()) EXPECT_EQ(line.find(digest), std::string::npos) << line;
+  for (const std::string& line : f.sink.Logs())
+    EXPECT_EQ(line.find(digest), std::string::npos) << line;
 }
 
 TEST(SimSdkTest, SuccessfulLoginBecomesALoginResultInTheBridgeShape) {
@@ -144,7 +146,8 @@ TEST(SimSdkTest, SuccessfulLoginBecomesALoginResultInTheBridgeShape) {
   EXPECT_EQ(res["new_user"], "0");
   for (const char* secret : {"web_token", "once_token", "otp", "union_seed"})
     EXPECT_FALSE(res.isMember(secret)) << secret << " is the SDK's own";
-  for (const std::string& line : f.sink.Logs()) EXPECT_EQ(line.find("c0ffee"), std::string::npos) << line;
+  for (const std::string& line : f.sink.Logs())
+    EXPECT_EQ(line.find("c0ffee"), std::string::npos) << line;
 }
 
 TEST(SimSdkTest, SecondaryVerificationEntriesUseStringCodesAndNumericBoxes) {
@@ -154,7 +157,7 @@ TEST(SimSdkTest, SecondaryVerificationEntriesUseStringCodesAndNumericBoxes) {
   reply["errcode"] = "0";
   reply["uiaction"] = "2";
   Json::Value step(Json::objectValue);
-  step["strategy"] = 64;     // numbers where the notification wants text
+  step["strategy"] = 64;  // numbers where the notification wants text
   step["data_type"] = "4";
   step["data"] = "https://verify.example/check";
   step["box_high"] = "420";  // text where it wants a number
@@ -182,12 +185,18 @@ TEST(SimSdkTest, EachRequestKindAnswersWithItsCommand) {
     const char* opCmd;
     const char* payload;
   } rows[] = {
-      {"mobile SMS", [](ILoginProxy* s) { s->SendMobileSMS("13800000002", ""); }, "2", "sendsms_res"},
-      {"register SMS", [](ILoginProxy* s) { s->RegisterSendSMS("13900000009", ""); }, "2", "sendsms_res"},
-      {"register", [](ILoginProxy* s) { s->Register("13900000009", "123456", "d", ""); }, "9", "register_res"},
-      {"anonymous", [](ILoginProxy* s) { s->SendAnonymousRequest("Anonymou_Login"); }, "5", "anonymous_res"},
-      {"mobile login", [](ILoginProxy* s) { s->SendMobileLoginReq("1", "2", "", "Mobile_Login"); }, "1", "login_res"},
-      {"ticket", [](ILoginProxy* s) { s->SendVQTicketLoginRequest(1, 0, "t", "VQ_Login"); }, "1", "login_res"},
+      {"mobile SMS", [](ILoginProxy* s) { s->SendMobileSMS("13800000002", ""); }, "2",
+       "sendsms_res"},
+      {"register SMS", [](ILoginProxy* s) { s->RegisterSendSMS("13900000009", ""); }, "2",
+       "sendsms_res"},
+      {"register", [](ILoginProxy* s) { s->Register("13900000009", "123456", "d", ""); }, "9",
+       "register_res"},
+      {"anonymous", [](ILoginProxy* s) { s->SendAnonymousRequest("Anonymou_Login"); }, "5",
+       "anonymous_res"},
+      {"mobile login", [](ILoginProxy* s) { s->SendMobileLoginReq("1", "2", "", "Mobile_Login"); },
+       "1", "login_res"},
+      {"ticket", [](ILoginProxy* s) { s->SendVQTicketLoginRequest(1, 0, "t", "VQ_Login"); }, "1",
+       "login_res"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -165,7 +165,8 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   }
   const iconv_t handle = Converters().toAnsi.Get();
   if (handle == kNoHandle) return AsciiFromUtf16(text);
-  if (text.find(static_cast<char16_t>(0xDB40)) == std::u16string_view::npos) return IconvToAnsi(handle, text);
+  if (text.find(static_cast<char16_t>(0xDB40)) == std::u16string_view::npos)
+    return IconvToAnsi(handle, text);
   std::string out;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -194,7 +195,8 @@ std::string IconvToAnsi(iconv_t handle, std::u16string_view text) {
     *outPtr = '?';
     ++used;
     // A whole surrogate pair is one missing character.
-    const bool pair = rest.size() >= sizeof units && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]);
+    const bool pair =
+        rest.size() >= sizeof units && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]);
     return pair ? 2 * sizeof(char16_t) : sizeof(char16_t);
   });
   return out;

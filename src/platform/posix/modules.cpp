@@ -9,9 +9,7 @@ namespace ZemLogin::platform {
 namespace {
 
 // File names on this platform are bytes; the bridge spells them in UTF-8.
-std::string ToNativePath(std::u16string_view path) {
-  return posix::EncodeUtf8(path);
-}
+std::string ToNativePath(std::u16string_view path) { return posix::EncodeUtf8(path); }
 
 bool HasSeparator(std::string_view path) { return path.find('/') != std::string_view::npos; }
 bool HasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }

@@ -95,8 +95,8 @@ std::u16string DecodeUtf8(std::string_view utf8) {
     int taken = 1;
     while (taken < length && i + taken < size) {
       const unsigned char next = in[i + taken];
-      const bool valid = taken == 1 ? (next >= second.low && next <= second.high)
-                                    : (next >= 0x80 && next <= 0xBF);
+      const bool valid =
+          taken == 1 ? (next >= second.low && next <= second.high) : (next >= 0x80 && next <= 0xBF);
       if (!valid) break;
       c = (c << 6) | (next & 0x3F);
       ++taken;

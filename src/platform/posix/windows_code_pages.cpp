@@ -65,8 +65,9 @@ std::size_t EncodeCp936(char16_t unit, char* out) {
     return 1;
   }
   if (unit < kCp936Runs[0].first || unit > kCp936LastUserDefined) return 0;
-  const Run* run = std::prev(std::upper_bound(std::begin(kCp936Runs), std::end(kCp936Runs), unit,
-                                              [](char16_t u, const Run& r) { return u < r.first; }));
+  const Run* run =
+      std::prev(std::upper_bound(std::begin(kCp936Runs), std::end(kCp936Runs), unit,
+                                 [](char16_t u, const Run& r) { return u < r.first; }));
   out[0] = static_cast<char>(run->lead);
   out[1] = static_cast<char>(run->firstTrail + (unit - run->first));
   return 2;

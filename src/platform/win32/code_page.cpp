@@ -37,8 +37,8 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit bestFit) {
       WideCharToMultiByte(CP_ACP, flags, Wide(text), inLength, nullptr, 0, nullptr, nullptr);
   if (count <= 0) return std::string();
   std::string out(static_cast<std::size_t>(count), '\0');
-  const int written = WideCharToMultiByte(CP_ACP, flags, Wide(text), inLength, out.data(), count,
-                                          nullptr, nullptr);
+  const int written =
+      WideCharToMultiByte(CP_ACP, flags, Wide(text), inLength, out.data(), count, nullptr, nullptr);
   out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
   return out;
 }
