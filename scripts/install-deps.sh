@@ -10,7 +10,7 @@ want=("$@")
 pkgs=()
 for w in "${want[@]}"; do
   case "$w" in
-    native)     pkgs+=(cmake g++ make pkg-config libjsoncpp-dev googletest libgtest-dev libgmock-dev libssl-dev locales libedit-dev libre2-dev doxygen) ;;
+    native)     pkgs+=(cmake g++ make pkg-config libjsoncpp-dev googletest libgtest-dev libgmock-dev libssl-dev locales libedit-dev libre2-dev doxygen clang-format) ;;
     windows)    pkgs+=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 dpkg-dev googletest llvm lld clang) ;;
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
     bench)      pkgs+=(libbenchmark-dev) ;;

@@ -34,6 +34,7 @@ if [ "$quick" = 1 ]; then
 else
   stage "install" scripts/install-deps.sh
 fi
+stage "format" scripts/check-format.sh
 stage "native build" native_build
 [ ${#failed[@]} -eq 0 ] && stage "native tests" native_tests
 # The API reference, failing on any undocumented public name.
