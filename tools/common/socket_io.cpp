@@ -6,9 +6,10 @@
 #include <mutex>
 
 #if defined(_WIN32)
-#include <windows.h>
-#include <winsock2.h>
+#include <winsock2.h>  // before windows.h, which would bring the old winsock.h
 #include <ws2tcpip.h>
+
+#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <netdb.h>
