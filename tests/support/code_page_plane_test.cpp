@@ -18,6 +18,7 @@
 
 #include "support/code_page_planes.h"
 #include "support/test_codeset.h"
+#include "testsupport/utf8.h"
 
 namespace ZemLogin {
 namespace {
@@ -64,6 +65,25 @@ const std::uint64_t* ExpectedBlocks(Codeset codeset) {
   }
 }
 
+// Where no Windows digests apply, the codeset says the bytes itself: UTF-8
+// gives each code point's UTF-8 form, ASCII keeps ASCII and makes the rest '?'.
+void ExpectEveryCodePointAsItsCodesetSays(Codeset codeset) {
+  int wrong = 0;
+  for (char32_t c = 1; c <= 0xFFFF; ++c) {
+    if (IsSurrogate(c)) continue;
+    const std::u16string unit(1, static_cast<char16_t>(c));
+    const std::string expected = codeset == Codeset::kUtf8 ? testsupport::Utf8(unit)
+                                 : c < 0x80               ? std::string(1, static_cast<char>(c))
+                                                          : std::string("?");
+    const std::string bytes = BytesOf(c);
+    if (bytes != expected && ++wrong <= 20) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " gives " << Hex(bytes)
+                    << ", expected " << Hex(expected);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(CodePagePlaneTest, EveryBmpCodePointGivesTheBytesWindowsGives) {
   const std::uint64_t* expected = ExpectedBlocks(codeset_);
   if (std::getenv("ZEMLOGIN_PRINT_PLANE_DIGESTS") != nullptr) {
@@ -73,7 +93,10 @@ TEST_F(CodePagePlaneTest, EveryBmpCodePointGivesTheBytesWindowsGives) {
     }
     return;
   }
-  if (expected == nullptr) GTEST_SKIP() << "the digests cover code pages 1252 and 936 only";
+  if (expected == nullptr) {
+    ExpectEveryCodePointAsItsCodesetSays(codeset_);
+    return;
+  }
   for (unsigned block = 0; block < 256; ++block) {
     if (BlockDigest(block) == expected[block]) continue;
     // Names the block and shows what this build gives, for comparing by hand.
@@ -93,7 +116,6 @@ TEST_F(CodePagePlaneTest, EveryBmpCodePointGivesTheBytesWindowsGives) {
 }
 
 TEST_F(CodePagePlaneTest, EveryEncodedCodePointDecodesToItself) {
-  if (ExpectedBlocks(codeset_) == nullptr) GTEST_SKIP() << "code pages 1252 and 936 only";
   int wrong = 0;
   for (char32_t c = 1; c <= 0xFFFF; ++c) {
     if (IsSurrogate(c)) continue;
