@@ -73,8 +73,8 @@ void ExpectEveryCodePointAsItsCodesetSays(Codeset codeset) {
     if (IsSurrogate(c)) continue;
     const std::u16string unit(1, static_cast<char16_t>(c));
     const std::string expected = codeset == Codeset::kUtf8 ? testsupport::Utf8(unit)
-                                 : c < 0x80               ? std::string(1, static_cast<char>(c))
-                                                          : std::string("?");
+                                 : c < 0x80                ? std::string(1, static_cast<char>(c))
+                                                           : std::string("?");
     const std::string bytes = BytesOf(c);
     if (bytes != expected && ++wrong <= 20) {
       ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " gives " << Hex(bytes)
