@@ -40,33 +40,10 @@ struct zemlogin_wrapper {
 
 namespace ZemLogin::cinterface {
 
-// Runs `body(core)` for a non-null handle, marked as a call of that wrapper
-// (so its handlers cannot tear it down under the call). Nothing leaves it: a
-// failure is reported as one debug line naming `operation`, and the entry
-// point returns `fallback`, its designed empty result.
-template <class Result, class Body>
-Result Guarded(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
-               Body&& body) noexcept {
-  if (!wrapper) return fallback;
-  try {
-    const WrapperCore::CallScope scope(wrapper->core);
-    return body(wrapper->core);
-  } catch (...) {
-    ReportContainedFailure(wrapper->core.DebugOutput(), operation);
-    return fallback;
-  }
-}
-
-template <class Body>
-void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
-  Guarded(wrapper, operation, 0, [&](WrapperCore& core) {
-    body(core);
-    return 0;
-  });
-}
-
-// As Guarded, for the operations that bind and unbind: they are not marked as
-// a call, since they are what a call must not run inside.
+// Runs `body(core)` for a non-null handle. Nothing leaves it: a failure is
+// reported as one debug line naming `operation`, and the entry point returns
+// `fallback`, its designed empty result. For the operations that bind and
+// unbind, which are what a call of the wrapper must not run inside.
 template <class Result, class Body>
 Result GuardedLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
                         Body&& body) noexcept {
@@ -77,6 +54,25 @@ Result GuardedLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result
     ReportContainedFailure(wrapper->core.DebugOutput(), operation);
     return fallback;
   }
+}
+
+// As GuardedLifecycle, with the body marked as a call of the wrapper, so that
+// its handlers cannot tear the wrapper down under the call.
+template <class Result, class Body>
+Result Guarded(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+               Body&& body) noexcept {
+  return GuardedLifecycle(wrapper, operation, fallback, [&](WrapperCore& core) -> Result {
+    const WrapperCore::CallScope scope(core);
+    return body(core);
+  });
+}
+
+template <class Body>
+void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
+  Guarded(wrapper, operation, 0, [&](WrapperCore& core) {
+    body(core);
+    return 0;
+  });
 }
 
 // A host string handed in: null is absent, anything else `length` units.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -108,12 +109,13 @@ namespace {
 
 constexpr std::size_t kPaintedDepth = 64 * 1024;
 
-// Zeroes the stack below its caller's frame, where the request's frames will lie.
-ZEMLOGIN_NO_SANITIZE void PaintStack(const char** low, const char** high) {
+// Zeroes the stack below its caller's frame, where the request's frames will
+// lie, and returns where that area starts (as a number: the area itself ends
+// with this call, only its place is kept).
+ZEMLOGIN_NO_SANITIZE std::uintptr_t PaintStack() {
   volatile char area[kPaintedDepth];
   for (std::size_t i = 0; i < kPaintedDepth; ++i) area[i] = 0;
-  *low = const_cast<const char*>(area);
-  *high = *low + kPaintedDepth;
+  return reinterpret_cast<std::uintptr_t>(&area[0]);
 }
 
 ZEMLOGIN_NO_SANITIZE const char* SecretFormOnStack(const char* low, const char* high) {
@@ -137,9 +139,8 @@ template <class Request>
 void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
   g_secret = SecretOf(password);
   g_foundInFreedBlock = nullptr;
-  const char* low = nullptr;
-  const char* high = nullptr;
-  PaintStack(&low, &high);
+  const char* const low = reinterpret_cast<const char*>(PaintStack());
+  const char* const high = low + kPaintedDepth;
   g_watching = true;
   request();
   g_watching = false;
