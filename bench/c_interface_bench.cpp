@@ -236,20 +236,20 @@ class DispatchWaist {
   std::unique_ptr<LoginWrapper> wrapper_;
 };
 
-// The direct side: WrapperCore with the same subscriber on its own event.
+// The direct side: WrapperCore with the counting handler in its own slot.
 class DispatchDirect {
  public:
   DispatchDirect() : core_(DoNothingModules()) {
-    core_.OnLoginSuccess += LoginSubscriber{&delivered_};
+    core_.OnLoginSuccess.Set(&CountLoginSuccess, &counted_);
   }
   void Send(const std::string& text, std::uint32_t length) {
     core_.LoginSdkSendToApp(text.c_str(), length);
   }
-  std::uint64_t delivered() const { return delivered_; }
+  std::uint64_t delivered() const { return counted_.delivered; }
 
  private:
   WrapperCore core_;
-  std::uint64_t delivered_ = 0;
+  Counted counted_;
 };
 
 template <class Side>
@@ -344,13 +344,13 @@ class RaiseWaist {
 
 class RaiseDirect {
  public:
-  RaiseDirect() : core_(DoNothingModules()) { core_.OnSDKLogMsg += LogSubscriber{&delivered_}; }
+  RaiseDirect() : core_(DoNothingModules()) { core_.OnSDKLogMsg.Set(&CountLogLine, &counted_); }
   void Log() { core_.OnSDKLogCallback(kLogLine, kLogLineLength); }
-  std::uint64_t delivered() const { return delivered_; }
+  std::uint64_t delivered() const { return counted_.delivered; }
 
  private:
   WrapperCore core_;
-  std::uint64_t delivered_ = 0;
+  Counted counted_;
 };
 
 template <class Side>

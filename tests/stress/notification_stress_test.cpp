@@ -19,7 +19,7 @@
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_core.h"
+#include "wrapper/injected_wrapper.h"
 #include "wrapper/wrapper_test_support.h"
 
 namespace ZemLogin::stress {
@@ -27,6 +27,7 @@ namespace {
 
 using ZemLogin::testing::FakeModuleSystem;
 using ZemLogin::testing::H;
+using ZemLogin::testing::InjectedWrapper;
 using ZemLogin::testing::PlatformWithDouble;
 
 constexpr int kSdkThreads = 8;
@@ -149,7 +150,7 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   const int count = DeliveriesPerThread();
   SdkDoubleReset reset;
   const auto modules = PlatformWithDouble();
-  WrapperCore wrapper(modules);
+  InjectedWrapper wrapper(modules);
   ASSERT_TRUE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
   const std::size_t initialDebugLines = modules->debugLines.size();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_module_system.h"
+#include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
@@ -43,8 +44,8 @@ TEST(TeardownTest, ASinkTheSdkStillHoldsAfterAFailedReleaseIsNeverFreed) {
   const int live = sdkdouble_live_objects();
   int heard = 0;
   {
-    WrapperCore wrapper(modules);
-    ASSERT_TRUE(Init(wrapper));
+    InjectedWrapper wrapper(modules);
+    ASSERT_TRUE(Init(wrapper.core()));
     wrapper.OnLoginSuccess += [&](const HostString&, std::int32_t, const HostString&,
                                   const HostString&, const HostString&) { ++heard; };
     sdkdouble_set_release_fails(1);
@@ -86,8 +87,8 @@ TEST(TeardownTest, AHandlerCannotTearItsOwnWrapperDown) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   const int live = sdkdouble_live_objects();
-  WrapperCore wrapper(modules);
-  ASSERT_TRUE(Init(wrapper));
+  InjectedWrapper wrapper(modules);
+  ASSERT_TRUE(Init(wrapper.core()));
   bool initialisedInside = true;
   wrapper.OnSDKLogMsg += [&](const HostString&) {
     wrapper.Dispose();
@@ -136,7 +137,7 @@ TEST(TeardownTest, DestroyInsideAHandlerIsRefusedAndSilencesTheWrapper) {
   EXPECT_EQ(sdkdouble_send_to_app(R"({"op_cmd":"5","anonymous_res":{"errcode":"0","uid":"5"}})", 0),
             1);
   EXPECT_EQ(uids, 0);
-  EXPECT_FALSE(handle->core.OnSDKLogMsg.HasSubscribers());
+  EXPECT_FALSE(handle->core.OnSDKLogMsg.Installed());
   zemlogin_destroy(handle);
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
@@ -144,8 +145,8 @@ TEST(TeardownTest, DestroyInsideAHandlerIsRefusedAndSilencesTheWrapper) {
 TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded) {
   SdkDoubleReset reset;
   const int live = sdkdouble_live_objects();
-  WrapperCore wrapper(PlatformWithDouble());
-  ASSERT_TRUE(Init(wrapper));
+  InjectedWrapper wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper.core()));
   std::atomic<bool> entered{false};
   std::atomic<bool> disposing{false};
   std::atomic<bool> finished{false};
