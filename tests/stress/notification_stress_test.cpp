@@ -2,7 +2,8 @@
 // threads subscribe, unsubscribe and call requests and queries. Every subscriber
 // that stays subscribed for the whole run must hear every event meant for it
 // exactly once, and the churn of short-lived subscribers must have overlapped
-// the deliveries. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets
+// the deliveries. A C handler replaced meanwhile is always called with its own
+// user pointer. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets
 // the deliveries per SDK thread.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/platform.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "wrapper/c_interface.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/injected_wrapper.h"
 #include "wrapper/wrapper_test_support.h"
@@ -310,6 +312,64 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
 
   wrapper.Dispose();
   EXPECT_EQ(sdkdouble_live_objects(), 0);
+}
+
+// Two C handlers, each with a user pointer of its own: a handler called with
+// the other's pointer shows a slot read half old, half new.
+struct Tally {
+  std::atomic<long> heard{0};
+};
+Tally g_first, g_second;
+std::atomic<long> g_wrongUser{0};
+
+template <Tally& own>
+std::int32_t ZEMLOGIN_CALL Hear(void* user, const zemlogin_char16*, size_t) {
+  ++(user == &own ? own.heard : g_wrongUser);
+  return ZEMLOGIN_HANDLED;
+}
+
+TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalledWithItsOwnUser) {
+  const int count = DeliveriesPerThread();
+  SdkDoubleReset reset;
+  const auto modules = PlatformWithDouble();
+  zemlogin_wrapper handle(modules);
+  ASSERT_TRUE(handle.core.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
+  const std::size_t initialDebugLines = modules->debugLines.size();
+  g_wrongUser = 0;
+  std::atomic<int> sdkThreadsRunning{kSdkThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kSdkThreads; ++t) {
+    threads.emplace_back([count, &sdkThreadsRunning] {
+      for (int s = 0; s < count; ++s) sdkdouble_callback_log("line", 4);
+      --sdkThreadsRunning;
+    });
+  }
+  long replacements = 0;
+  while (sdkThreadsRunning.load() > 0) {
+    switch (replacements++ % 3) {
+      case 0:
+        zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
+        break;
+      case 1:
+        zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_second>, &g_second);
+        break;
+      default:
+        zemlogin_set_sdk_log_msg_handler(&handle, nullptr, &g_first);  // a user without a handler
+        break;
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(g_wrongUser.load(), 0);
+  EXPECT_GT(g_first.heard.load(), 0);
+  EXPECT_GT(g_second.heard.load(), 0);
+  EXPECT_GT(replacements, 3) << "no replacement overlapped the deliveries";
+
+  zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
+  const long heard = g_first.heard.load() + g_second.heard.load();
+  sdkdouble_callback_log("line", 4);
+  EXPECT_EQ(g_first.heard.load() + g_second.heard.load(), heard) << "a removed handler was called";
+  EXPECT_EQ(modules->debugLines.size(), initialDebugLines) << "a delivery contained a failure";
+  handle.core.Dispose();
 }
 
 }  // namespace

@@ -167,5 +167,30 @@ TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
 
+TEST(TeardownTest, AFailedReleaseReturnsOnlyAfterACallbackInFlightHasLeftTheSink) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+  SdkDoubleReset reset;
+  InjectedWrapper wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper.core()));
+  std::atomic<bool> entered{false};
+  std::atomic<bool> disposing{false};
+  std::atomic<bool> finished{false};
+  wrapper.OnSDKLogMsg += [&](const HostString&) {
+    entered = true;
+    for (int i = 0; i < 5000 && !disposing; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    finished = true;
+  };
+  std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
+  while (!entered) std::this_thread::yield();
+  // The SDK object's Release fails without waiting: the sink, cut off, is the barrier.
+  sdkdouble_set_release_fails(1);
+  disposing = true;
+  wrapper.Dispose();
+  EXPECT_TRUE(finished) << "Dispose returned while a callback was still inside the sink";
+  sdkThread.join();
+}
+
 }  // namespace
 }  // namespace ZemLogin::testing
