@@ -387,21 +387,6 @@ void RaisePair(benchmark::State& state, Waist form) {
 const HostString kUser = std::u16string(u"zhangsan@example.com");
 const HostString kPassword = std::u16string(u"Secret#12345");  // 12 characters
 
-// A C handle bound to the do-nothing SDK the way BoundWrapper binds its core.
-class BoundHandle {
- public:
-  BoundHandle() : handle_(DoNothingModules()) {
-    if (!handle_.core.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
-                                  std::u16string(u"appkey"), false, false)) {
-      throw std::runtime_error("the do-nothing SDK did not bind to the handle");
-    }
-  }
-  zemlogin_wrapper* get() { return &handle_; }
-
- private:
-  zemlogin_wrapper handle_;
-};
-
 enum class Request { kThroughC, kEntryCopies };
 
 void SendThroughC(zemlogin_wrapper* handle) {
