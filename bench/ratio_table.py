@@ -221,7 +221,8 @@ def main():
         spread = m["spread"]
         ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
         print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x "
-              f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}")
+              f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}; "
+              f"parsing alone: {m['parse_spread']:.2f}x")
         if not ok:
             missed.append(f"scaling per {unit}")
 
@@ -246,7 +247,9 @@ def main():
         print()
         print("Delivery from SDK threads: short log lines through the sink to one wrapper, "
               "beside the same work with nothing shared; thread time per event (summed over the "
-              f"threads, divided by the events). {context.get('cpus', '?')} CPUs for the run.")
+              "threads, divided by the events). 8 / 1: the cost at 8 threads over the cost at 1, "
+              "per repetition (the goal: the same against the floor). "
+              f"{context.get('cpus', '?')} CPUs for the run.")
         print(table(["delivered to", "threads", "bridge", "floor", "ratio"], rows))
     for name, message in errors.items():
         print(f"ERROR {name}: {message}")

@@ -71,7 +71,8 @@ void RunBatch(const Case& c, Side&& side, Sums& sums, bool& failed) {
 // ("<name>_ns", parse "<name>_parse_ns"), its cost per unit above the base
 // ("<name>_per_unit", parse "<name>_parse_per_unit") and its allocations per
 // conversion ("<name>_allocs", "<name>_mallocs"); the base's "base_ns" and
-// "base_parse_ns"; and "spread": cost per unit of the last case over the first.
+// "base_parse_ns"; and "spread": cost per unit of the last case over the first
+// ("parse_spread": the same for parsing alone).
 void Series(benchmark::State& state, const std::vector<Case>& cases) {
   std::vector<Sums> converter(cases.size()), parse(cases.size());
   bool failed = false;
@@ -93,7 +94,7 @@ void Series(benchmark::State& state, const std::vector<Case>& cases) {
   auto per = [](const Sums& sums) { return sums.ns / static_cast<double>(sums.calls); };
   state.counters["base_ns"] = per(converter[0]);
   state.counters["base_parse_ns"] = per(parse[0]);
-  std::vector<double> perUnit(cases.size());
+  std::vector<double> perUnit(cases.size()), parsePerUnit(cases.size());
   for (std::size_t i = 1; i < cases.size(); ++i) {
     const std::string& name = cases[i].name;
     const double units = cases[i].units - cases[0].units;
@@ -103,12 +104,14 @@ void Series(benchmark::State& state, const std::vector<Case>& cases) {
     state.counters[name + "_ns"] = per(converter[i]);
     state.counters[name + "_parse_ns"] = per(parse[i]);
     state.counters[name + "_per_unit"] = perUnit[i];
-    state.counters[name + "_parse_per_unit"] = (per(parse[i]) - per(parse[0])) / units;
+    parsePerUnit[i] = (per(parse[i]) - per(parse[0])) / units;
+    state.counters[name + "_parse_per_unit"] = parsePerUnit[i];
     const auto calls = static_cast<double>(converter[i].calls);
     state.counters[name + "_allocs"] = static_cast<double>(converter[i].allocs) / calls;
     state.counters[name + "_mallocs"] = static_cast<double>(converter[i].mallocs) / calls;
   }
   state.counters["spread"] = perUnit.back() / perUnit[1];
+  state.counters["parse_spread"] = parsePerUnit.back() / parsePerUnit[1];
 }
 
 const bool registered = [] {
