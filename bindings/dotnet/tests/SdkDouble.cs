@@ -7,7 +7,7 @@ using System.Linq;
 using System.Runtime.InteropServices;
 using System.Security.Cryptography;
 using System.Text;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
@@ -177,27 +177,25 @@ namespace ZemLogin.Tests
     }
 
     /// <summary>A wrapper bound to the SDK double, with the double reset before and after.</summary>
-    public abstract class BoundWrapperFixture
+    public abstract class BoundWrapperFixture : IDisposable
     {
-        protected LoginWrapper Wrapper;
+        protected LoginWrapper Wrapper { get; }
         private int m_mark;
 
-        [SetUp]
-        public void BindWrapper()
+        protected BoundWrapperFixture()
         {
             SdkDouble.Reset();
             Wrapper = new LoginWrapper();
-            Assert.IsTrue(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.True(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             Mark();
         }
 
-        [TearDown]
-        public void DisposeWrapper()
+        public void Dispose()
         {
             Wrapper.Dispose();
-            Exception hookFailure = SdkDouble.HookFailure;
+            Exception? hookFailure = SdkDouble.HookFailure;
             SdkDouble.Reset();
-            Assert.IsNull(hookFailure, "a hook of the SDK double threw");
+            Assert.Null(hookFailure);
         }
 
         // Forgets the calls recorded so far.
