@@ -72,6 +72,8 @@ namespace ZemLogin.Tests
         [DllImport(Library)] private static extern int sdkdouble_send_to_app(byte[] data, uint length);
         [DllImport(Library)] private static extern int sdkdouble_send_to_server(ulong requestId, byte[] data);
         [DllImport(Library)] private static extern int sdkdouble_callback_log(byte[] data, uint length);
+        [DllImport(Library)] private static extern void sdkdouble_start_sink_threads(int threads, byte[] line);
+        [DllImport(Library)] public static extern long sdkdouble_stop_sink_threads();
 
         // Hooks handed to the double stay reachable until the next reset.
         private static readonly List<SdkHook> s_hooks = new List<SdkHook>();
@@ -123,6 +125,9 @@ namespace ZemLogin.Tests
         public static int SendToApp(string json) { return sdkdouble_send_to_app(Text(json), 0); }
         public static int SendToServer(ulong requestId, string data) { return sdkdouble_send_to_server(requestId, Text(data)); }
         public static int CallbackLog(string line) { return sdkdouble_callback_log(Text(line), 0); }
+
+        // Native threads of the double call the CallbackLog of every live object's sink until stopped.
+        public static void StartSinkThreads(int threads, string line) { sdkdouble_start_sink_threads(threads, Text(line)); }
 
         // Every call recorded since the last reset: `slot("arg", ...)`, arguments decoded as UTF-8.
         public static List<string> Calls()
