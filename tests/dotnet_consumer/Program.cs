@@ -63,9 +63,8 @@ login.SetCurrentNetStatus(true, 1, server, false);
 LoginOutcome outcome = await login.SendLoginRequestAsync("alice", "alice-pass", TimeSpan.FromSeconds(10));
 Console.WriteLine($"{outcome.Kind}: uid {outcome.Uid}, passport {outcome.Passport}");
 
-// Stop the reader before Dispose.
+// Stop the reader before Dispose: the shut connection ends its reading.
 connection.Client.Shutdown(SocketShutdown.Both);
-connection.Close();
 reader.Join();
 login.Dispose();
 return outcome.Kind == LoginOutcomeKind.Succeeded ? 0 : 1;
