@@ -115,7 +115,7 @@ missing_bridge() {
   sed 's/^/    /' "$work/run-no-bridge.log"
   [ "$rc" -eq 3 ] && grep -qF "$out/libKelvara.so.1 (no such file)" "$work/run-no-bridge.log" &&
     grep -qF "$out/runtimes/linux-x64/native/libKelvara.so (no such file)" "$work/run-no-bridge.log" &&
-    grep -qF "the system's library search for Kelvara" "$work/run-no-bridge.log"
+    grep -qF "the system's library search for libKelvara.so.1 and libKelvara.so (not found)" "$work/run-no-bridge.log"
 }
 
 windows_publish() {  # windows_publish RID MACHINE

@@ -44,6 +44,8 @@ stage "api reference" scripts/docs.sh "$root/build/api"
 if [ "$quick" != 1 ]; then
   # Against the native tree's bridge and SDK test double.
   stage ".NET binding (.NET, Mono)" scripts/test-dotnet.sh
+  # Each C, C++ and C# example of the READMEs and the guide, as printed.
+  stage "documentation examples" scripts/test-doc-examples.sh
   stage "sanitizers and fuzzing" env ZEMLOGIN_SANITIZE_INSTALL=0 scripts/test-sanitizers.sh
   stage "windows (i686, x86_64)" scripts/test-windows.sh
   # The bridges of all three trees in one package; its assembly goes into the archives too.
@@ -54,11 +56,12 @@ if [ "$quick" != 1 ]; then
 fi
 
 # Every CTest run above closed with "N% tests passed, F tests failed out of T",
-# and each .NET suite with "<suite>: N passed, F failed".
+# and each .NET suite and the examples with "<suite>: N passed, F failed".
 read -r total bad < <(grep -aoE 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
   awk '{bad += $3; total += $8} END {print total + 0, bad + 0}')
-read -r dotnet_passed dotnet_bad < <(grep -aE '^(\.NET|Mono): [0-9]+ passed, [0-9]+ failed$' "$log" |
-  awk '{passed += $2; bad += $4} END {print passed + 0, bad + 0}')
+read -r dotnet_passed dotnet_bad < <(
+  sed -nE 's/^(\.NET|Mono|documentation examples): ([0-9]+) passed, ([0-9]+) failed$/\2 \3/p' "$log" |
+  awk '{passed += $1; bad += $2} END {print passed + 0, bad + 0}')
 total=$((total + dotnet_passed + dotnet_bad))
 bad=$((bad + dotnet_bad))
 

@@ -48,12 +48,17 @@ namespace ZemLogin
             }
         }
 
+        // Each name the bridge ships as, by name alone: the runtime's own search for
+        // "Kelvara" would not look for the SONAME, the only name some folders hold it under.
         private static IntPtr LoadBySystemSearch(out string? error)
         {
-            if (NativeLibrary.TryLoad(NativeMethods.Library, typeof(BridgeLibrary).Assembly, null, out IntPtr module))
+            foreach (string name in FileNames)
             {
-                error = null;
-                return module;
+                if (NativeLibrary.TryLoad(name, typeof(BridgeLibrary).Assembly, null, out IntPtr module))
+                {
+                    error = null;
+                    return module;
+                }
             }
             error = "not found";
             return IntPtr.Zero;

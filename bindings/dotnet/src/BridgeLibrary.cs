@@ -126,7 +126,7 @@ namespace ZemLogin
                 IntPtr module = LoadBySystemSearch(out string? error);
                 if (module != IntPtr.Zero)
                     return module;
-                tried.Add("the system's library search for " + NativeMethods.Library + " (" + error + ")");
+                tried.Add("the system's library search for " + string.Join(" and ", FileNames) + " (" + error + ")");
             }
             throw new DllNotFoundException(NotFoundMessage(tried));
         }
