@@ -136,14 +136,17 @@ class Record : public AuthBaseEvent {
   Record& operator=(Record&&) noexcept = default;
   ~Record() = default;
 
-  // Reads the record's payload from the envelope's root into a record as
-  // constructed. A null payload reads as one without members; a missing one
-  // gives what Kind::kMissingPayload says. Throws ConversionError when a member
-  // holds a value its rule rejects.
-  void unmarshall() {
+  // Reads the record's payload from the root the envelope already holds; `text`
+  // is accepted and not read, so the record reads what it was constructed from.
+  // A null payload reads as one without members; a missing one gives the fields
+  // their initial values and then what Kind::kMissingPayload says. Throws
+  // ConversionError when a member holds a value its rule rejects.
+  void unmarshall(const std::string& /*text*/) {
     Kind& record = static_cast<Kind&>(*this);
     const Json::Value* payload = reading::payloadMember(parentJson, kPayloadKey);
     if (payload == nullptr) {
+      Kind::forEachField([&](const char* /*name*/, const char* /*key*/, auto member,
+                             auto /*rule*/) { record.*member = {}; });
       setMissingPayload(record);
       return;
     }
