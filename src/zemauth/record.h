@@ -14,6 +14,7 @@
 #include "zemauth/auth_base_event.h"
 #include "zemauth/auth_error.h"
 #include "zemauth/command_table.h"
+#include "zemauth/login_action.h"
 #include "zemauth/member_reading.h"
 
 // A record's (or a nested object's) fields are a table, one entry per field in
@@ -44,7 +45,7 @@ namespace zemauth {
 // What a record holds when its payload is missing (or is neither an object nor null).
 enum class MissingPayload {
   Unchanged,            // every field as constructed
-  Failed,               // errcode 12, the missing-payload description, uiaction 1
+  Failed,               // errcode 12, the missing-payload description, uiaction kFailed (1)
   Error,                // errcode 12 and the missing-payload description
   ErrorWithGbkMessage,  // errcode 12 and errmsg "错误json" as GBK bytes
 };
@@ -162,7 +163,7 @@ class Record : public AuthBaseEvent {
       const AuthError error = AuthError::Json_Error();
       record.errcode = error.code();
       record.description = error.description();
-      if constexpr (missing == MissingPayload::Failed) record.uiaction = 1;
+      if constexpr (missing == MissingPayload::Failed) record.uiaction = login_action::kFailed;
     } else if constexpr (missing == MissingPayload::ErrorWithGbkMessage) {
       record.errcode = AuthError::Json_Error().code();
       // "错误json" in the GBK code page (B4 ED CE F3 "json"), deliberately not the
