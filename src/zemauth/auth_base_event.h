@@ -11,8 +11,8 @@ namespace zemauth {
 
 class AuthBaseEvent;
 
-// A command code that reads like an std::int32_t and is set only where the envelope
-// is made: from its text, or by a record's constructor stamping the record's code.
+// A command code that reads like an std::int32_t and is set only by the envelope:
+// when it reads its text, or by a record's constructor stamping the record's code.
 class CommandCode {
  public:
   constexpr operator std::int32_t() const noexcept { return m_value; }
