@@ -57,7 +57,7 @@ void WrapperCore::DispatchNotification(const std::string& text) {
     case zemauth::LoginEvent::kCode: {
       const auto& login = static_cast<const zemauth::LoginEvent&>(*record);
       switch (login.uiaction) {
-        case 0:
+        case zemauth::login_action::kSucceeded:
           if (const auto handler = OnLoginSuccess.Get()) {
             const std::u16string type = AsAnsi(login.context);
             const std::u16string vqid = AsAnsi(login.vqid);
@@ -68,7 +68,7 @@ void WrapperCore::DispatchNotification(const std::string& text) {
                     passport.data(), passport.size(), uid.data(), uid.size());
           }
           break;
-        case 1:
+        case zemauth::login_action::kFailed:
           if (const auto handler = OnLoginFailed.Get()) {
             const std::u16string type = AsAnsi(login.context);
             const std::u16string description = AsUtf8(login.description);
@@ -76,10 +76,10 @@ void WrapperCore::DispatchNotification(const std::string& text) {
                     login.errcode);
           }
           break;
-        case 2:
+        case zemauth::login_action::kVerify:
           OneVerify(login);
           break;
-        case 6:
+        case zemauth::login_action::kJumpToPage:
           if (const auto handler = OnJumpUrl.Get()) {
             const std::u16string type = AsAnsi(login.context);
             const std::u16string url = AsUtf8(login.description);
