@@ -142,28 +142,47 @@ TEST(TeardownTest, DestroyInsideAHandlerIsRefusedAndSilencesTheWrapper) {
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
 
+// A callback in flight on an SDK thread: a log line whose subscriber stays
+// inside until the test says the wrapper is being disposed, then lingers, so
+// that a Dispose that did not wait would be seen to return first.
+class CallbackInFlight {
+ public:
+  explicit CallbackInFlight(LoginWrapper& wrapper) {
+    wrapper.OnSDKLogMsg += [this](const HostString&) {
+      entered_ = true;
+      for (int i = 0; i < 5000 && !disposing_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      finished_ = true;
+    };
+    sdkThread_ = std::thread([] { sdkdouble_callback_log("line", 4); });
+    while (!entered_) std::this_thread::yield();
+  }
+  ~CallbackInFlight() { sdkThread_.join(); }
+  CallbackInFlight(const CallbackInFlight&) = delete;
+  CallbackInFlight& operator=(const CallbackInFlight&) = delete;
+
+  void Disposing() { disposing_ = true; }
+  bool Finished() const { return finished_; }
+
+ private:
+  std::atomic<bool> entered_{false};
+  std::atomic<bool> disposing_{false};
+  std::atomic<bool> finished_{false};
+  std::thread sdkThread_;
+};
+
 TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded) {
   SdkDoubleReset reset;
   const int live = sdkdouble_live_objects();
   InjectedWrapper wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper.core()));
-  std::atomic<bool> entered{false};
-  std::atomic<bool> disposing{false};
-  std::atomic<bool> finished{false};
-  wrapper.OnSDKLogMsg += [&](const HostString&) {
-    entered = true;
-    for (int i = 0; i < 5000 && !disposing; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Linger, so a Dispose that did not wait would be seen to return first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    finished = true;
-  };
-  std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
-  while (!entered) std::this_thread::yield();
-  disposing = true;
-  wrapper.Dispose();  // the SDK's Release waits for the callback: it is the barrier
-  EXPECT_TRUE(finished) << "Dispose returned while a callback was still running";
-  sdkThread.join();
+  {
+    CallbackInFlight callback(wrapper);
+    callback.Disposing();
+    wrapper.Dispose();  // the SDK's Release waits for the callback: it is the barrier
+    EXPECT_TRUE(callback.Finished()) << "Dispose returned while a callback was still running";
+  }
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
 
@@ -172,24 +191,12 @@ TEST(TeardownTest, AFailedReleaseReturnsOnlyAfterACallbackInFlightHasLeftTheSink
   SdkDoubleReset reset;
   InjectedWrapper wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper.core()));
-  std::atomic<bool> entered{false};
-  std::atomic<bool> disposing{false};
-  std::atomic<bool> finished{false};
-  wrapper.OnSDKLogMsg += [&](const HostString&) {
-    entered = true;
-    for (int i = 0; i < 5000 && !disposing; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    finished = true;
-  };
-  std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
-  while (!entered) std::this_thread::yield();
+  CallbackInFlight callback(wrapper);
   // The SDK object's Release fails without waiting: the sink, cut off, is the barrier.
   sdkdouble_set_release_fails(1);
-  disposing = true;
+  callback.Disposing();
   wrapper.Dispose();
-  EXPECT_TRUE(finished) << "Dispose returned while a callback was still inside the sink";
-  sdkThread.join();
+  EXPECT_TRUE(callback.Finished()) << "Dispose returned while a callback was still inside the sink";
 }
 
 }  // namespace
