@@ -5,11 +5,11 @@
 // One benchmark per series measures every case of it and the case without the
 // growth (the base), converter and parse, in each iteration: the cost per unit
 // above the base, and the spread from the smallest to the largest case, come
-// from the same repetition.
+// from the same repetition. Batches are long, so they are timed in the thread's
+// CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include "bench_support.h"
 #include "notification_texts.h"
+#include "thread_cpu_time.h"
 #include "zemauth/auth_event_converter.h"
 
 namespace zemlogin_bench {
@@ -53,17 +54,35 @@ bool Convert(const std::string& text) {
   return record != nullptr;
 }
 
+// Runs `count` conversions or parses of the case's text, timed in the
+// thread's CPU time.
 template <class Side>
-void RunBatch(const Case& c, Side&& side, Sums& sums, bool& failed) {
+void Run(const Case& c, std::size_t count, Side&& side, Sums& sums, bool& failed) {
   const std::uint64_t allocs = OperatorNewCalls();
   const std::uint64_t mallocs = MallocCalls();
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < c.batch; ++i) failed |= !side(c.text);
-  sums.ns +=
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  const double start = ThreadCpuNs();
+  for (std::size_t i = 0; i < count; ++i) failed |= !side(c.text);
+  sums.ns += ThreadCpuNs() - start;
   sums.allocs += OperatorNewCalls() - allocs;
   sums.mallocs += MallocCalls() - mallocs;
-  sums.calls += c.batch;
+  sums.calls += count;
+}
+
+// A case's batch on both sides, in rounds that take turns going first, so a
+// slow spell of the machine falls on both.
+constexpr std::size_t kRounds = 4;
+
+void RunBoth(const Case& c, Sums& converter, Sums& parse, bool& failed) {
+  const std::size_t perRound = std::max<std::size_t>(1, c.batch / kRounds);
+  for (std::size_t round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      Run(c, perRound, Convert, converter, failed);
+      Run(c, perRound, ParseOnly, parse, failed);
+    } else {
+      Run(c, perRound, ParseOnly, parse, failed);
+      Run(c, perRound, Convert, converter, failed);
+    }
+  }
 }
 
 // `cases[0]` is the base. Reports, for every other case, its units and bytes
@@ -76,18 +95,9 @@ void RunBatch(const Case& c, Side&& side, Sums& sums, bool& failed) {
 void Series(benchmark::State& state, const std::vector<Case>& cases) {
   std::vector<Sums> converter(cases.size()), parse(cases.size());
   bool failed = false;
-  bool converterFirst = true;
   for (auto _ : state) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      if (converterFirst) {
-        RunBatch(cases[i], Convert, converter[i], failed);
-        RunBatch(cases[i], ParseOnly, parse[i], failed);
-      } else {
-        RunBatch(cases[i], ParseOnly, parse[i], failed);
-        RunBatch(cases[i], Convert, converter[i], failed);
-      }
-    }
-    converterFirst = !converterFirst;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      RunBoth(cases[i], converter[i], parse[i], failed);
   }
   if (failed) state.SkipWithError("a text did not convert or did not parse");
   if (state.iterations() == 0) return;

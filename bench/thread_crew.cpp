@@ -2,9 +2,8 @@
 // start line, so the timed parts of all n threads overlap.
 #include "thread_crew.h"
 
-#include <chrono>
-
 #include "cpu_pinning.h"
+#include "thread_cpu_time.h"
 
 namespace zemlogin_bench {
 ThreadCrew::ThreadCrew(std::size_t size) : times_(size) {
@@ -52,10 +51,9 @@ void ThreadCrew::Work(std::size_t index) {
     atStartLine_.fetch_add(1);
     while (atStartLine_.load() < active) {
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuNs();
     (*job)(index);
-    times_[index] =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    times_[index] = ThreadCpuNs() - start;
     {
       const std::lock_guard<std::mutex> guard(lock_);
       ++finished_;
