@@ -122,9 +122,9 @@ class Event {
   // A raise in progress, counted for the lifetime of the lists it may read.
   class Raising {
    public:
-    explicit Raising(const Event& event) : event_(event), count_(event.raises_.Enter()) {}
+    explicit Raising(const Event& event) : event_(event), entry_(event.raises_.Enter()) {}
     ~Raising() {
-      detail::StripedCount::Leave(count_);
+      detail::StripedCount::Leave(entry_);
       // Read-mostly: only a change of the list makes this true.
       if (event_.retired_.load(std::memory_order_relaxed)) event_.FreeRetired();
     }
@@ -133,7 +133,7 @@ class Event {
 
    private:
     const Event& event_;
-    std::atomic<std::uint32_t>& count_;
+    const detail::StripedCount::Entry entry_;
   };
 
   // Called with lock_ held. Publishes `next` (null: no subscribers) and retires

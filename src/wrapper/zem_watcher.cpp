@@ -17,7 +17,7 @@ ZEMWatcher::~ZEMWatcher() = default;
 
 template <class Call>
 void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
-  std::atomic<std::uint32_t>& inFlight = m_inFlight.Enter();
+  const detail::StripedCount::Entry inFlight = m_inFlight.Enter();
   try {
     if (WrapperCore* wrapper = m_wrapper.load()) {
       const WrapperCore::CallScope scope(*wrapper);

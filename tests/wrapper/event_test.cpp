@@ -131,29 +131,41 @@ TEST(EventTest, AnUnsubscribedSubscriberIsDestroyedAtOnceWhenNoRaiseRuns) {
 }
 
 TEST(EventTest, AListARaiseOnAnotherThreadReadsOutlivesItsReplacement) {
-  Owner owner;
-  auto token = std::make_shared<int>(7);
-  const std::weak_ptr<int> alive = token;
-  std::atomic<bool> inside{false};
-  std::atomic<bool> release{false};
-  std::atomic<int> heldDuringRaise{0};
-  EventSDKLogMsg blocking([token, &inside, &release, &heldDuringRaise](const HostString&) {
-    inside = true;
-    while (!release) std::this_thread::yield();
-    heldDuringRaise = *token;  // the subscriber itself must still exist here
-  });
-  token.reset();
-  owner.event += blocking;
-  std::thread raiser([&] { owner.Raise(u"x"); });
-  while (!inside) std::this_thread::yield();
-  owner.event -= blocking;
-  blocking = EventSDKLogMsg();
-  owner.event += EventSDKLogMsg([](const HostString&) {});  // another change, same raise
-  EXPECT_FALSE(alive.expired()) << "destroyed while a raise was calling it";
-  release = true;
-  raiser.join();
-  EXPECT_EQ(heldDuringRaise, 7);
-  EXPECT_TRUE(alive.expired()) << "the raise that read the old list last left it behind";
+  // Raises are counted per stripe of threads: by the stripe's first thread
+  // on a count of its own, by later ones on a count they share. Sixteen
+  // threads that raised first take every stripe, so the next one shares.
+  for (const int threadsBefore : {0, 16}) {
+    SCOPED_TRACE(threadsBefore == 0 ? "the raising thread owns its stripe"
+                                    : "the raising thread shares its stripe");
+    Owner owner;
+    const EventSDKLogMsg earlier([](const HostString&) {});
+    owner.event += earlier;
+    for (int i = 0; i < threadsBefore; ++i) std::thread([&] { owner.Raise(u"x"); }).join();
+    owner.event -= earlier;
+
+    auto token = std::make_shared<int>(7);
+    const std::weak_ptr<int> alive = token;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    std::atomic<int> heldDuringRaise{0};
+    EventSDKLogMsg blocking([token, &inside, &release, &heldDuringRaise](const HostString&) {
+      inside = true;
+      while (!release) std::this_thread::yield();
+      heldDuringRaise = *token;  // the subscriber itself must still exist here
+    });
+    token.reset();
+    owner.event += blocking;
+    std::thread raiser([&] { owner.Raise(u"x"); });
+    while (!inside) std::this_thread::yield();
+    owner.event -= blocking;
+    blocking = EventSDKLogMsg();
+    owner.event += EventSDKLogMsg([](const HostString&) {});  // another change, same raise
+    EXPECT_FALSE(alive.expired()) << "destroyed while a raise was calling it";
+    release = true;
+    raiser.join();
+    EXPECT_EQ(heldDuringRaise, 7);
+    EXPECT_TRUE(alive.expired()) << "the raise that read the old list last left it behind";
+  }
 }
 
 std::vector<std::string>* g_heard = nullptr;
