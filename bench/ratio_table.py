@@ -246,7 +246,7 @@ def main():
     if rows:
         print()
         print("Delivery from SDK threads: short log lines through the sink to one wrapper, "
-              "beside the same work with nothing shared; CPU time per event (summed over the "
+              "beside the same work with nothing shared; thread time per event (summed over the "
               "threads, divided by the events). 8 / 1: the cost at 8 threads over the cost at 1, "
               "per repetition (the goal: the same against the floor). "
               f"{context.get('cpus', '?')} CPUs for the run.")

@@ -2,8 +2,9 @@
 // start line, so the timed parts of all n threads overlap.
 #include "thread_crew.h"
 
+#include <chrono>
+
 #include "cpu_pinning.h"
-#include "thread_cpu_time.h"
 
 namespace zemlogin_bench {
 ThreadCrew::ThreadCrew(std::size_t size) : times_(size) {
@@ -51,9 +52,12 @@ void ThreadCrew::Work(std::size_t index) {
     atStartLine_.fetch_add(1);
     while (atStartLine_.load() < active) {
     }
-    const double start = ThreadCpuNs();
+    // Wall time: a thread that waits (spinning, yielding or blocked) for
+    // another is charged for it, as a delivering SDK thread would be.
+    const auto start = std::chrono::steady_clock::now();
     (*job)(index);
-    times_[index] = ThreadCpuNs() - start;
+    times_[index] =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     {
       const std::lock_guard<std::mutex> guard(lock_);
       ++finished_;

@@ -22,8 +22,7 @@ class ThreadCrew {
   ThreadCrew& operator=(const ThreadCrew&) = delete;
 
   // Runs job(i) on threads 0..n-1, which start together once all n are
-  // awake, and returns the sum of the CPU time each spent in it, in
-  // nanoseconds (see thread_cpu_time.h).
+  // awake, and returns the sum of the time each spent in it, in nanoseconds.
   double Run(std::size_t n, const std::function<void(std::size_t)>& job);
 
  private:

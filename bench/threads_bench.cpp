@@ -3,8 +3,8 @@
 // do, until one subscriber has heard each. Beside it, the same threads do the
 // same work with nothing shared: the conversion of the line, the copy the C++
 // layer makes, and the call of a subscriber of their own. Reported per event
-// as CPU time summed over the threads, so a path that scales keeps the same
-// figure at every thread count.
+// as the threads' time summed over the threads, so a path that scales keeps
+// the same figure at every thread count.
 //   login_wrapper  a LoginWrapper's OnSDKLogMsg subscriber: the host's path
 //   c_handler      a C handler installed on a zemlogin_wrapper
 // Both sides run at every thread count in each iteration, in alternating order.
