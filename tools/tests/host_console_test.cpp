@@ -94,7 +94,7 @@ TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
        2,
        "",
        "--server and --no-server cannot be used together"},
-      {{"--verbose", "--no-server"}, 2, "", "--verbose and --color go with --steps"},
+      {{"--color", "--no-server"}, 2, "", "--color goes with --steps"},
       {{"a.zl", "b.zl"}, 2, "", "one SCRIPT only, got 'a.zl' and 'b.zl'"},
       {{"/nonexistent/tour.zl"},
        2,
