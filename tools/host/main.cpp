@@ -29,8 +29,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [--steps [--color]]\n"
-    "                     [--verbose] [SCRIPT]\n"
+    "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [--steps [--color]] "
+    "[--verbose] [SCRIPT]\n"
     "       zemlogin-host --version | -h | --help\n"
     "  Runs LoginWrapper commands from SCRIPT, or from standard input, one per line,\n"
     "  and prints every event and result as one JSON line. At a terminal it prompts.\n"
