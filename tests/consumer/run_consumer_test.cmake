@@ -41,6 +41,24 @@ function(require_files root)
   endforeach()
 endfunction()
 
+# Every relative link of the archive's documents names a file the archive holds.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ZemLoginArchiveLinks.cmake")
+function(require_links_inside root)
+  file(GLOB_RECURSE documents RELATIVE "${root}" "${root}/*.md")
+  foreach(document IN LISTS documents)
+    file(READ "${root}/${document}" text)
+    cmake_path(GET document PARENT_PATH folder)
+    zemlogin_markdown_links("${text}" links)
+    foreach(link IN LISTS links)
+      zemlogin_markdown_link_parts("${link}" "${folder}" label target anchor)
+      if(target MATCHES "^\\.\\." OR NOT EXISTS "${root}/${target}")
+        message(FATAL_ERROR "consumer test: ${document} links to ${target}, which the archive "
+          "does not hold: ${link}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 if(ARCHIVE)
@@ -55,6 +73,7 @@ if(ARCHIVE)
   set(prefix "${unpacked}/${top}")
   require_files("${prefix}" README.md CHANGELOG.md LICENSE THIRD_PARTY_NOTICES.md docs/GUIDE.md
     demo/README.txt)
+  require_links_inside("${prefix}")
   if(windows)
     require_files("${prefix}" bin/Kelvara.dll lib/Kelvara.lib lib/Kelvara.def lib/libKelvara.dll.a
       demo/quonzem.dll demo/Kelvara.dll)
