@@ -299,6 +299,9 @@ bool Console::ReadLine(std::string& line) {
     PayNewline();
     prompting = true;
   }
+  // libedit would draw the prompt first and then take the terminal: keys typed
+  // in between would reach the terminal's own line editing.
+  el_set(e.el, EL_PREP_TERM, 1);
   int count = 0;
   const char* text = el_gets(e.el, &count);
   {

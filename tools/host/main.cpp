@@ -94,7 +94,7 @@ void Banner(const zemhost::HostApp& app) {
               : zemhost::FileExists(sdk) ? " (loaded by InitWrapper)"
                                          : " (missing)");
   std::printf("  server: %s\n", app.ServerDescription().c_str());
-  std::printf("Type help for the commands, help COMMAND for one; %s ends.\n",
+  std::printf("Type help for the commands, help COMMAND for one; Ctrl-C cancels a line, %s ends.\n",
 #if defined(_WIN32)
               "Ctrl-Z Enter"
 #else

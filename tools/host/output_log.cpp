@@ -42,8 +42,9 @@ std::string Brief(const Json::Value& pattern) {
 }  // namespace
 
 std::string OutputLog::Readable(const Json::Value& line, bool kept) {
-  const bool quiet =
-      kept || line.isMember("info") || line.isMember("command") || line.isMember("debug");
+  // Debug() has already decided that the line is wanted.
+  if (line.isMember("debug")) return Paint("2", "      " + zemtools::CompactJson(line));
+  const bool quiet = kept || line.isMember("info") || line.isMember("command");
   if (quiet) return how_.verbose ? Paint("2", "      " + zemtools::CompactJson(line)) : "";
   std::string detail;  // a check's own line, shown with --verbose
   if (line.isMember("step")) {

@@ -243,10 +243,27 @@ class Terminal {
     from_ = seen_.find(text, from_) + text.size();
     return true;
   }
+  // The exit status; -1 for a signal, and -2 (the host killed) when it is
+  // still running after 20 s. What it prints meanwhile is kept.
   int Exit() {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -2;  // the destructor kills it
+      pollfd p{master_, POLLIN, 0};
+      char chunk[4096];
+      if (::poll(&p, 1, 10) > 0) {
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n > 0) seen_.append(chunk, static_cast<size_t>(n));
+      }
+    }
     pid_ = -1;
+    for (pollfd p{master_, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) {  // what it printed last
+      char chunk[4096];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      seen_.append(chunk, static_cast<size_t>(n));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& Seen() const { return seen_; }
