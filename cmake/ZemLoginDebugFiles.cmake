@@ -60,14 +60,19 @@ function(zemlogin_separate_debug_info target)
       VERBATIM)
   else()
     set(debug_file "${binary}.debug")
-    if(NOT MINGW)
+    if(MINGW)
+      # A PE image needs no symbol table at all; its exports are a table of their own.
+      set(strip --strip-all)
+    else()
+      # The dynamic symbols stay.
+      set(strip --strip-unneeded)
       target_link_options(${target} PRIVATE "LINKER:--build-id")
     endif()
     # The link names the symbols' file only; debuggers look for it beside the
     # binary (GDB also in .debug/ there and under its debug-file-directory).
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "${binary}" "${debug_file}"
-      COMMAND "${CMAKE_OBJCOPY}" --strip-unneeded "--add-gnu-debuglink=${debug_file}" "${binary}"
+      COMMAND "${CMAKE_OBJCOPY}" ${strip} "--add-gnu-debuglink=${debug_file}" "${binary}"
       VERBATIM)
   endif()
   set_property(TARGET ${target} PROPERTY ZEMLOGIN_DEBUG_FILE "${debug_file}")

@@ -37,6 +37,10 @@ if(_missing)
 endif()
 unset(_missing)
 
+# Earlier builds linked the host into the runtime folder, where the checks of
+# every built binary would take a leftover copy for one of this build's.
+file(REMOVE "${ZEMLOGIN_RUNTIME_DIR}/zemlogin_msvc_host.exe")
+
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(_zemlogin_msvc_target x86_64-pc-windows-msvc)
 else()
