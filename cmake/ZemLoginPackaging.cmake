@@ -11,6 +11,8 @@
 #              where a real SDK goes
 #   dotnet/    the .NET binding ZemLogin.dll (netstandard2.0, and net8.0/), when it was built
 #   README.md, CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES.md, docs/
+# The binaries are stripped; their symbols go into an archive of their own,
+# zemlogin-<version>-<platform>-symbols (cmake/ZemLoginSymbolsArchive.cmake).
 # Included by the top-level project only. The demo and the documents are
 # components of their own that a plain `cmake --install` leaves out.
 include(GNUInstallDirs)
@@ -88,6 +90,7 @@ set(CPACK_COMPONENTS_ALL Unspecified docs demo ${_zemlogin_dotnet})
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
 set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\\\.git/")
 include(CPack)
+include(${PROJECT_SOURCE_DIR}/cmake/ZemLoginSymbolsArchive.cmake)
 
 unset(_zemlogin_platform)
 unset(_zemlogin_demo_note)
