@@ -255,10 +255,12 @@ Console::Console(std::string prompt) : editor_(std::make_unique<Editor>()) {
   el_set(e.el, EL_HIST, history, e.history);
   el_set(e.el, EL_GETCFN, &Editor::ReadKey);
   el_source(e.el, nullptr);  // the person's ~/.editrc; the two keys below stay ours
-  el_set(e.el, EL_ADDFN, "zemlogin-cancel", "cancel the line; end on an empty one",
-         &Editor::CancelOrEnd);
-  el_set(e.el, EL_ADDFN, "zemlogin-end", "end on an empty line; else delete a character",
-         &Editor::EndOrDelete);
+  // The wide call keeps the names as given; the narrow one copies them and
+  // never frees the copies.
+  el_wset(e.el, EL_ADDFN, L"zemlogin-cancel", L"cancel the line; end on an empty one",
+          &Editor::CancelOrEnd);
+  el_wset(e.el, EL_ADDFN, L"zemlogin-end", L"end on an empty line; else delete a character",
+          &Editor::EndOrDelete);
   el_set(e.el, EL_BIND, "^C", "zemlogin-cancel", nullptr);
   el_set(e.el, EL_BIND, "^D", "zemlogin-end", nullptr);
   e.canMoveUp = e.HasCapability("up");
