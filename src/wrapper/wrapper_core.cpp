@@ -46,19 +46,16 @@ bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& 
 bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qnappidStr,
                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
                              const bool* isUseWS) {
-  m_lastInit = InitResult{};
-  const auto decided = [this](InitStep step) {
-    m_lastInit.step = step;
-    m_lastInit.summary = Summarise(m_lastInit);
+  if (RefuseInitialisationInsideOwnCall()) return false;
+  // Built here and published whole once decided, so readers never see it half done.
+  InitResult result;
+  const auto decided = [&](InitStep step) {
+    result.step = step;
+    result.summary = Summarise(result);
+    PublishInitResult(std::move(result));
   };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
     decided(InitStep::kArgumentMissing);
-    return false;
-  }
-  if (InsideOwnCall()) {
-    // Tearing the old binding down from inside its own callback: see Dispose.
-    ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
-    decided(InitStep::kRefusedInsideCallback);
     return false;
   }
 
@@ -68,12 +65,12 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     Dispose();
 
     const SdkLocation location = LocateSdkLibrary(*m_modules);
-    m_lastInit.path = location.path;
-    m_lastInit.bareName = !location.besideBridge;
+    result.path = location.path;
+    result.bareName = !location.besideBridge;
     m_handle = location.besideBridge ? m_modules->LoadLibraryAtPath(location.path)
                                      : m_modules->LoadLibraryFromSystem(location.path);
     if (!m_handle) {
-      DiagnoseFailedLoad(*m_modules, location, m_lastInit);
+      DiagnoseFailedLoad(*m_modules, location, result);
       decided(InitStep::kLibraryNotLoaded);
       return false;
     }
@@ -82,8 +79,8 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
         m_modules->FindExport(m_handle, kSdkFactoryExport));
     if (!factory) {
       const platform::LoadFailure failure = m_modules->LastLoadFailure();
-      m_lastInit.errorCode = failure.code;
-      m_lastInit.errorText = failure.text;
+      result.errorCode = failure.code;
+      result.errorText = failure.text;
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
       decided(InitStep::kFactoryMissing);
       return false;
@@ -111,13 +108,39 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     // A standard exception ends initialisation quietly, as designed; anything
     // else is reported too, and neither leaves.
     if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
-    m_lastInit.step = InitStep::kFailedUnexpectedly;
+    result.step = InitStep::kFailedUnexpectedly;
     try {
-      m_lastInit.summary = Summarise(m_lastInit);
+      result.summary = Summarise(result);
     } catch (...) {
     }
+    PublishInitResult(std::move(result));
     return false;
   }
+}
+
+bool WrapperCore::RefuseInitialisationInsideOwnCall() {
+  if (!InsideOwnCall()) return false;
+  // Tearing the old binding down from inside its own callback: see Dispose.
+  ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
+  InitResult refused;
+  refused.step = InitStep::kRefusedInsideCallback;
+  try {
+    refused.summary = Summarise(refused);
+  } catch (...) {
+    // Out of memory: the step alone says it.
+  }
+  PublishInitResult(std::move(refused));
+  return true;
+}
+
+void WrapperCore::PublishInitResult(InitResult result) {
+  const std::lock_guard<std::mutex> guard(m_lastInitLock);
+  m_lastInit = std::move(result);
+}
+
+InitResult WrapperCore::LastInitResult() const {
+  const std::lock_guard<std::mutex> guard(m_lastInitLock);
+  return m_lastInit;
 }
 
 void WrapperCore::Dispose() {

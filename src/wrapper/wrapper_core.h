@@ -134,8 +134,14 @@ class WrapperCore {
   HostString GetOnceLoginToken();
   HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
 
-  // What decided the latest initialisation; reset by each one.
-  const InitResult& LastInitResult() const { return m_lastInit; }
+  // What decided the latest initialisation; replaced whole by each one, so a
+  // reader on any thread (a handler on an SDK thread) gets one complete result.
+  InitResult LastInitResult() const;
+
+  // Inside a call of this wrapper (see CallScope) an initialisation is refused
+  // before it reads its arguments or touches the binding: then writes one debug
+  // line, makes kRefusedInsideCallback the last result and returns true.
+  bool RefuseInitialisationInsideOwnCall();
 
   // Marks the calling thread as inside a call of this wrapper (a sink callback
   // or an entry point) for the scope's life. Dispose and the initialisations
@@ -179,6 +185,7 @@ class WrapperCore {
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
+  void PublishInitResult(InitResult result);
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
@@ -186,6 +193,8 @@ class WrapperCore {
   void* m_handle = nullptr;
   ILoginProxy* m_zemLogin = nullptr;
   std::unique_ptr<ZEMWatcher> m_watcher;
+  // Written by refused initialisations on SDK threads as well as by the host's.
+  mutable std::mutex m_lastInitLock;
   InitResult m_lastInit;
 };
 
