@@ -85,23 +85,24 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
       decided(InitStep::kFactoryMissing);
       return false;
     }
-    m_zemLogin = factory();
-    if (!m_zemLogin) {
+    ILoginProxy* const sdk = factory();
+    m_zemLogin = sdk;
+    if (!sdk) {
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
       decided(InitStep::kFactoryReturnedNull);
       return false;
     }
 
     m_watcher = std::make_unique<ZEMWatcher>(*this, m_modules);
-    m_zemLogin->SetCallBack(m_watcher.get());
+    sdk->SetCallBack(m_watcher.get());
 
     const std::string version = HostToAnsi(versionStr);
     const std::string appId = HostToAnsi(qnappidStr);
     const std::string appKey = HostToAnsi(qnappkeyStr);
     const bool initialised =
-        m_zemLogin->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
-    if (isUseWS) m_zemLogin->SetUseAPPNetRequest(*isUseWS);
-    if (isTestEnv) m_zemLogin->SetTestEnv(true);
+        sdk->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
+    if (isUseWS) sdk->SetUseAPPNetRequest(*isUseWS);
+    if (isTestEnv) sdk->SetTestEnv(true);
     decided(initialised ? InitStep::kSucceeded : InitStep::kInitReturnedFalse);
     return initialised;
   } catch (...) {
@@ -151,7 +152,7 @@ void WrapperCore::Dispose() {
     return;
   }
   // The SDK object goes first: until Release returns it may still call the sink.
-  ILoginProxy* const proxy = std::exchange(m_zemLogin, nullptr);
+  ILoginProxy* const proxy = m_zemLogin.exchange(nullptr);
   bool released = true;
   if (proxy) {
     try {

@@ -14,6 +14,7 @@
 // InitWrapper, InitWrapperEx and Dispose must not overlap other calls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -189,9 +190,13 @@ class WrapperCore {
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
+  // The SDK object, or null when unbound. Read once per operation: the host's
+  // Dispose may clear it while a handler on an SDK thread runs a query.
+  ILoginProxy* BoundSdk() const { return m_zemLogin.load(); }
+
   std::shared_ptr<platform::ModuleSystem> m_modules;
   void* m_handle = nullptr;
-  ILoginProxy* m_zemLogin = nullptr;
+  std::atomic<ILoginProxy*> m_zemLogin{nullptr};
   std::unique_ptr<ZEMWatcher> m_watcher;
   // Written by refused initialisations on SDK threads as well as by the host's.
   mutable std::mutex m_lastInitLock;

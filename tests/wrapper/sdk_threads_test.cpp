@@ -131,6 +131,47 @@ TEST(SdkThreadsTest, AnInitialisationFromHandlersOnSdkThreadsIsRefusedBeforeItWr
   zemlogin_string_free(last.summary);
 }
 
+// ---- A handler that queries while the host disposes and binds again ----
+
+struct Queries {
+  zemlogin_wrapper* handle = nullptr;
+  std::atomic<int> made{0};
+  std::atomic<int> wrong{0};
+};
+
+std::int32_t QueryFromInside(void* user, const zemlogin_char16*, size_t) {
+  auto& queries = *static_cast<Queries*>(user);
+  size_t length = 0;
+  zemlogin_char16* token = zemlogin_get_web_token(queries.handle, &length);
+  // The SDK's answer while bound; empty once the host's dispose has begun.
+  const std::u16string answer = token ? std::u16string(token, length) : u"<null>";
+  if (answer != u"token" && !answer.empty()) ++queries.wrong;
+  zemlogin_string_free(token);
+  ++queries.made;
+  return ZEMLOGIN_HANDLED;
+}
+
+TEST(SdkThreadsTest, QueriesOnSdkThreadsMeetDisposeAndReinitialiseWithoutARace) {
+  SdkDoubleReset reset;
+  StartSdkThreadsAtInit();
+  sdkdouble_set_text_result(sdkdouble::kGetWebToken, "token");
+  const int live = sdkdouble_live_objects();
+  zemlogin_wrapper handle(PlatformWithDouble());
+  Queries queries;
+  queries.handle = &handle;
+  zemlogin_set_sdk_log_msg_handler(&handle, &QueryFromInside, &queries);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Init(&handle));
+    const int before = queries.made.load();
+    ASSERT_TRUE(Eventually([&] { return queries.made.load() >= before + 10; }));
+    if (round % 2 == 0) zemlogin_dispose(&handle);  // else the next initialisation disposes
+  }
+  zemlogin_dispose(&handle);
+  EXPECT_EQ(queries.wrong.load(), 0);
+  EXPECT_EQ(sdkdouble_live_objects(), live);
+}
+
 // ---- Host threads that install and remove handlers meanwhile ----
 
 std::int32_t CountLogLine(void* user, const zemlogin_char16*, size_t) {
