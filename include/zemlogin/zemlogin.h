@@ -15,6 +15,9 @@
  * null pointer is an absent string and an empty one is a non-null pointer with
  * a count of 0; the two stay different values (the count of an absent string
  * is not read). Texts are copied during the call; the bridge keeps no pointer.
+ * A count above what any string can hold (a length of -1, say) is refused
+ * before the text is read: the call gives its empty result, as when memory
+ * runs out, with one debug line.
  *
  * Strings returned by queries are allocated by the bridge, end with a NUL unit
  * after their `length` units, and are freed by the caller with
