@@ -49,11 +49,7 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
   if (RefuseInitialisationInsideOwnCall()) return false;
   // Built here and published whole once decided, so readers never see it half done.
   InitResult result;
-  const auto decided = [&](InitStep step) {
-    result.step = step;
-    result.summary = Summarise(result);
-    PublishInitResult(std::move(result));
-  };
+  const auto decided = [&](InitStep step) { PublishInitResult(std::move(result), step); };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
     decided(InitStep::kArgumentMissing);
     return false;
@@ -109,12 +105,7 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     // A standard exception ends initialisation quietly, as designed; anything
     // else is reported too, and neither leaves.
     if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
-    result.step = InitStep::kFailedUnexpectedly;
-    try {
-      result.summary = Summarise(result);
-    } catch (...) {
-    }
-    PublishInitResult(std::move(result));
+    decided(InitStep::kFailedUnexpectedly);
     return false;
   }
 }
@@ -123,18 +114,17 @@ bool WrapperCore::RefuseInitialisationInsideOwnCall() {
   if (!InsideOwnCall()) return false;
   // Tearing the old binding down from inside its own callback: see Dispose.
   ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
-  InitResult refused;
-  refused.step = InitStep::kRefusedInsideCallback;
-  try {
-    refused.summary = Summarise(refused);
-  } catch (...) {
-    // Out of memory: the step alone says it.
-  }
-  PublishInitResult(std::move(refused));
+  PublishInitResult(InitResult{}, InitStep::kRefusedInsideCallback);
   return true;
 }
 
-void WrapperCore::PublishInitResult(InitResult result) {
+void WrapperCore::PublishInitResult(InitResult result, InitStep step) {
+  result.step = step;
+  try {
+    result.summary = Summarise(result);
+  } catch (...) {
+    // Out of memory: the step alone says what happened.
+  }
   const std::lock_guard<std::mutex> guard(m_lastInitLock);
   m_lastInit = std::move(result);
 }

@@ -186,7 +186,8 @@ class WrapperCore {
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
-  void PublishInitResult(InitResult result);
+  // Makes `result`, decided at `step` and summarised, the last result.
+  void PublishInitResult(InitResult result, InitStep step);
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
