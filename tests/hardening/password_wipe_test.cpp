@@ -149,9 +149,15 @@ Secret SecretOf(const std::u16string& password) {
   return secret;
 }
 
+// The forms of the password a request left in freed heap blocks and on its stack.
+struct Remains {
+  const char* inFreedBlock;
+  const char* onStack;
+};
+
 // Runs one request over `password` on a bound wrapper and says where a copy stayed.
 template <class Request>
-void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
+Remains Watch(const std::u16string& password, Request&& request) {
   g_secret = SecretOf(password);
   g_foundInFreedBlock = nullptr;
   const char* const low = reinterpret_cast<const char*>(PaintStack());
@@ -159,9 +165,14 @@ void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
   g_watching = true;
   request();
   g_watching = false;
-  const char* onStack = SecretFormOnStack(low, high);
-  EXPECT_EQ(g_foundInFreedBlock, nullptr) << "a freed heap block held " << g_foundInFreedBlock;
-  EXPECT_EQ(onStack, nullptr) << "the stack the request used held " << onStack;
+  return {g_foundInFreedBlock, SecretFormOnStack(low, high)};
+}
+
+template <class Request>
+void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
+  const Remains remains = Watch(password, request);
+  EXPECT_EQ(remains.inFreedBlock, nullptr) << "a freed heap block held " << remains.inFreedBlock;
+  EXPECT_EQ(remains.onStack, nullptr) << "the stack the request used held " << remains.onStack;
 }
 
 TEST(PasswordWipeTest, NoCopyOfThePasswordOutlivesItsRequest) {
@@ -206,11 +217,13 @@ TEST(PasswordWipeTest, NoCopyOfThePasswordOutlivesItsRequest) {
                                      password->size());
        }},
   };
-  // Every path runs once unwatched first: the loader's first call through a
-  // symbol saves the vector registers on the stack, and those may still hold
-  // words of the digest before, which no code of the bridge can reach.
+  // Every path, the watching's own included, runs once before it counts: the
+  // loader's first call through a symbol saves the vector registers on the
+  // stack, and those may still hold words of the digest before, which no code
+  // of the bridge can reach.
   for (const Row& row : rows) {
-    for (const Request& request : requests) request.run(row.password);
+    const HostString password = row.password;
+    for (const Request& request : requests) Watch(row.password, [&] { request.run(password); });
   }
   const std::size_t logins = SdkCallsAt(sdkdouble::kSendLoginRequest).size();
   const std::size_t registrations = SdkCallsAt(sdkdouble::kRegister).size();
