@@ -89,14 +89,16 @@ std::vector<std::shared_ptr<ObjectEntry>>::iterator FindLive(State& s, const Sdk
                       [object](const auto& entry) { return entry->object == object; });
 }
 
-// Calls `call(sink)` on the sink of `entry`'s object, without the lock; 0
-// when it has none (no entry, no sink installed, or the object ended).
-template <typename CallSink>
-int CallSinkOf(const std::shared_ptr<ObjectEntry>& entry, CallSink call) {
+// Calls `call(sink)` on the sink of the live object `pick(live)` chooses (null
+// for none), without the lock.
+template <typename Pick, typename CallSink>
+int DriveSinkOf(Pick pick, CallSink call) {
   State& s = TheState();
+  std::shared_ptr<ObjectEntry> entry;
   SinkObject* sink = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
+    entry = pick(s.live);
     if (entry == nullptr || entry->sink == nullptr) return 0;
     sink = entry->sink;
     entry->sinkCallers.push_back(std::this_thread::get_id());
@@ -119,13 +121,11 @@ int CallSinkOf(const std::shared_ptr<ObjectEntry>& entry, CallSink call) {
 // Calls `call(sink)` on the sink of the newest live object, without the lock.
 template <typename CallSink>
 int DriveSink(CallSink call) {
-  State& s = TheState();
-  std::shared_ptr<ObjectEntry> entry;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (!s.live.empty()) entry = s.live.back();
-  }
-  return CallSinkOf(entry, call);
+  return DriveSinkOf(
+      [](const std::vector<std::shared_ptr<ObjectEntry>>& live) {
+        return live.empty() ? nullptr : live.back();
+      },
+      call);
 }
 
 template <typename Fn>
@@ -136,17 +136,19 @@ Fn SinkOperation(SinkObject* sink, int slot) {
 // One of an object's own threads: calls its sink until the object ends.
 void RunNativeThread(const std::shared_ptr<ObjectEntry>& entry) {
   State& s = TheState();
+  // Its own object, ended or not: an ended one has no sink.
+  const auto own = [&entry](const std::vector<std::shared_ptr<ObjectEntry>>&) { return entry; };
   while (!entry->nativeStop.load()) {
     if (const auto& text = entry->nativeNotification) {
       const auto size = static_cast<std::uint32_t>(text->size());
-      if (CallSinkOf(entry, [&](SinkObject* sink) {
+      if (DriveSinkOf(own, [&](SinkObject* sink) {
             SinkOperation<SendToAppFn>(sink, kSinkSendToApp)(sink, text->c_str(), size);
           }))
         ++s.nativeSendsToApp;
     }
     if (const auto& text = entry->nativeLogLine) {
       const auto size = static_cast<std::uint32_t>(text->size());
-      if (CallSinkOf(entry, [&](SinkObject* sink) {
+      if (DriveSinkOf(own, [&](SinkObject* sink) {
             SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, text->c_str(), size);
           }))
         ++s.nativeLogCalls;
@@ -507,6 +509,23 @@ int sdkdouble_callback_log(const char* data, std::uint32_t length) {
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);
   });
+}
+
+int sdkdouble_callback_log_every_sink(const char* data, std::uint32_t length) {
+  using namespace sdkdouble;
+  int called = 0;
+  for (std::size_t i = 0;; ++i) {
+    bool past_end = false;
+    called += DriveSinkOf(
+        [&](const std::vector<std::shared_ptr<ObjectEntry>>& live) {
+          past_end = i >= live.size();
+          return past_end ? nullptr : live[i];
+        },
+        [&](SinkObject* sink) {
+          SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);
+        });
+    if (past_end) return called;
+  }
 }
 
 }  // extern "C"
