@@ -46,6 +46,7 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fn
 flags+=" -fno-sanitize=function"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEMLOGIN_BUILD_TESTS=OFF -DZEMLOGIN_BUILD_TOOLS=OFF -DZEMLOGIN_BUILD_BENCH=OFF -DZEMLOGIN_BUILD_FUZZ=ON \
+  -DZEMLOGIN_SEPARATE_DEBUG_INFO=OFF \
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]/%/_fuzzer}" >/dev/null
 
