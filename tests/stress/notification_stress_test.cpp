@@ -336,6 +336,12 @@ TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalled
   ASSERT_TRUE(handle.core.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
   const std::size_t initialDebugLines = modules->debugLines.size();
   g_wrongUser = 0;
+  g_first.heard = 0;
+  g_second.heard = 0;
+  const auto heard = [] {
+    return g_first.heard.load() + g_second.heard.load() + g_wrongUser.load();
+  };
+  zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
   std::atomic<int> sdkThreadsRunning{kSdkThreads};
   std::vector<std::thread> threads;
   for (int t = 0; t < kSdkThreads; ++t) {
@@ -344,19 +350,23 @@ TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalled
       --sdkThreadsRunning;
     });
   }
+  // Each handler stays until a delivery has reached it, so the replacements
+  // interleave with the deliveries however the threads are scheduled.
+  const auto untilADelivery = [&] {
+    const long before = heard();
+    for (int i = 0; i < kOverlapWaitYields && heard() == before && sdkThreadsRunning.load() > 0;
+         ++i) {
+      std::this_thread::yield();
+    }
+  };
   long replacements = 0;
   while (sdkThreadsRunning.load() > 0) {
-    switch (replacements++ % 3) {
-      case 0:
-        zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
-        break;
-      case 1:
-        zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_second>, &g_second);
-        break;
-      default:
-        zemlogin_set_sdk_log_msg_handler(&handle, nullptr, &g_first);  // a user without a handler
-        break;
-    }
+    untilADelivery();
+    zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_second>, &g_second);
+    untilADelivery();
+    zemlogin_set_sdk_log_msg_handler(&handle, nullptr, &g_first);  // a user without a handler
+    zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
+    replacements += 3;
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(g_wrongUser.load(), 0);
@@ -365,9 +375,9 @@ TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalled
   EXPECT_GT(replacements, 3) << "no replacement overlapped the deliveries";
 
   zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
-  const long heard = g_first.heard.load() + g_second.heard.load();
+  const long heardBefore = heard();
   sdkdouble_callback_log("line", 4);
-  EXPECT_EQ(g_first.heard.load() + g_second.heard.load(), heard) << "a removed handler was called";
+  EXPECT_EQ(heard(), heardBefore) << "a removed handler was called";
   EXPECT_EQ(modules->debugLines.size(), initialDebugLines) << "a delivery contained a failure";
   handle.core.Dispose();
 }
