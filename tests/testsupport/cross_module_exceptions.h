@@ -23,4 +23,12 @@ static inline int zemlogin_exceptions_cross_modules(void) {
 static inline int zemlogin_exceptions_cross_modules(void) { return 1; }
 #endif
 
+#ifdef __cplusplus
+/* Skips a GoogleTest test that needs such an exception where it cannot work. */
+#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS()                                   \
+  if (!zemlogin_exceptions_cross_modules())                                               \
+  GTEST_SKIP() << "32-bit MinGW modules with static runtimes cannot unwind through each " \
+                  "other's frames; the build with the shared runtime runs this"
+#endif
+
 #endif /* ZEMLOGIN_TESTS_TESTSUPPORT_CROSS_MODULE_EXCEPTIONS_H */

@@ -228,10 +228,10 @@ TEST_F(NetStatusSubscriberTest, TheOuterCallKeepsItsSubscribersExceptionOverInne
 
 TEST_F(NetStatusSubscriberTest, ARaiseFromTheSdkStaysContained) {
   // The same subscriber list raised by the SDK's callbacks never reaches a caller.
-  wrapper.OnLoginSuccess += [](const HostString&, std::int32_t, const HostString&,
-                               const HostString&, const HostString&) {
-    throw HostError("subscriber failed");
-  };
+  wrapper.OnLoginSuccess +=
+      [](const HostString&, std::int32_t, const HostString&, const HostString&, const HostString&) {
+        throw HostError("subscriber failed");
+      };
   sdkdouble_set_hook(
       kSetCurrentNetStatus,
       [](int, void*) {

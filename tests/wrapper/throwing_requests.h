@@ -16,11 +16,7 @@
 
 // The hook throws in the test program, or the double throws itself, and the
 // exception unwinds through the SDK double's frames and the bridge's: a test
-// that needs it skips where that cannot work (testsupport/cross_module_exceptions.h).
-#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS()                                   \
-  if (!zemlogin_exceptions_cross_modules())                                               \
-  GTEST_SKIP() << "32-bit MinGW modules with static runtimes cannot unwind through each " \
-                  "other's frames; the build with the shared runtime runs this"
+// that needs it starts with ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS().
 
 namespace ZemLogin::testing {
 
