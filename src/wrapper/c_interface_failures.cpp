@@ -25,7 +25,7 @@ void RecordSuccess() noexcept { t_lastFailure = LastFailure{ZEMLOGIN_FAILURE_NON
 void RecordFailure(const char* operation) noexcept {
   // The exception's own text stays out: it may carry what the call handled.
   LastFailure failure{ZEMLOGIN_FAILURE_OTHER, operation,
-                  "the SDK or the bridge threw an exception of unknown type"};
+                      "the SDK or the bridge threw an exception of unknown type"};
   try {
     throw;
   } catch (const std::bad_alloc&) {
