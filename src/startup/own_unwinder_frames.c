@@ -18,6 +18,12 @@
  * registration stays as it is: crtbegin.o takes it back at exit. Ours is never
  * taken back: the registry lives in the DLL's own data and goes away with it.
  *
+ * It also has our unwinder fill its table of register sizes, which it
+ * otherwise fills on its first unwind. An exception of a module on the foreign
+ * unwinder (an SDK built with the shared runtime) that passes through the DLL's
+ * frames has the DLL's own personality routine set registers through that
+ * table; empty, it fails an assertion and aborts the process.
+ *
  * x86_64 unwinds through the image's .pdata tables and registers nothing, and
  * other compilers bring other unwinders: there this file compiles to nothing. */
 #if defined(__MINGW32__) && defined(__i386__) && defined(__GNUC__) && !defined(__clang__) && \
@@ -26,6 +32,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <unwind.h>
 #include <windows.h>
 
 /* libgcc's registry, as the statically linked unwinder exports it (declared in
@@ -64,13 +71,22 @@ static void* section_start(const void* address) {
   return NULL;
 }
 
+/* Ends a walk of the stack at its first frame. */
+static _Unwind_Reason_Code first_frame_only(struct _Unwind_Context* context, void* data) {
+  (void)context;
+  (void)data;
+  return _URC_END_OF_STACK;
+}
+
 /* Priority 101, the first one a program may use: runs right after crtbegin.o's
  * registration (priority 0) and before the DLL's C++ static constructors. */
 __attribute__((constructor(101))) static void register_own_frames(void) {
   struct dwarf_eh_bases bases;
-  if (_Unwind_Find_FDE((void*)&register_own_frames, &bases)) return; /* already ours */
-  void* begin = section_start(own_frames_marker);
-  if (begin) __register_frame(begin);
+  if (!_Unwind_Find_FDE((void*)&register_own_frames, &bases)) {
+    void* begin = section_start(own_frames_marker);
+    if (begin) __register_frame(begin);
+  }
+  _Unwind_Backtrace(first_frame_only, NULL); /* fills the table of register sizes */
 }
 
 #endif

@@ -10,7 +10,6 @@
 
 #include "check.h"
 #include "sdk_double/sdk_double.h"
-#include "testsupport/cross_module_exceptions.h"
 #include "zemlogin/zemlogin.h"
 
 /* Slot numbers of the double's table (tests/sdk_double/sdk_double_abi.h holds
@@ -218,7 +217,7 @@ static const int kThrown[] = {SDKDOUBLE_THROW_RUNTIME_ERROR, SDKDOUBLE_THROW_BAD
 static void test_the_sdk_throwing(zemlogin_wrapper* w) {
   size_t r;
   size_t t;
-  if (!zemlogin_exceptions_cross_modules()) {
+  if (!test_exceptions_cross_modules()) {
     printf(
         "skipped: the SDK double's exceptions cannot unwind into the bridge here "
         "(32-bit MinGW modules with static runtimes); the shared-runtime build runs them\n");
