@@ -85,11 +85,11 @@ function(zemlogin_shared_runtime_twin name)
   if(ARG_GTEST)
     gtest_discover_tests(${twin} TEST_SUFFIX @shared-runtime
       WORKING_DIRECTORY ${ZEMLOGIN_SHARED_RUNTIME_DIR} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${name};shared-runtime;windows" ENVIRONMENT "${ARG_ENVIRONMENT}")
+      PROPERTIES LABELS shared-runtime ENVIRONMENT "${ARG_ENVIRONMENT}")
   elseif(type STREQUAL "EXECUTABLE")
     add_test(NAME ${name}@shared-runtime COMMAND ${twin}
       WORKING_DIRECTORY ${ZEMLOGIN_SHARED_RUNTIME_DIR})
     set_tests_properties(${name}@shared-runtime PROPERTIES
-      LABELS "${name};shared-runtime;windows" ENVIRONMENT "${ARG_ENVIRONMENT}")
+      LABELS shared-runtime ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
 endfunction()
