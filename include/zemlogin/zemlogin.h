@@ -349,7 +349,8 @@ typedef struct zemlogin_token_pair {
 } zemlogin_token_pair;
 
 /** Returns 1 and fills `pair` when the SDK has a one-time password, else
- * returns 0 and leaves `pair` zeroed (unbound, no record, or `pair` null). */
+ * returns 0 and leaves `pair` zeroed (unbound, no record, `pair` null, or a
+ * failure). */
 ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper,
                                                       zemlogin_token_pair* pair);
 /** The token for the operator's web pages; empty when none. */
