@@ -19,10 +19,13 @@ install(EXPORT ZemLoginTargets
   NAMESPACE ZemLogin::
   DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")
 
+# The folder of the import libraries, for the configuration to pick one.
+set(ZEMLOGIN_PACKAGE_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 configure_package_config_file(
   "${PROJECT_SOURCE_DIR}/cmake/ZemLoginInstallConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/ZemLoginConfig.cmake"
-  INSTALL_DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")
+  INSTALL_DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}"
+  PATH_VARS ZEMLOGIN_PACKAGE_LIBDIR)
 # Same major version, and the same pointer size: a 32-bit host cannot use a
 # 64-bit bridge.
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/ZemLoginConfigVersion.cmake"

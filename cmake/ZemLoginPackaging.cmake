@@ -9,8 +9,10 @@
 #   demo/      the simulated SDK with a copy of the bridge, and on Linux the console
 #              host and its tour: a demo deployment, kept apart from the folder
 #              where a real SDK goes
-#   dotnet/    the .NET binding ZemLogin.dll, when this build made it
+#   dotnet/    the .NET binding ZemLogin.dll (netstandard2.0, and net8.0/), when it was built
 #   README.md, CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES.md, docs/
+# The binaries are stripped; their symbols go into an archive of their own,
+# zemlogin-<version>-<platform>-symbols (cmake/ZemLoginSymbolsArchive.cmake).
 # Included by the top-level project only. The demo and the documents are
 # components of their own that a plain `cmake --install` leaves out.
 include(GNUInstallDirs)
@@ -66,12 +68,13 @@ Never copy that SDK where the real one goes. See docs/GUIDE.md, section
     COMPONENT demo EXCLUDE_FROM_ALL)
 endif()
 
-# ---- The .NET binding, when this build made it -------------------------------
-if(TARGET zemlogin_dotnet)
-  install(FILES "${ZEMLOGIN_RUNTIME_DIR}/ZemLogin.dll" "${ZEMLOGIN_RUNTIME_DIR}/ZemLogin.xml"
-    DESTINATION dotnet COMPONENT dotnet EXCLUDE_FROM_ALL)
-  set(_zemlogin_dotnet dotnet)
-endif()
+# ---- The .NET binding, as scripts/pack-dotnet.sh built it ---------------------
+# The same managed assembly goes into every archive; an archive made before
+# the .NET build ran has no dotnet/ folder.
+set(ZEMLOGIN_DOTNET_DIR "${PROJECT_SOURCE_DIR}/build/dotnet/archive" CACHE PATH
+  "The folder whose files become the archives' dotnet/ folder (scripts/pack-dotnet.sh fills it)")
+install(DIRECTORY "${ZEMLOGIN_DOTNET_DIR}/" DESTINATION dotnet COMPONENT dotnet EXCLUDE_FROM_ALL OPTIONAL)
+set(_zemlogin_dotnet dotnet)
 
 set(CPACK_PACKAGE_NAME zemlogin)
 set(CPACK_PACKAGE_VENDOR "The ZemLogin authors")
@@ -87,6 +90,7 @@ set(CPACK_COMPONENTS_ALL Unspecified docs demo ${_zemlogin_dotnet})
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
 set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\\\.git/")
 include(CPack)
+include(${PROJECT_SOURCE_DIR}/cmake/ZemLoginSymbolsArchive.cmake)
 
 unset(_zemlogin_platform)
 unset(_zemlogin_demo_note)

@@ -8,7 +8,10 @@
 //     oracle's value, a missing payload giving what the kind's MissingPayload says,
 //     and an SMS result's strategies have data type 0 whatever its table says;
 //   - the record keeps its text, its version and its root as parsed, and a
-//     copy made as its kind keeps its command code.
+//     copy made as its kind keeps its command code;
+//   - a default envelope reading the text gets the oracle's command, version
+//     and root, and a record made from it reads the same fields when handed a
+//     text of its own (which it must not read).
 // Any other exception, a crash or a disagreement is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +33,8 @@ namespace {
 }
 
 template <class Kind>
-void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
+void CheckRecord(const std::string& text, const oracle::Envelope& envelope,
+                 const zemauth::AuthBaseEvent& read) {
   const std::string kind = std::to_string(Kind::kCode);
   oracle::Reading reading;
   const Kind expected = oracle::ExpectRecord<Kind>(envelope, reading);
@@ -75,6 +79,11 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
       if (strategy.data_type != 0) Finding("an SMS result's strategy has a data type");
     }
   }
+  // The same reading step by step, the record handed a text it must not read.
+  Kind direct(read);
+  direct.unmarshall(std::string());
+  if (!oracle::SameFields(direct, expected, where))
+    Finding("command " + kind + ": read step by step, field " + where + " differs");
   // Copying a record as its kind keeps every field and its code.
   const Kind copy(*actual);
   if (copy.op_cmd != Kind::kCode) Finding("a copy changed the command code");
@@ -87,12 +96,20 @@ void CheckRecord(const std::string& text, const oracle::Envelope& envelope) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const oracle::Envelope envelope = oracle::ReadEnvelope(text);
+  zemauth::AuthBaseEvent read;
+  read.unmarshall(text);
+  if (read.opCmd() != envelope.command || read.json_ver != envelope.version) {
+    Finding("the envelope reads command " + std::to_string(read.opCmd()) + ", version " +
+            std::to_string(read.json_ver));
+  }
+  if (read.jsonText != text) Finding("the envelope does not hold the text it read");
+  if (!(read.parentJson == envelope.root)) Finding("the envelope's root differs from the text");
 
   bool known = false;
-#define ZEMLOGIN_CHECK_KIND(code, payloadKey, Kind) \
-  if (!known && envelope.command == (code)) {       \
-    known = true;                                   \
-    CheckRecord<zemauth::Kind>(text, envelope);     \
+#define ZEMLOGIN_CHECK_KIND(code, payloadKey, Kind)   \
+  if (!known && envelope.command == (code)) {         \
+    known = true;                                     \
+    CheckRecord<zemauth::Kind>(text, envelope, read); \
   }
   ZEMAUTH_COMMAND_TABLE(ZEMLOGIN_CHECK_KIND)
 #undef ZEMLOGIN_CHECK_KIND

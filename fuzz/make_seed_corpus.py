@@ -1,19 +1,18 @@
 #!/usr/bin/env python3
 """Regenerates the fuzz seed corpus from the test suites' own texts.
 
-  fuzz/make_seed_corpus.py [JSON_TEST_SUITE_DIR]
+  fuzz/make_seed_corpus.py
 
 Notification texts are the raw string literals of the zemauth, wrapper and
 hardening tests (fragments of a login result's members are wrapped into one);
-text-conversion and SHA-1 seeds are edge cases built here. With a JSONTestSuite
-folder, its small parsing cases are copied beside them with its LICENSE.
+text-conversion and SHA-1 seeds are edge cases built here. The JSON test suite
+is not copied: the fuzz runs take tests/data/json-test-suite as it stands.
 Files are named by the SHA-1 of their content, as libFuzzer names its own.
 """
 import hashlib
 import pathlib
 import re
 import shutil
-import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
@@ -197,15 +196,6 @@ def main():
     shutil.rmtree(CORPUS / "notification_oracle", ignore_errors=True)
     for data in oracle_seeds():
         write(CORPUS / "notification_oracle", data)
-    if len(sys.argv) > 1:
-        suite = pathlib.Path(sys.argv[1])
-        target = CORPUS / "json-test-suite"
-        shutil.rmtree(target, ignore_errors=True)
-        target.mkdir(parents=True)
-        shutil.copy(suite / "LICENSE", target / "LICENSE")
-        for path in sorted((suite / "test_parsing").glob("*.json")) + sorted((suite / "test_transform").glob("*.json")):
-            if path.stat().st_size <= 4096:
-                shutil.copy(path, target / path.name)
     print(f"{len(texts)} notification seeds")
 
 

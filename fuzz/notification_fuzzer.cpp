@@ -152,23 +152,23 @@ std::vector<Event> EventsOf(const Kind&) {
 
 std::vector<Event> EventsOf(const zemauth::LoginEvent& login) {
   switch (login.uiaction) {
-    case 0:
+    case zemauth::login_action::kSucceeded:
       return {{"LoginSuccess",
                {FromAnsi(login.context), FromAnsi(login.vqid), FromUtf8Field(login.passport),
                 FromAnsi(login.uid)},
                {0}}};
-    case 1:
+    case zemauth::login_action::kFailed:
       return {{"LoginFailed",
                {FromAnsi(login.context), FromUtf8Field(login.description)},
                {login.errcode}}};
-    case 2:
+    case zemauth::login_action::kVerify:
       if (!login.next_verify.empty() && login.next_verify[0].strategy == 64 &&
           login.next_verify[0].data_type == 4) {
         return {
             {"JumpUrl", {FromAnsi(login.context), FromUtf8Field(login.next_verify[0].data)}, {}}};
       }
       return {};
-    case 6:
+    case zemauth::login_action::kJumpToPage:
       return {{"JumpUrl", {FromAnsi(login.context), FromUtf8Field(login.description)}, {}}};
     default:
       return {};

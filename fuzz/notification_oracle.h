@@ -259,7 +259,8 @@ Kind ExpectRecord(const Envelope& envelope, Reading& reading) {
                 missing == zemauth::MissingPayload::Error) {
     expected.errcode = kMissingPayloadCode;
     expected.description = kMissingPayloadDescription;
-    if constexpr (missing == zemauth::MissingPayload::Failed) expected.uiaction = 1;
+    if constexpr (missing == zemauth::MissingPayload::Failed)
+      expected.uiaction = zemauth::login_action::kFailed;
   } else if constexpr (missing == zemauth::MissingPayload::ErrorWithGbkMessage) {
     expected.errcode = kMissingPayloadCode;
     expected.errmsg = kMissingPayloadGbkMessage;

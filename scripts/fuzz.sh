@@ -46,6 +46,7 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fn
 flags+=" -fno-sanitize=function"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZEMLOGIN_BUILD_TESTS=OFF -DZEMLOGIN_BUILD_TOOLS=OFF -DZEMLOGIN_BUILD_BENCH=OFF -DZEMLOGIN_BUILD_FUZZ=ON \
+  -DZEMLOGIN_SEPARATE_DEBUG_INFO=OFF \
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]/%/_fuzzer}" >/dev/null
 
@@ -57,9 +58,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan_suppressions.txt
 
+# The public JSON test suite, shared with the zemauth tests.
+json_test_suite="tests/data/json-test-suite/test_parsing tests/data/json-test-suite/test_transform"
 seeds_of() {
   case "$1" in
-    converter|notification) echo "fuzz/corpus/notifications fuzz/corpus/notification_oracle fuzz/corpus/json-test-suite" ;;
+    converter|notification) echo "fuzz/corpus/notifications fuzz/corpus/notification_oracle $json_test_suite" ;;
     text_conversion) echo "fuzz/corpus/text_conversion" ;;
     sha1) echo "fuzz/corpus/sha1" ;;
     host_calls) echo "fuzz/corpus/host_calls" ;;

@@ -22,9 +22,12 @@ summary=()
 stage_width=24
 
 # configure DIR FLAGS [CMAKE ARGS...]
+# Nothing of these builds ships: the binaries keep their symbols, which the
+# sanitizers' reports and suppressions read.
 configure() {
   local dir=$1 flags=$2; shift 2
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEMLOGIN_SEPARATE_DEBUG_INFO=OFF \
     "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "$@" >/dev/null
 }
 

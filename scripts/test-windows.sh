@@ -21,12 +21,22 @@ summary=()
 failed=()
 # shellcheck source=lib/stage.sh
 . "$root/scripts/lib/stage.sh"
+# shellcheck source=lib/release-builds.sh
+. "$root/scripts/lib/release-builds.sh"
 stage_width=34
 stage_returns_failure=1
 
 configure() {  # configure TRIPLE
-  cmake -S "$root" -B "$root/build-win/$1/build" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$1.cmake" \
+  local tree="$root/build-win/$1/build" toolchain
+  toolchain=$(release_toolchain "$1")
+  # A tree configured with another toolchain file starts again: CMake keeps the
+  # compilers it found first.
+  if [ -f "$tree/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$tree/CMakeCache.txt"; then
+    rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+  fi
+  cmake -S "$root" -B "$tree" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_TOOLS=ON >/dev/null
 }
 

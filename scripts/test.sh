@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite: native, under the
-# sanitizers with bounded fuzzing, then the Windows builds under Wine. Exits
+# Installs what is missing, builds, and runs every test suite: native, the .NET
+# binding on .NET and on Mono, under the sanitizers with bounded fuzzing, then
+# the Windows builds under Wine, the NuGet package and a host of it. Exits
 # non-zero on any failure.
 #   ZEMLOGIN_QUICK=1 scripts/test.sh   native build and tests only
 #   ZEMLOGIN_FUZZ_SECONDS=N            fuzzing time per target (default 60)
@@ -41,15 +42,28 @@ stage "native build" native_build
 stage "api reference" scripts/docs.sh "$root/build/api"
 
 if [ "$quick" != 1 ]; then
+  # Against the native tree's bridge and SDK test double.
+  stage ".NET binding (.NET, Mono)" scripts/test-dotnet.sh
+  # Each C, C++ and C# example of the READMEs and the guide, as printed.
+  stage "documentation examples" scripts/test-doc-examples.sh
   stage "sanitizers and fuzzing" env ZEMLOGIN_SANITIZE_INSTALL=0 scripts/test-sanitizers.sh
   stage "windows (i686, x86_64)" scripts/test-windows.sh
+  # The bridges of all three trees in one package; its assembly goes into the archives too.
+  stage "NuGet package" scripts/pack-dotnet.sh
+  stage "NuGet consumer and publish" scripts/test-dotnet-consumer.sh
   # From the build trees above: each archive unpacked, a host built and run against it.
   stage "release archives" env ZEMLOGIN_DIST_DIR="$root/build/dist" scripts/package.sh --check
 fi
 
-# Every CTest run above closed with "N% tests passed, F tests failed out of T".
+# Every CTest run above closed with "N% tests passed, F tests failed out of T",
+# and each .NET suite and the examples with "<suite>: N passed, F failed".
 read -r total bad < <(grep -aoE 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
   awk '{bad += $3; total += $8} END {print total + 0, bad + 0}')
+read -r dotnet_passed dotnet_bad < <(
+  sed -nE 's/^(\.NET|Mono|documentation examples): ([0-9]+) passed, ([0-9]+) failed$/\2 \3/p' "$log" |
+  awk '{passed += $1; bad += $2} END {print passed + 0, bad + 0}')
+total=$((total + dotnet_passed + dotnet_bad))
+bad=$((bad + dotnet_bad))
 
 echo
 echo "Stages:"

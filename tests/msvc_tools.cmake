@@ -53,5 +53,5 @@ function(zemlogin_msvc_skipped_test name)
   # CTest counts the test as skipped when its output says so.
   string(REPLACE "." "\\." pattern "${name}")
   set_tests_properties(${name} PROPERTIES
-    LABELS "windows;msvc" SKIP_REGULAR_EXPRESSION "${pattern} skipped")
+    LABELS windows SKIP_REGULAR_EXPRESSION "${pattern} skipped")
 endfunction()

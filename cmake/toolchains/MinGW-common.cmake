@@ -1,11 +1,16 @@
-# Shared part of the mingw-w64 toolchain files: expects ZEMLOGIN_MINGW_TRIPLE.
+# Shared part of the mingw-w64 toolchain files: expects ZEMLOGIN_MINGW_TRIPLE, and
+# ZEMLOGIN_MINGW_COMPILER clang for clang and lld on GCC's runtime (MinGW-clang.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 10)
 
-# The POSIX thread model: std::thread and std::mutex need it with this GCC.
-find_program(CMAKE_C_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-gcc-posix REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-g++-posix REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-windres REQUIRED)
+if(ZEMLOGIN_MINGW_COMPILER STREQUAL "clang")
+  include("${CMAKE_CURRENT_LIST_DIR}/MinGW-clang.cmake")
+else()
+  # The POSIX thread model: std::thread and std::mutex need it with this GCC.
+  find_program(CMAKE_C_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-gcc-posix REQUIRED)
+  find_program(CMAKE_CXX_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-g++-posix REQUIRED)
+  find_program(CMAKE_RC_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-windres REQUIRED)
+endif()
 
 # Windows dependencies live in their own prefix (scripts/windows/build-deps.sh),
 # never in the host's /usr. The default can be overridden on the command line.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows dependencies into build-win/TRIPLE/deps: JsonCpp and
 # RE2 from Debian's source packages, GoogleTest/GMock from Debian's googletest
-# sources. All static libraries with their CMake packages.
+# sources. All static libraries with their CMake packages, built with the
+# toolchain of the triple's release build (scripts/lib/release-builds.sh).
 #   scripts/windows/build-deps.sh i686-w64-mingw32|x86_64-w64-mingw32
 # Each library has its own stamp in the prefix: one is rebuilt only when its
 # sources, the compiler, the toolchain files or the lines that build it change,
@@ -10,7 +11,9 @@ set -euo pipefail
 
 triple=${1:?usage: build-deps.sh i686-w64-mingw32|x86_64-w64-mingw32}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-toolchain="$root/cmake/toolchains/$triple.cmake"
+# shellcheck source=../lib/release-builds.sh
+. "$root/scripts/lib/release-builds.sh"
+toolchain=$(release_toolchain "$triple")
 [ -f "$toolchain" ] || { echo "build-deps: no toolchain file for '$triple'" >&2; exit 2; }
 
 win="$root/build-win"
@@ -58,7 +61,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     { echo "build-deps: apt-get install ${missing[*]} failed" >&2; exit 1; }
 fi
 
+# Thread-local storage as GCC makes it, for clang too (cmake/toolchains/MinGW-clang.cmake):
+# RE2's std::call_once shares some with the GCC-built libstdc++.
 common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZEMLOGIN_WINDOWS_DEPS="$prefix"
+        -DZEMLOGIN_MINGW_EMULATED_TLS=ON
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF)
 
 step() {
@@ -109,8 +115,8 @@ build_re2() {
   step "RE2 install" cmake --install "$work/re2"
 }
 
-compiler=$(dpkg-query -W -f='${Version}\n' "g++-mingw-w64-${triple%%-*}-posix" 2>/dev/null || true)
-toolchain_text=$(cat "$toolchain" "$root/cmake/toolchains/MinGW-common.cmake")
+compiler=$(dpkg-query -W -f='${Version}\n' "g++-mingw-w64-${triple%%-*}-posix" clang lld 2>/dev/null || true)
+toolchain_text=$(cat "$toolchain" "$root"/cmake/toolchains/MinGW-*.cmake)
 
 # dependency NAME LABEL SOURCE_VERSION: builds NAME (build_NAME and its NAME_*
 # helpers) unless its stamp is current.

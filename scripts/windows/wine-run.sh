@@ -8,6 +8,7 @@
 # that a run Wine itself crashes may be run again (see the end).
 #   ZEMLOGIN_WINE_RETRY_LOG=FILE  one line per run again, and per crash not run
 #                                 again: "<kind> <program>" (test-windows.sh counts them)
+#   ZEMLOGIN_WINE_DLL_OVERRIDES=  WINEDLLOVERRIDES of the run (default "mscoree,mshtml=")
 #   ZEMLOGIN_WINE_LOADER=PROGRAM  runs PROGRAM instead of Wine, with no warm-up
 #                                 (for checking these rules: test-wine-run.sh)
 set -uo pipefail
@@ -38,7 +39,9 @@ fi
 prefix=${ZEMLOGIN_WINEPREFIX:-${TMPDIR:-/tmp}/zemlogin-wine-$(id -u)}
 mkdir -p "$(dirname "$prefix")"
 unset DISPLAY WAYLAND_DISPLAY
-export WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's mscoree stays off (no Wine Mono), except for .NET programs: Wine hands
+# the loading of every IL-only DLL to it, and .NET's own assemblies are such DLLs.
+export WINEPREFIX="$prefix" WINEDLLOVERRIDES="${ZEMLOGIN_WINE_DLL_OVERRIDES:-mscoree,mshtml=}"
 [ -n "${WINEDEBUG+x}" ] || export WINEDEBUG=-all
 
 # The first program of a Wine session starts the session's background services,

@@ -50,7 +50,7 @@ void WrapperCore::DispatchNotification(const std::string& text) {
     case zemauth::LoginEvent::kCode: {
       const auto& login = static_cast<const zemauth::LoginEvent&>(*record);
       switch (login.uiaction) {
-        case 0:
+        case zemauth::login_action::kSucceeded:
           if (OnLoginSuccess.HasSubscribers()) {
             OnLoginSuccess.Raise(
                 AsAnsi(login.context), login.uiaction, AsAnsi(login.vqid),
@@ -58,15 +58,15 @@ void WrapperCore::DispatchNotification(const std::string& text) {
                 AsAnsi(login.uid));
           }
           break;
-        case 1:
+        case zemauth::login_action::kFailed:
           if (OnLoginFailed.HasSubscribers()) {
             OnLoginFailed.Raise(AsAnsi(login.context), AsUtf8(login.description), login.errcode);
           }
           break;
-        case 2:
+        case zemauth::login_action::kVerify:
           OneVerify(login);
           break;
-        case 6:
+        case zemauth::login_action::kJumpToPage:
           if (OnJumpUrl.HasSubscribers()) {
             OnJumpUrl.Raise(AsAnsi(login.context), AsUtf8(login.description));
           }

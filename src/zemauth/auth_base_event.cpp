@@ -7,21 +7,24 @@
 
 namespace zemauth {
 
-AuthBaseEvent::AuthBaseEvent(const std::string& text) : jsonText(text) {
-  if (!parseNotification(text, parentJson)) return;
-
-  const Json::Value& root = parentJson;
-  try {
-    std::int32_t command = op_cmd;
-    if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
-    std::int32_t version = json_ver;
-    if (reading::hasMember(root, "json_ver")) version = reading::numberFromTextOf(root, "json_ver");
-    op_cmd.m_value = command;
-    json_ver = version;
-  } catch (const ConversionError&) {
-    // An unreadable version discards a good command as well.
-    op_cmd.m_value = -1;
+void AuthBaseEvent::unmarshall(const std::string& text) {
+  jsonText = text;
+  std::int32_t command = -1;
+  std::int32_t version = 1;
+  if (parseNotification(text, parentJson)) {
+    const Json::Value& root = parentJson;
+    try {
+      if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
+      if (reading::hasMember(root, "json_ver"))
+        version = reading::numberFromTextOf(root, "json_ver");
+    } catch (const ConversionError&) {
+      // An unreadable version discards a good command as well.
+      command = -1;
+    }
   }
+  json_ver = version;
+  // The code is what tells a record's kind; reading text into one cannot change it.
+  if (m_kind == kNotARecord) op_cmd.m_value = command;
 }
 
 AuthBaseEvent& AuthBaseEvent::operator=(const AuthBaseEvent& other) {

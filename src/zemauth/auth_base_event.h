@@ -11,8 +11,8 @@ namespace zemauth {
 
 class AuthBaseEvent;
 
-// A command code that reads like an std::int32_t and is set only where the envelope
-// is made: from its text, or by a record's constructor stamping the record's code.
+// A command code that reads like an std::int32_t and is set only by the envelope:
+// when it reads its text, or by a record's constructor stamping the record's code.
 class CommandCode {
  public:
   constexpr operator std::int32_t() const noexcept { return m_value; }
@@ -33,20 +33,24 @@ class AuthBaseEvent {
  public:
   CommandCode op_cmd{-1};     // command code; -1 when the text names none; a record's own code
   std::int32_t json_ver = 1;  // envelope version; 1 when the text names none
-  std::string jsonText;       // the text the envelope was made from
+  std::string jsonText;       // the text handed to unmarshall
   Json::Value parentJson;     // its parsed root; null when the text is not JSON
 
   // The kind() of an envelope that is no record.
   static constexpr std::int32_t kNotARecord = 0;
 
+  // An envelope that has read nothing: op_cmd -1, json_ver 1, no text, a null root.
   AuthBaseEvent() = default;
+
   // Stores `text`, parses it up to its first NUL (JsonCpp's lenient reader:
   // comments allowed, any root kind, trailing text ignored) and reads "op_cmd"
   // and "json_ver" as numbers from text. Text that does not parse, or nests
   // deeper than the parser allows, leaves op_cmd -1 and json_ver 1. Either member
   // holding a number, an array or an object also leaves op_cmd -1 and json_ver 1.
+  // Each reading starts from the values above, so reading again replaces what
+  // an earlier reading gave. A record's op_cmd stays the record's own code.
   // Never throws a parser or conversion error.
-  explicit AuthBaseEvent(const std::string& text);
+  void unmarshall(const std::string& text);
 
   // Copies are deep: the parsed root is duplicated, not shared. A copy made as
   // AuthBaseEvent is an envelope, whatever it was copied from.

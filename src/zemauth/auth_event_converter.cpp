@@ -15,12 +15,12 @@ ZEMAUTH_COMMAND_TABLE(ZEMAUTH_CHECK_KIND)
 #undef ZEMAUTH_CHECK_KIND
 
 template <class Kind>
-AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
+AuthEventPtr buildRecord(AuthBaseEvent&& envelope, const std::string& text) {
   // The envelope is a temporary of the conversion: moving it into the record is
   // indistinguishable from copying it, and saves duplicating text and root.
   auto record = std::make_unique<Kind>(std::move(envelope));
   try {
-    record->unmarshall();
+    record->unmarshall(text);
   } catch (const ConversionError& error) {
     throw error.forCommand(Kind::kCode);  // `record` destroys the partly read record
   }
@@ -30,11 +30,12 @@ AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
 }  // namespace
 
 AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
-  AuthBaseEvent envelope(text);
+  AuthBaseEvent envelope;
+  envelope.unmarshall(text);
   switch (envelope.opCmd()) {
 #define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
   case code:                                       \
-    return buildRecord<Kind>(std::move(envelope));
+    return buildRecord<Kind>(std::move(envelope), text);
     ZEMAUTH_COMMAND_TABLE(ZEMAUTH_BUILD_CASE)
 #undef ZEMAUTH_BUILD_CASE
     default:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "zemauth/login_action.h"
 #include "zemauth/next_verify.h"
 #include "zemauth/record.h"
 
@@ -32,22 +33,21 @@ namespace rules {
 using ThirdPartyObject = ObjectOf<ThirdPartyInfo>;
 }  // namespace rules
 
-#define ZEMAUTH_LOGIN_EVENT_FIELDS(X)                                                        \
-  X(std::int32_t, errcode, "errcode", NumberFromText)                                        \
-  X(std::string, description, "description", Text)                                           \
-  X(std::int32_t, uiaction, "uiaction", NumberFromText) /* 0 success, 1 failure, 2 secondary \
-                                                      verification, 6 jump to a page */      \
-  X(std::string, uid, "uid", Text)                                                           \
-  X(std::string, vqid, "vqid", Text)                                                         \
-  X(std::string, userId, "userId", Text)                                                     \
-  X(std::string, passport, "passport", Text)                                                 \
-  X(std::string, mobile_mask, "mobile_mask", Text)                                           \
-  X(std::string, email_mask, "email_mask", Text)                                             \
-  X(std::string, credit, "credit", Text)                                                     \
-  X(std::int32_t, new_user, "new_user", NumberFromText)                                      \
-  X(std::string, context, "context", Text) /* the login type of the request */               \
-  X(std::string, url, "url", Text)                                                           \
-  X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyList)                     \
+#define ZEMAUTH_LOGIN_EVENT_FIELDS(X)                                                     \
+  X(std::int32_t, errcode, "errcode", NumberFromText)                                     \
+  X(std::string, description, "description", Text)                                        \
+  X(std::int32_t, uiaction, "uiaction", NumberFromText) /* the next step, login_action */ \
+  X(std::string, uid, "uid", Text)                                                        \
+  X(std::string, vqid, "vqid", Text)                                                      \
+  X(std::string, userId, "userId", Text)                                                  \
+  X(std::string, passport, "passport", Text)                                              \
+  X(std::string, mobile_mask, "mobile_mask", Text)                                        \
+  X(std::string, email_mask, "email_mask", Text)                                          \
+  X(std::string, credit, "credit", Text)                                                  \
+  X(std::int32_t, new_user, "new_user", NumberFromText)                                   \
+  X(std::string, context, "context", Text) /* the login type of the request */            \
+  X(std::string, url, "url", Text)                                                        \
+  X(std::vector<NextVerify>, next_verify, "next_verify", NextVerifyList)                  \
   X(ThirdPartyInfo, thirdPartyInfo, "3rd", ThirdPartyObject)
 
 class LoginEvent : public Record<LoginEvent> {

@@ -14,6 +14,7 @@
 #include "zemauth/auth_base_event.h"
 #include "zemauth/auth_error.h"
 #include "zemauth/command_table.h"
+#include "zemauth/login_action.h"
 #include "zemauth/member_reading.h"
 
 // A record's (or a nested object's) fields are a table, one entry per field in
@@ -44,7 +45,7 @@ namespace zemauth {
 // What a record holds when its payload is missing (or is neither an object nor null).
 enum class MissingPayload {
   Unchanged,            // every field as constructed
-  Failed,               // errcode 12, the missing-payload description, uiaction 1
+  Failed,               // errcode 12, the missing-payload description, uiaction kFailed (1)
   Error,                // errcode 12 and the missing-payload description
   ErrorWithGbkMessage,  // errcode 12 and errmsg "错误json" as GBK bytes
 };
@@ -136,14 +137,17 @@ class Record : public AuthBaseEvent {
   Record& operator=(Record&&) noexcept = default;
   ~Record() = default;
 
-  // Reads the record's payload from the envelope's root into a record as
-  // constructed. A null payload reads as one without members; a missing one
-  // gives what Kind::kMissingPayload says. Throws ConversionError when a member
-  // holds a value its rule rejects.
-  void unmarshall() {
+  // Reads the record's payload from the root the envelope already holds; `text`
+  // is accepted and not read, so the record reads what it was constructed from.
+  // A null payload reads as one without members; a missing one gives the fields
+  // their initial values and then what Kind::kMissingPayload says. Throws
+  // ConversionError when a member holds a value its rule rejects.
+  void unmarshall(const std::string& /*text*/) {
     Kind& record = static_cast<Kind&>(*this);
     const Json::Value* payload = reading::payloadMember(parentJson, kPayloadKey);
     if (payload == nullptr) {
+      Kind::forEachField([&](const char* /*name*/, const char* /*key*/, auto member,
+                             auto /*rule*/) { record.*member = {}; });
       setMissingPayload(record);
       return;
     }
@@ -159,7 +163,7 @@ class Record : public AuthBaseEvent {
       const AuthError error = AuthError::Json_Error();
       record.errcode = error.code();
       record.description = error.description();
-      if constexpr (missing == MissingPayload::Failed) record.uiaction = 1;
+      if constexpr (missing == MissingPayload::Failed) record.uiaction = login_action::kFailed;
     } else if constexpr (missing == MissingPayload::ErrorWithGbkMessage) {
       record.errcode = AuthError::Json_Error().code();
       // "错误json" in the GBK code page (B4 ED CE F3 "json"), deliberately not the

@@ -172,10 +172,14 @@ if(DEFINED LIBRARY)
     else()
       list(APPEND failures "no DLL name in the export directory of ${library_name}")
     endif()
-    # Counts: every address has a name (no export by ordinal only).
-    if(dump MATCHES "Export Address Table[ \t]+([0-9a-fA-F]+)[ \t\r\n]+\\[Name Pointer/Ordinal\\] Table[ \t]+([0-9a-fA-F]+)")
-      math(EXPR address_count "0x${CMAKE_MATCH_1}")
-      math(EXPR name_count "0x${CMAKE_MATCH_2}")
+    # Counts: every address has a name (no export by ordinal only). The
+    # addresses are those objdump lists: lld leaves the slot of ordinal 0
+    # empty and counts it in the table's size.
+    string(REGEX MATCHALL "\\[ *[0-9]+\\] \\+base\\[ *[0-9]+\\] +[0-9a-fA-F]+ (Export|Forwarder) RVA"
+           addresses "${dump}")
+    list(LENGTH addresses address_count)
+    if(dump MATCHES "\\[Name Pointer/Ordinal\\] Table[ \t]+([0-9a-fA-F]+)")
+      math(EXPR name_count "0x${CMAKE_MATCH_1}")
       if(NOT address_count EQUAL name_count)
         list(APPEND failures "${library_name} has ${address_count} export addresses but "
                              "${name_count} names: some exports have an ordinal only")

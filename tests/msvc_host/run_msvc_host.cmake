@@ -1,33 +1,93 @@
-# Checks how the Microsoft-ABI host was built, then runs it under Wine:
-#  - it was compiled from SOURCE with headers from INCLUDE_DIRS only (zemlogin.h,
-#    the SDK double's control header, the compiler's own freestanding headers);
+# Builds the Microsoft-ABI host (this folder's project) against a ZemLogin
+# package, checks how it was built, then runs it under Wine:
+#  - the package handed it Kelvara.lib to link;
+#  - it was compiled from host.c with headers from the package's zemlogin/, the
+#    SDK double's control header and the compiler's own freestanding headers only;
 #  - it imports Kelvara.dll, quonzem.dll and kernel32.dll only, the bridge's
 #    functions under their plain names;
-#  - run from the runtime folder, every one of its checks passes.
-#   cmake -DPROGRAM=... -DEMULATOR=... -DOBJDUMP=... -DDEPFILE=... -DSOURCE=...
-#         "-DINCLUDE_DIRS=dir;..." -P run_msvc_host.cmake
+#  - run beside the package's Kelvara.dll and the SDK double, every one of its
+#    checks passes.
+#   cmake -DBUILD_DIR=... | -DARCHIVE=zemlogin-<version>-win32.zip|-win64.zip
+#         -DMSVC_TARGET=x86_64-pc-windows-msvc|i686-pc-windows-msvc
+#         -DWORK_DIR=... -DSDK_DOUBLE=.../quonzem.dll -DEMULATOR=... -DOBJDUMP=...
+#         [-DGENERATOR=...] [-DMAKE_PROGRAM=...] [-DCONFIG=...] -P run_msvc_host.cmake
+# BUILD_DIR: that Windows build tree installed into a fresh prefix; ARCHIVE: the
+# release archive unpacked into an empty folder.
 cmake_minimum_required(VERSION 3.25)
-foreach(var PROGRAM EMULATOR OBJDUMP DEPFILE SOURCE INCLUDE_DIRS)
+foreach(var MSVC_TARGET WORK_DIR SDK_DOUBLE EMULATOR OBJDUMP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_msvc_host: ${var} not given")
   endif()
 endforeach()
+if(NOT CONFIG)
+  set(CONFIG Release)
+endif()
+if(NOT GENERATOR)
+  set(GENERATOR "Unix Makefiles")
+endif()
+set(source_dir "${CMAKE_CURRENT_LIST_DIR}")
+get_filename_component(tests_dir "${source_dir}" DIRECTORY)
+
+function(run step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "msvc host: ${step} failed (${rc}):\n${out}")
+  endif()
+endfunction()
+
+# ---- The package, and the host built against it ----------------------------------
+include("${tests_dir}/consumer/package_prefix.cmake")
+zemlogin_package_prefix(prefix)
+file(GLOB config_file "${prefix}/*/cmake/ZemLogin/ZemLoginConfig.cmake")
+if(NOT config_file)
+  message(FATAL_ERROR "msvc host: no ZemLoginConfig.cmake in ${prefix}")
+endif()
+get_filename_component(config_dir "${config_file}" DIRECTORY)
+set(build "${WORK_DIR}/build")
+set(configure_args -S "${source_dir}" -B "${build}" -G "${GENERATOR}"
+  "-DCMAKE_TOOLCHAIN_FILE=${source_dir}/msvc-toolchain.cmake" "-DZEMLOGIN_MSVC_TARGET=${MSVC_TARGET}"
+  "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DZemLogin_DIR=${config_dir}"
+  "-DZEMLOGIN_SDK_DOUBLE_HEADERS=${tests_dir}")
+if(MAKE_PROGRAM)
+  list(APPEND configure_args "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}")
+endif()
+run(configure ${CMAKE_COMMAND} ${configure_args})
+run(build ${CMAKE_COMMAND} --build "${build}" --config "${CONFIG}")
+
+set(PROGRAM "${build}/zemlogin_msvc_host.exe")
 get_filename_component(program_name "${PROGRAM}" NAME)
 set(failures "")
 
+# ---- What it linked ---------------------------------------------------------------
+file(STRINGS "${build}/bridge-files.txt" bridge_files)
+list(GET bridge_files 0 import_library)
+list(GET bridge_files 1 bridge_dll)
+get_filename_component(import_library_name "${import_library}" NAME)
+if(NOT import_library_name STREQUAL "Kelvara.lib")
+  list(APPEND failures "the package gave it ${import_library} to link, not Kelvara.lib")
+endif()
+
 # ---- What the compiler read ---------------------------------------------------
-# A make rule: "host.obj: host.c \<newline> header \<newline> ...".
-file(READ "${DEPFILE}" deps)
+# The compiler's make rule: "host.c.obj: host.c \<newline> header \<newline> ...".
+file(GLOB_RECURSE depfile "${build}/CMakeFiles/*/host.c.obj.d")
+if(NOT depfile)
+  message(FATAL_ERROR "msvc host: the compiler wrote no host.c.obj.d under ${build}")
+endif()
+file(READ "${depfile}" deps)
 string(REGEX REPLACE "\\\\\r?\n" " " deps "${deps}")
 string(REGEX REPLACE "^[^:]+:[ \t]*" "" deps "${deps}")
 string(STRIP "${deps}" deps)
 separate_arguments(files UNIX_COMMAND "${deps}")
+file(STRINGS "${build}/CMakeCache.txt" compiler REGEX "^CMAKE_C_COMPILER:")
+string(REGEX REPLACE "^[^=]*=" "" compiler "${compiler}")
+execute_process(COMMAND "${compiler}" --target=${MSVC_TARGET} -print-resource-dir
+  OUTPUT_VARIABLE resource_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(allowed_dirs "")
-foreach(dir IN LISTS INCLUDE_DIRS)
+foreach(dir "${prefix}/include/zemlogin" "${tests_dir}/sdk_double" "${resource_dir}/include")
   file(REAL_PATH "${dir}" dir)
   list(APPEND allowed_dirs "${dir}/")
 endforeach()
-file(REAL_PATH "${SOURCE}" source)
+file(REAL_PATH "${source_dir}/host.c" source)
 set(headers "")
 foreach(file IN LISTS files)
   file(REAL_PATH "${file}" path)
@@ -105,7 +165,9 @@ message(STATUS "${program_name}: compiled with ${headers} only; imports Kelvara.
                "(${bridge_count} functions, plain names), quonzem.dll and kernel32.dll")
 
 # ---- The run ------------------------------------------------------------------
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+# A deployment: the package's bridge beside the program, the double beside the bridge.
+file(COPY "${bridge_dll}" "${SDK_DOUBLE}" DESTINATION "${build}")
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} WORKING_DIRECTORY "${build}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")
 if(NOT err STREQUAL "")

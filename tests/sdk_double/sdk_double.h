@@ -91,6 +91,17 @@ SDKDOUBLE_API int sdkdouble_send_to_app(const char* data, uint32_t length);
 SDKDOUBLE_API int sdkdouble_send_to_server(uint64_t request_id, const char* data);
 SDKDOUBLE_API int sdkdouble_refresh_token(uint64_t uid, const char* token, uint32_t length);
 SDKDOUBLE_API int sdkdouble_callback_log(const char* data, uint32_t length);
+// Calls the CallbackLog of the sink of every live object in turn, oldest first;
+// returns how many sinks were called.
+SDKDOUBLE_API int sdkdouble_callback_log_every_sink(const char* data, uint32_t length);
+
+// ---- Threads of the double's own, as the real SDK calls back on its threads ----
+// Starts `threads` native threads that call sdkdouble_callback_log_every_sink
+// with `line` over and over, until sdkdouble_stop_sink_threads or for at most
+// 60 seconds. Threads still running from an earlier start are stopped first.
+SDKDOUBLE_API void sdkdouble_start_sink_threads(int threads, const char* line);
+// Stops and joins the threads; returns the sink calls they made since their start.
+SDKDOUBLE_API long long sdkdouble_stop_sink_threads(void);
 
 #ifdef __cplusplus
 }

@@ -170,5 +170,41 @@ TEST(SdkDoubleSinkTest, ManyThreadsDriveTheSinkWhileTheHostCallsIn) {
   Release(object);
 }
 
+TEST(SdkDoubleSinkTest, EverySinkCallReachesEachLiveObjectOnce) {
+  SdkDoubleReset reset;
+  FakeSink first, second;
+  void* older = ObjectWithSink(&first);
+  void* newer = ObjectWithSink(&second);
+  ASSERT_NE(older, nullptr);
+  ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(sdkdouble_callback_log_every_sink("line", 4), 2);
+  Release(older);
+  EXPECT_EQ(sdkdouble_callback_log_every_sink("line", 4), 1);
+  EXPECT_EQ(first.Received(), (std::vector<std::string>{"CallbackLog line 4"}));
+  EXPECT_EQ(second.Received(),
+            (std::vector<std::string>{"CallbackLog line 4", "CallbackLog line 4"}));
+  Release(newer);
+  EXPECT_EQ(sdkdouble_callback_log_every_sink("line", 4), 0);
+}
+
+TEST(SdkDoubleSinkTest, TheDoublesThreadsCallTheSinksUntilStopped) {
+  SdkDoubleReset reset;
+  FakeSink sink;
+  void* object = ObjectWithSink(&sink);
+  ASSERT_NE(object, nullptr);
+  sdkdouble_start_sink_threads(2, "tick");
+  while (sink.Received().size() < 100) std::this_thread::yield();
+  // Release waits for the threads' calls in flight; none reaches the sink after it.
+  Release(object);
+  const std::size_t atRelease = sink.Received().size();
+  const long long calls = sdkdouble_stop_sink_threads();
+  EXPECT_EQ(sink.Received().size(), atRelease);
+  EXPECT_EQ(calls, static_cast<long long>(atRelease));
+  const std::vector<std::string> received = sink.Received();
+  EXPECT_TRUE(std::all_of(received.begin(), received.end(),
+                          [](const std::string& call) { return call == "CallbackLog tick 4"; }));
+  EXPECT_EQ(sdkdouble_stop_sink_threads(), calls) << "stopping again stops nothing";
+}
+
 }  // namespace
 }  // namespace sdkdouble::testing

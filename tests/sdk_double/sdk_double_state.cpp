@@ -81,16 +81,17 @@ std::vector<std::shared_ptr<ObjectEntry>>::iterator FindLive(State& s, const Sdk
                       [object](const auto& entry) { return entry->object == object; });
 }
 
-// Calls `call(sink)` on the sink of the newest live object, without the lock.
-template <typename CallSink>
-int DriveSink(CallSink call) {
+// Calls `call(sink)` on the sink of the live object `pick(live)` chooses (null
+// for none), without the lock.
+template <typename Pick, typename CallSink>
+int DriveSinkOf(Pick pick, CallSink call) {
   State& s = TheState();
   std::shared_ptr<ObjectEntry> entry;
   SinkObject* sink = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.live.empty() || s.live.back()->sink == nullptr) return 0;
-    entry = s.live.back();
+    entry = pick(s.live);
+    if (entry == nullptr || entry->sink == nullptr) return 0;
     sink = entry->sink;
     entry->sinkCallers.push_back(std::this_thread::get_id());
   }
@@ -107,6 +108,16 @@ int DriveSink(CallSink call) {
   } endOfCall{s, *entry};
   call(sink);
   return 1;
+}
+
+// Calls `call(sink)` on the sink of the newest live object, without the lock.
+template <typename CallSink>
+int DriveSink(CallSink call) {
+  return DriveSinkOf(
+      [](const std::vector<std::shared_ptr<ObjectEntry>>& live) {
+        return live.empty() ? nullptr : live.back();
+      },
+      call);
 }
 
 template <typename Fn>
@@ -416,6 +427,23 @@ int sdkdouble_callback_log(const char* data, std::uint32_t length) {
   return DriveSink([&](SinkObject* sink) {
     SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);
   });
+}
+
+int sdkdouble_callback_log_every_sink(const char* data, std::uint32_t length) {
+  using namespace sdkdouble;
+  int called = 0;
+  for (std::size_t i = 0;; ++i) {
+    bool past_end = false;
+    called += DriveSinkOf(
+        [&](const std::vector<std::shared_ptr<ObjectEntry>>& live) {
+          past_end = i >= live.size();
+          return past_end ? nullptr : live[i];
+        },
+        [&](SinkObject* sink) {
+          SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, data, length);
+        });
+    if (past_end) return called;
+  }
 }
 
 }  // extern "C"

@@ -85,31 +85,37 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The texts of the JSON test suite: its parsing cases, then its transformation cases.
+std::vector<std::filesystem::path> jsonTestSuiteFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const char* folder : {"test_parsing", "test_transform"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(ZEMAUTH_JSON_TEST_SUITE_DIR) / folder)) {
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
 TEST(AuthEventConverter, NoJsonTestSuiteFileYieldsARecordOrAnException) {
-  const std::filesystem::path folder =
-      std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".json") continue;
-    ++files;
-    SCOPED_TRACE(entry.path().filename().string());
-    const std::string text = readFile(entry.path());
+  const std::vector<std::filesystem::path> files = jsonTestSuiteFiles();
+  // All of the suite, 318 parsing and 22 transformation cases.
+  EXPECT_EQ(files.size(), 340u);
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string text = readFile(file);
     AuthEventPtr record;
     EXPECT_NO_THROW(record = AuthEventConverter::toAuthEvent(text));
     EXPECT_EQ(record, nullptr);
   }
-  EXPECT_EQ(files, 318u);
 }
 
 TEST(AuthEventConverter, JsonTestSuiteDocumentsUnderAKnownCommandStillGiveNoException) {
   // Each corpus document as a payload: records may or may not come back, but
   // only a ConversionError may leave the converter.
-  const std::filesystem::path folder =
-      std::filesystem::path(ZEMAUTH_TEST_DATA_DIR) / "json-test-suite";
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() != ".json") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    const std::string document = readFile(entry.path());
+  for (const std::filesystem::path& file : jsonTestSuiteFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string document = readFile(file);
     for (const char* key : {"login_res", "get_vq_list"}) {
       const std::string code = std::string(key) == "login_res" ? "1" : "100";
       const std::string text = "{\"op_cmd\": \"" + code + "\", \"" + key +

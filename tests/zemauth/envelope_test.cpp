@@ -1,6 +1,5 @@
 // Reading the notification envelope and choosing the record kind by command code.
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "zemauth/auth_event_converter.h"
 #include "zemauth/fixture_registry.h"
+#include "zemauth/record_fields.h"
 
 namespace {
 
@@ -20,6 +20,13 @@ using zemauth_test::fixture;
 // `before`, one NUL byte, then `after`.
 std::string withNul(const std::string& before, const std::string& after) {
   return before + '\0' + after;
+}
+
+// A default envelope that has read `text`.
+AuthBaseEvent envelopeOf(const std::string& text) {
+  AuthBaseEvent envelope;
+  envelope.unmarshall(text);
+  return envelope;
 }
 
 TEST(AuthBaseEvent, StartsWithNoCommandVersionOneAndNullRoot) {
@@ -83,13 +90,44 @@ bool isKnownCommand(std::int32_t code) {
 TEST(AuthBaseEvent, ReadsCommandAndVersion) {
   for (const EnvelopeRow& row : kEnvelopeRows) {
     SCOPED_TRACE(row.name);
-    std::optional<AuthBaseEvent> envelope;
-    ASSERT_NO_THROW(envelope.emplace(row.text));
-    EXPECT_EQ(envelope->op_cmd, row.op_cmd);
-    EXPECT_EQ(envelope->json_ver, row.json_ver);
-    EXPECT_EQ(envelope->jsonText, row.text);
-    EXPECT_EQ(envelope->kind(), AuthBaseEvent::kNotARecord);
+    AuthBaseEvent envelope;
+    ASSERT_NO_THROW(envelope.unmarshall(row.text));
+    EXPECT_EQ(envelope.op_cmd, row.op_cmd);
+    EXPECT_EQ(envelope.opCmd(), row.op_cmd);
+    EXPECT_EQ(envelope.json_ver, row.json_ver);
+    EXPECT_EQ(envelope.jsonText, row.text);
+    EXPECT_EQ(envelope.kind(), AuthBaseEvent::kNotARecord);
   }
+}
+
+TEST(AuthBaseEvent, ReadingAgainReplacesTheEarlierReading) {
+  // After every row, every other row: the second reading alone decides.
+  for (const EnvelopeRow& first : kEnvelopeRows) {
+    for (const EnvelopeRow& second : kEnvelopeRows) {
+      SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
+      AuthBaseEvent envelope;
+      envelope.unmarshall(first.text);
+      envelope.unmarshall(second.text);
+      const AuthBaseEvent fresh = envelopeOf(second.text);
+      EXPECT_EQ(envelope.op_cmd, second.op_cmd);
+      EXPECT_EQ(envelope.json_ver, second.json_ver);
+      EXPECT_EQ(envelope.jsonText, second.text);
+      EXPECT_EQ(envelope.parentJson, fresh.parentJson);
+    }
+  }
+}
+
+TEST(AuthBaseEvent, ReadingTextIntoARecordKeepsItsCode) {
+  zemauth::LoginEvent record(envelopeOf(R"({"op_cmd": "1", "login_res": {}})"));
+  AuthBaseEvent& asEnvelope = record;
+  for (const char* text : {R"({"op_cmd": "9", "json_ver": "4"})", "not json"}) {
+    SCOPED_TRACE(text);
+    asEnvelope.unmarshall(text);
+    EXPECT_EQ(record.op_cmd, zemauth::LoginEvent::kCode);
+    EXPECT_EQ(record.kind(), zemauth::LoginEvent::kCode);
+    EXPECT_EQ(record.jsonText, text);
+  }
+  EXPECT_EQ(record.json_ver, 1);
 }
 
 TEST(AuthEventConverter, KeepsTheVersionAndTextOfEveryEnvelopeThatNamesAKnownCommand) {
@@ -113,7 +151,7 @@ TEST(AuthEventConverter, KeepsTheVersionAndTextOfEveryEnvelopeThatNamesAKnownCom
 }
 
 TEST(AuthBaseEvent, CopiesAreDeep) {
-  const AuthBaseEvent original(R"({"op_cmd": "1", "login_res": {"uid": "7"}})");
+  const AuthBaseEvent original = envelopeOf(R"({"op_cmd": "1", "login_res": {"uid": "7"}})");
   AuthBaseEvent copy(original);
   copy.parentJson["login_res"]["uid"] = "changed";
   copy.parentJson["added"] = 1;
@@ -129,10 +167,10 @@ TEST(AuthBaseEvent, NestingBeyondTheParserLimitIsNotJson) {
   for (const std::string& text :
        {std::string(100000, '['), "{\"op_cmd\": \"1\", \"login_res\": " + std::string(100000, '[') +
                                       std::string(100000, ']') + "}"}) {
-    std::optional<AuthBaseEvent> envelope;
-    ASSERT_NO_THROW(envelope.emplace(text));
-    EXPECT_EQ(envelope->op_cmd, -1);
-    EXPECT_TRUE(envelope->parentJson.isNull());
+    AuthBaseEvent envelope;
+    ASSERT_NO_THROW(envelope.unmarshall(text));
+    EXPECT_EQ(envelope.op_cmd, -1);
+    EXPECT_TRUE(envelope.parentJson.isNull());
     EXPECT_EQ(AuthEventConverter::toAuthEvent(text), nullptr);
   }
 }
@@ -176,7 +214,8 @@ TEST(AuthEventConverter, YieldsNoRecordForTextsWithoutAKnownCommand) {
 }
 
 TEST(AuthEventConverter, RecordConstructorsStampTheirCodeOverTheEnvelopes) {
-  AuthBaseEvent envelope(R"({"op_cmd": "9", "json_ver": "3", "login_res": {"uid": "u"}})");
+  AuthBaseEvent envelope =
+      envelopeOf(R"({"op_cmd": "9", "json_ver": "3", "login_res": {"uid": "u"}})");
   const zemauth::LoginEvent copied(envelope);
   EXPECT_EQ(copied.op_cmd, zemauth::LoginEvent::kCode);
   EXPECT_EQ(copied.json_ver, 3);
@@ -189,14 +228,33 @@ TEST(AuthEventConverter, RecordConstructorsStampTheirCodeOverTheEnvelopes) {
   EXPECT_EQ(moved.parentJson, copied.parentJson);
 }
 
-TEST(AuthEventConverter, UnmarshallReadsTheParsedRootNotTheText) {
-  const AuthBaseEvent envelope(
-      R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from the text"}})");
-  zemauth::RegisterEvent record(envelope);
+TEST(AuthEventConverter, UnmarshallReadsTheRootItHoldsNotTheTextItIsGiven) {
+  const std::string text =
+      R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "from the text"}})";
+  zemauth::RegisterEvent record(envelopeOf(text));
   record.parentJson["register_res"]["uid"] = "from the root";
-  record.unmarshall();
+  record.unmarshall(R"({"op_cmd": "9", "register_res": {"errcode": "7", "uid": "other"}})");
   EXPECT_EQ(record.errcode, 5);
   EXPECT_EQ(record.uid, "from the root");
+  EXPECT_EQ(record.jsonText, text);
+
+  zemauth::RegisterEvent fromEmptyText(envelopeOf(text));
+  fromEmptyText.unmarshall("");
+  EXPECT_EQ(fromEmptyText.uid, "from the text");
+}
+
+TEST(AuthEventConverter, ReadingARecordAgainStartsFromItsInitialValues) {
+  const std::string text =
+      R"({"op_cmd": "9", "register_res": {"errcode": "5", "uid": "u", "context": "c"}})";
+  zemauth::RegisterEvent record(envelopeOf(text));
+  record.unmarshall(text);
+  ASSERT_EQ(record.uid, "u");
+  record.parentJson.removeMember("register_res");
+  record.unmarshall(text);
+  zemauth::RegisterEvent missing(envelopeOf(R"({"op_cmd": "9"})"));
+  missing.unmarshall("");
+  EXPECT_TRUE(zemauth_test::sameFields(record, missing));
+  EXPECT_EQ(record.errcode, 12);
 }
 
 // What decides how a record is destroyed and what as<K> gives is fixed when it is made.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -71,19 +72,37 @@ struct RecordCase {
   std::function<void(K&)> expect;
 };
 
-// Converts each case's text and compares the record with the expected one.
+// `text` read step by step as kind K: a default envelope reads it, K is made
+// from the envelope and reads its payload.
+template <class K>
+K readAs(const std::string& text) {
+  zemauth::AuthBaseEvent envelope;
+  envelope.unmarshall(text);
+  K record(envelope);
+  record.unmarshall(text);
+  return record;
+}
+
+// Reads each case's text step by step and through the converter, and compares
+// both records with the expected one.
 template <class K>
 void expectRecords(const std::vector<RecordCase<K>>& cases) {
   for (const RecordCase<K>& row : cases) {
     SCOPED_TRACE(row.name);
+    K expected{zemauth::AuthBaseEvent{}};
+    row.expect(expected);
+
+    std::optional<K> read;
+    ASSERT_NO_THROW(read.emplace(readAs<K>(row.text)));
+    EXPECT_EQ(read->op_cmd, K::kCode);
+    EXPECT_TRUE(sameFields(*read, expected)) << "read step by step";
+
     zemauth::AuthEventPtr record;
     ASSERT_NO_THROW(record = zemauth::AuthEventConverter::toAuthEvent(row.text));
     ASSERT_NE(record, nullptr);
     const K* kind = zemauth::as<K>(*record);
     ASSERT_NE(kind, nullptr) << "op_cmd " << record->opCmd();
-    K expected{zemauth::AuthBaseEvent{}};
-    row.expect(expected);
-    EXPECT_TRUE(sameFields(*kind, expected));
+    EXPECT_TRUE(sameFields(*kind, expected)) << "by the converter";
   }
 }
 

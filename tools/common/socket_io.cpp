@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #if defined(_WIN32)
 #include <winsock2.h>  // before windows.h, which would bring the old winsock.h
@@ -82,12 +81,13 @@ Native NewSocket(int family, int type, int protocol) {
 
 bool InitSockets() {
 #if defined(_WIN32)
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] {
+  // Once per process. A function-local static rather than std::call_once,
+  // whose inline code shares thread-local state with the GCC-built runtime,
+  // which a clang build with native thread-local storage cannot link against.
+  static const bool ok = [] {
     WSADATA data;
-    ok = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  });
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
   return ok;
 #else
   return true;

@@ -27,7 +27,7 @@ namespace ZemLogin.Tests
         }
 
         // "<null>" for an absent string, so that absent and empty stay apart.
-        public static string Show(string text)
+        public static string Show(string? text)
         {
             return text ?? "<null>";
         }

@@ -2,14 +2,13 @@
 using System;
 using System.Collections.Generic;
 using System.Threading;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
-    [TestFixture]
     public class SubscriptionTests : BoundWrapperFixture
     {
-        [Test]
+        [Fact]
         public void SubscribersAreCalledInOrderAndRemovedOneEntryAtATime()
         {
             var heard = new List<string>();
@@ -19,27 +18,27 @@ namespace ZemLogin.Tests
             Wrapper.OnSDKLogMsg += second;
             Wrapper.OnSDKLogMsg += first;
             SdkDouble.CallbackLog("a");
-            CollectionAssert.AreEqual(new[] { "first a", "second a", "first a" }, heard);
+            Assert.Equal(new[] { "first a", "second a", "first a" }, heard);
 
             heard.Clear();
             Wrapper.OnSDKLogMsg -= first;
             Wrapper.OnSDKLogMsg -= msg => heard.Add("never subscribed");
             SdkDouble.CallbackLog("b");
-            CollectionAssert.AreEqual(new[] { "first b", "second b" }, heard);
+            Assert.Equal(new[] { "first b", "second b" }, heard);
 
             heard.Clear();
             Wrapper.OnSDKLogMsg -= first;
             Wrapper.OnSDKLogMsg -= second;
             Wrapper.OnSDKLogMsg -= second;
-            Assert.AreEqual(1, SdkDouble.CallbackLog("c"));
-            CollectionAssert.IsEmpty(heard);
+            Assert.Equal(1, SdkDouble.CallbackLog("c"));
+            Assert.Empty(heard);
 
             Wrapper.OnSDKLogMsg += second;
             SdkDouble.CallbackLog("d");
-            CollectionAssert.AreEqual(new[] { "second d" }, heard, "subscribing again after the last left");
+            Assert.Equal(new[] { "second d" }, heard);
         }
 
-        [Test]
+        [Fact]
         public void EachEventHasItsOwnSubscribers()
         {
             int logs = 0, packets = 0;
@@ -51,28 +50,28 @@ namespace ZemLogin.Tests
             Wrapper.OnSDKLogMsg -= onLog;
             SdkDouble.CallbackLog("line");
             SdkDouble.SendToServer(2, "p");
-            Assert.AreEqual(1, logs);
-            Assert.AreEqual(2, packets);
+            Assert.Equal(1, logs);
+            Assert.Equal(2, packets);
         }
 
-        [Test]
+        [Fact]
         public void SubscriptionsSurviveUnbindAndInitialisation()
         {
             var log = new EventLog(Wrapper);
             Wrapper.Unbind();
-            Assert.AreEqual(0, SdkDouble.SendToServer(1, "p"), "no sink while unbound");
-            Assert.IsTrue(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-            Assert.AreEqual(1, SdkDouble.SendToServer(2, "p"));
-            CollectionAssert.AreEqual(new[] { "OnSendToServer(2, p)" }, log.Take());
+            Assert.Equal(0, SdkDouble.SendToServer(1, "p"));
+            Assert.True(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.Equal(1, SdkDouble.SendToServer(2, "p"));
+            Assert.Equal(new[] { "OnSendToServer(2, p)" }, log.Take());
         }
 
-        [Test]
+        [Fact]
         public void ARaiseWorksOnTheListAsItWasWhenItBegan()
         {
             int late = 0, removedDuringRaise = 0;
             EventSDKLogMsg lateSubscriber = msg => ++late;
             EventSDKLogMsg second = msg => ++removedDuringRaise;
-            EventSDKLogMsg first = null;
+            EventSDKLogMsg? first = null;
             first = msg =>
             {
                 Wrapper.OnSDKLogMsg += lateSubscriber;
@@ -82,14 +81,14 @@ namespace ZemLogin.Tests
             Wrapper.OnSDKLogMsg += first;
             Wrapper.OnSDKLogMsg += second;
             SdkDouble.CallbackLog("x");
-            Assert.AreEqual(0, late, "a subscriber added during a raise is not called by it");
-            Assert.AreEqual(1, removedDuringRaise, "one removed during a raise is still called by it");
+            Assert.Equal(0, late);
+            Assert.Equal(1, removedDuringRaise);
             SdkDouble.CallbackLog("x");
-            Assert.AreEqual(1, late);
-            Assert.AreEqual(1, removedDuringRaise);
+            Assert.Equal(1, late);
+            Assert.Equal(1, removedDuringRaise);
         }
 
-        [Test]
+        [Fact]
         public void SubscribingWhileSdkThreadsRaise()
         {
             // The first subscriber installs the native handler and the last removes
@@ -109,11 +108,11 @@ namespace ZemLogin.Tests
                 Wrapper.OnSDKLogMsg -= toggled;
             }
             sdk.Join();
-            Assert.AreEqual(10000, raised);
-            Assert.AreEqual(5000, steady);
+            Assert.Equal(10000, raised);
+            Assert.Equal(5000, steady);
         }
 
-        [Test]
+        [Fact]
         public void SubscribingFromManyThreadsLosesNoEntry()
         {
             int heard = 0;
@@ -136,14 +135,12 @@ namespace ZemLogin.Tests
             foreach (Thread thread in threads)
                 thread.Join();
             SdkDouble.CallbackLog("count me");
-            Assert.AreEqual(800, heard);
+            Assert.Equal(800, heard);
         }
     }
-
-    [TestFixture]
     public class ThrowingSubscriberTests : BoundWrapperFixture
     {
-        [Test]
+        [Fact]
         public void ThrowingSubscriberEndsThatRaiseOnly()
         {
             int later = 0;
@@ -151,17 +148,17 @@ namespace ZemLogin.Tests
             Wrapper.OnSendToServer += thrower;
             Wrapper.OnSendToServer += (id, data) => ++later;
 
-            Assert.AreEqual(1, SdkDouble.SendToServer(1, "p"), "the SDK's call returns normally");
-            Assert.AreEqual(0, later, "a later subscriber of that raise is not called");
-            Assert.AreEqual(1, SdkDouble.SendToServer(2, "p"));
-            Assert.AreEqual(0, later);
+            Assert.Equal(1, SdkDouble.SendToServer(1, "p"));
+            Assert.Equal(0, later);
+            Assert.Equal(1, SdkDouble.SendToServer(2, "p"));
+            Assert.Equal(0, later);
 
             Wrapper.OnSendToServer -= thrower;
             SdkDouble.SendToServer(3, "p");
-            Assert.AreEqual(1, later, "the next raise without the thrower reaches everyone");
+            Assert.Equal(1, later);
         }
 
-        [Test]
+        [Fact]
         public void NoThrowReachesTheSdkOrTheHostFromAnyEvent()
         {
             Wrapper.OnEventWSSeted += connected => { throw new Exception("ws"); };
@@ -170,40 +167,40 @@ namespace ZemLogin.Tests
             Wrapper.OnKickOff += (uid, type, tip) => { throw new NullReferenceException(); };
             Wrapper.OnJumpUrl += (type, url) => { throw new ThreadInterruptedException(); };
 
-            Assert.DoesNotThrow(() => Wrapper.SetCurrentNetStatus(true, 1, "h", false));
-            Assert.AreEqual(1, SdkDouble.CallbackLog("l"));
-            Assert.AreEqual(1, SdkDouble.SendToApp("{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"0\"}}"));
-            Assert.AreEqual(1, SdkDouble.SendToApp("{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"1\",\"type\":\"2\"}}"));
-            Assert.AreEqual(1, SdkDouble.SendToApp(
+            Wrapper.SetCurrentNetStatus(true, 1, "h", false);
+            Assert.Equal(1, SdkDouble.CallbackLog("l"));
+            Assert.Equal(1, SdkDouble.SendToApp("{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"0\"}}"));
+            Assert.Equal(1, SdkDouble.SendToApp("{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"1\",\"type\":\"2\"}}"));
+            Assert.Equal(1, SdkDouble.SendToApp(
                 "{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"6\",\"context\":\"c\",\"description\":\"u\"}}"));
 
             // The wrapper and the SDK carry on.
             SdkDouble.SetTextResult(Slot.GetWebToken, "token");
-            Assert.AreEqual("token", Wrapper.GetWebToken());
+            Assert.Equal("token", Wrapper.GetWebToken());
             int heard = 0;
             Wrapper.OnAnonymousLoginFinish += uid => ++heard;
             SdkDouble.SendToApp("{\"op_cmd\":\"5\",\"anonymous_res\":{\"uid\":\"7\"}}");
-            Assert.AreEqual(1, heard);
+            Assert.Equal(1, heard);
         }
 
-        [Test]
+        [Fact]
         public void ThrowDuringARequestLeavesTheRequestIntact()
         {
             // The SDK calls back while the host's request is in progress on the host's thread.
             SdkDouble.SetHook(Slot.SendAnonymousRequest, () => SdkDouble.SendToServer(5, "p"));
             Wrapper.OnSendToServer += (id, data) => { throw new InvalidOperationException(); };
-            Assert.DoesNotThrow(() => Wrapper.SendAnonymousRequest());
+            Wrapper.SendAnonymousRequest();
             Wrapper.Logout();
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.SendAnonymousRequest, "Anonymou_Login"), Expect.Call(Slot.Logout),
             }, Calls());
         }
 
-        [Test]
+        [Fact]
         public void DisposeFromInsideAHandlerIsRefused()
         {
-            Exception refused = null;
+            Exception? refused = null;
             Wrapper.OnSendToServer += (id, data) =>
             {
                 try
@@ -215,10 +212,10 @@ namespace ZemLogin.Tests
                     refused = e;
                 }
             };
-            Assert.AreEqual(1, SdkDouble.SendToServer(1, "p"));
-            Assert.IsInstanceOf<InvalidOperationException>(refused);
+            Assert.Equal(1, SdkDouble.SendToServer(1, "p"));
+            Assert.IsType<InvalidOperationException>(refused);
             SdkDouble.SetTextResult(Slot.GetWebToken, "still bound");
-            Assert.AreEqual("still bound", Wrapper.GetWebToken());
+            Assert.Equal("still bound", Wrapper.GetWebToken());
         }
     }
 
@@ -263,19 +260,15 @@ namespace ZemLogin.Tests
             while (RunOne()) { }
         }
     }
-
-    [TestFixture]
-    public class EventContextTests
+    public sealed class EventContextTests : IDisposable
     {
-        [SetUp]
-        public void ResetDouble()
+        public EventContextTests()
         {
             SdkDouble.Reset();
             s_testThread = Thread.CurrentThread.ManagedThreadId;
         }
 
-        [TearDown]
-        public void ResetAgain() { SdkDouble.Reset(); }
+        public void Dispose() { SdkDouble.Reset(); }
 
         private static void OnOtherThread(Action action)
         {
@@ -284,12 +277,12 @@ namespace ZemLogin.Tests
             thread.Join();
         }
 
-        [Test]
+        [Fact]
         public void WithoutAContextEventsRunOnTheSdkThread()
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 int sdkThread = -1, handlerThread = -2;
                 wrapper.OnSendToServer += (id, data) => handlerThread = Thread.CurrentThread.ManagedThreadId;
                 OnOtherThread(() =>
@@ -297,19 +290,19 @@ namespace ZemLogin.Tests
                     sdkThread = Thread.CurrentThread.ManagedThreadId;
                     SdkDouble.SendToServer(1, "p");
                 });
-                Assert.AreEqual(sdkThread, handlerThread);
-                Assert.AreNotEqual(Thread.CurrentThread.ManagedThreadId, sdkThread);
+                Assert.Equal(sdkThread, handlerThread);
+                Assert.NotEqual(Thread.CurrentThread.ManagedThreadId, sdkThread);
             }
         }
 
-        [Test]
+        [Fact]
         public void EventsArePostedToTheContextWithTheirArgumentsInOrder()
         {
             var context = new QueueContext();
             using (var wrapper = new LoginWrapper(context))
             {
-                Assert.AreSame(context, wrapper.EventContext);
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Same(context, wrapper.EventContext);
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 var heard = new List<string>();
                 wrapper.OnSendToServer += (id, data) =>
                     heard.Add(id + " " + data + " on test thread: " + (Thread.CurrentThread.ManagedThreadId == TestThread));
@@ -325,12 +318,12 @@ namespace ZemLogin.Tests
                     returned += SdkDouble.SendToServer(2, "second");
                 });
                 wrapper.SetCurrentNetStatus(true, 1, "h", false);
-                Assert.AreEqual(3, returned, "the SDK's thread goes on at once");
-                CollectionAssert.IsEmpty(heard, "nothing runs before the context runs it");
-                Assert.AreEqual(4, context.Pending);
+                Assert.Equal(3, returned);
+                Assert.Empty(heard);
+                Assert.Equal(4, context.Pending);
 
                 context.RunAll();
-                CollectionAssert.AreEqual(new[]
+                Assert.Equal(new[]
                 {
                     "1 first on test thread: True", "UP_Login no answer -2", "2 second on test thread: True",
                     "connected True",
@@ -345,14 +338,14 @@ namespace ZemLogin.Tests
             get { return s_testThread; }
         }
 
-        [Test]
+        [Fact]
         public void ContextCanBeSetAndClearedAtAnyTime()
         {
             var context = new QueueContext();
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsNull(wrapper.EventContext);
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Null(wrapper.EventContext);
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 var heard = new List<string>();
                 wrapper.OnSDKLogMsg += msg => heard.Add(msg);
                 SdkDouble.CallbackLog("inline");
@@ -360,43 +353,43 @@ namespace ZemLogin.Tests
                 SdkDouble.CallbackLog("posted");
                 wrapper.EventContext = null;
                 SdkDouble.CallbackLog("inline again");
-                CollectionAssert.AreEqual(new[] { "inline", "inline again" }, heard);
+                Assert.Equal(new[] { "inline", "inline again" }, heard);
                 context.RunAll();
-                CollectionAssert.AreEqual(new[] { "inline", "inline again", "posted" }, heard);
+                Assert.Equal(new[] { "inline", "inline again", "posted" }, heard);
             }
         }
 
-        [Test]
+        [Fact]
         public void ThrowingSubscriberSurfacesOnTheContextAndEndsThatRaise()
         {
             var context = new QueueContext();
             using (var wrapper = new LoginWrapper(context))
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 int later = 0;
                 wrapper.OnSDKLogMsg += msg => { if (msg == "throw") throw new InvalidOperationException(msg); };
                 wrapper.OnSDKLogMsg += msg => ++later;
-                Assert.AreEqual(1, SdkDouble.CallbackLog("throw"));
-                Assert.AreEqual(1, SdkDouble.CallbackLog("fine"));
+                Assert.Equal(1, SdkDouble.CallbackLog("throw"));
+                Assert.Equal(1, SdkDouble.CallbackLog("fine"));
                 Assert.Throws<InvalidOperationException>(() => context.RunOne());
-                Assert.AreEqual(0, later);
-                Assert.IsTrue(context.RunOne());
-                Assert.AreEqual(1, later);
+                Assert.Equal(0, later);
+                Assert.True(context.RunOne());
+                Assert.Equal(1, later);
             }
         }
 
-        [Test]
+        [Fact]
         public void PostedHandlerMayDisposeTheWrapper()
         {
             var context = new QueueContext();
             var wrapper = new LoginWrapper(context);
-            Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             wrapper.OnSendToServer += (id, data) => wrapper.Dispose();
             SdkDouble.SendToServer(1, "p");
-            Assert.AreEqual(1, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(1, SdkDouble.sdkdouble_live_objects());
             context.RunAll();
-            Assert.AreEqual(0, SdkDouble.sdkdouble_live_objects());
-            Assert.AreEqual(0, SdkDouble.SendToServer(2, "p"), "the sink is gone");
+            Assert.Equal(0, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(0, SdkDouble.SendToServer(2, "p"));
         }
     }
 }

@@ -4,50 +4,48 @@ using System;
 using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Threading;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
-    [TestFixture]
-    public class LifetimeTests
+    public sealed class LifetimeTests : IDisposable
     {
-        [SetUp]
-        public void ResetDouble() { SdkDouble.Reset(); }
+        public LifetimeTests() { SdkDouble.Reset(); }
 
-        [TearDown]
-        public void ResetAgain() { SdkDouble.Reset(); }
+        public void Dispose() { SdkDouble.Reset(); }
 
-        [Test]
+        [Fact]
         public void LibraryVersionIsReported()
         {
-            Assert.AreEqual(new Version(1, 0, 0), LoginWrapper.LibraryVersion);
+            Assert.Equal(new Version(1, 0, 0), LoginWrapper.LibraryVersion);
         }
 
-        [TestCase("", "id", "key")]
-        [TestCase(null, "id", "key")]
-        [TestCase("1", "", "key")]
-        [TestCase("1", null, "key")]
-        [TestCase("1", "id", "")]
-        [TestCase("1", "id", null)]
-        public void AbsentOrEmptyArgumentBindsNothing(string version, string appId, string appKey)
+        [Theory]
+        [InlineData("", "id", "key")]
+        [InlineData(null, "id", "key")]
+        [InlineData("1", "", "key")]
+        [InlineData("1", null, "key")]
+        [InlineData("1", "id", "")]
+        [InlineData("1", "id", null)]
+        public void AbsentOrEmptyArgumentBindsNothing(string? version, string? appId, string? appKey)
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsFalse(wrapper.InitWrapper(version, appId, appKey, false, false));
-                Assert.IsFalse(wrapper.InitWrapperEx(version, appId, appKey, false, false, true));
-                Assert.AreEqual(0, SdkDouble.sdkdouble_created_objects());
-                CollectionAssert.IsEmpty(SdkDouble.Calls());
+                Assert.False(wrapper.InitWrapper(version, appId, appKey, false, false));
+                Assert.False(wrapper.InitWrapperEx(version, appId, appKey, false, false, true));
+                Assert.Equal(0, SdkDouble.sdkdouble_created_objects());
+                Assert.Empty(SdkDouble.Calls());
             }
         }
 
-        [Test]
+        [Fact]
         public void InitialisationCallsInOrder()
         {
             string sink = Expect.Call(Slot.SetCallBack, "sink");
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", true, true));
-                CollectionAssert.AreEqual(new[]
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", true, true));
+                Assert.Equal(new[]
                 {
                     sink, Expect.Call(Slot.Init, "appid", "appkey", "PC", "1.0", "true"), Expect.Call(Slot.SetTestEnv, "true"),
                 }, SdkDouble.Calls());
@@ -55,8 +53,8 @@ namespace ZemLogin.Tests
             SdkDouble.Reset();
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapperEx("1.0", "appid", "appkey", false, true, true));
-                CollectionAssert.AreEqual(new[]
+                Assert.True(wrapper.InitWrapperEx("1.0", "appid", "appkey", false, true, true));
+                Assert.Equal(new[]
                 {
                     sink, Expect.Call(Slot.Init, "appid", "appkey", "PC", "1.0", "false"),
                     Expect.Call(Slot.SetUseAPPNetRequest, "true"), Expect.Call(Slot.SetTestEnv, "true"),
@@ -64,119 +62,119 @@ namespace ZemLogin.Tests
             }
         }
 
-        [Test]
+        [Fact]
         public void FalseInitStillBinds()
         {
             SdkDouble.sdkdouble_set_init_result(0);
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsFalse(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.False(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 wrapper.SendAnonymousRequest();
-                CollectionAssert.Contains(SdkDouble.Calls(), Expect.Call(Slot.SendAnonymousRequest, "Anonymou_Login"));
+                Assert.Contains(Expect.Call(Slot.SendAnonymousRequest, "Anonymou_Login"), SdkDouble.Calls());
             }
         }
 
-        [Test]
+        [Fact]
         public void NoSdkObjectMeansUnbound()
         {
             SdkDouble.sdkdouble_set_factory_null(1);
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsFalse(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.False(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 wrapper.SendAnonymousRequest();
-                Assert.AreEqual("", wrapper.GetWebToken());
-                CollectionAssert.IsEmpty(SdkDouble.Calls());
+                Assert.Equal("", wrapper.GetWebToken());
+                Assert.Empty(SdkDouble.Calls());
             }
         }
 
-        [Test]
+        [Fact]
         public void EachInitialisationReplacesTheResultOfTheLastOne()
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.AreEqual(InitStep.NotRun, wrapper.LastInitResult().Step);
+                Assert.Equal(InitStep.NotRun, wrapper.LastInitResult().Step);
 
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "secret-app-key", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "secret-app-key", false, false));
                 InitResult result = wrapper.LastInitResult();
-                Assert.AreEqual(InitStep.Succeeded, result.Step);
-                Assert.AreEqual(LibraryProblem.None, result.Problem);
-                Assert.IsFalse(result.BareName);
-                StringAssert.EndsWith("/libquonzem.so", result.Path);
-                Assert.AreEqual(0u, result.ErrorCode);
-                Assert.AreEqual("", result.ErrorText);
-                Assert.IsNotEmpty(result.Summary);
-                StringAssert.DoesNotContain("secret-app-key", result.Summary);
+                Assert.Equal(InitStep.Succeeded, result.Step);
+                Assert.Equal(LibraryProblem.None, result.Problem);
+                Assert.False(result.BareName);
+                Assert.EndsWith("/libquonzem.so", result.Path);
+                Assert.Equal(0u, result.ErrorCode);
+                Assert.Equal("", result.ErrorText);
+                Assert.NotEmpty(result.Summary);
+                Assert.DoesNotContain("secret-app-key", result.Summary);
 
                 SdkDouble.sdkdouble_set_init_result(0);
-                Assert.IsFalse(wrapper.InitWrapperEx("1.0", "appid", "appkey", false, false, true));
-                Assert.AreEqual(InitStep.InitReturnedFalse, wrapper.LastInitResult().Step);
+                Assert.False(wrapper.InitWrapperEx("1.0", "appid", "appkey", false, false, true));
+                Assert.Equal(InitStep.InitReturnedFalse, wrapper.LastInitResult().Step);
 
                 SdkDouble.sdkdouble_set_factory_null(1);
-                Assert.IsFalse(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-                Assert.AreEqual(InitStep.FactoryReturnedNull, wrapper.LastInitResult().Step);
+                Assert.False(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Equal(InitStep.FactoryReturnedNull, wrapper.LastInitResult().Step);
 
-                Assert.IsFalse(wrapper.InitWrapper(null, "appid", "appkey", false, false));
+                Assert.False(wrapper.InitWrapper(null, "appid", "appkey", false, false));
                 result = wrapper.LastInitResult();
-                Assert.AreEqual(InitStep.ArgumentMissing, result.Step);
-                Assert.AreEqual("", result.Path);
-                Assert.AreEqual(0u, result.ErrorCode);
+                Assert.Equal(InitStep.ArgumentMissing, result.Step);
+                Assert.Equal("", result.Path);
+                Assert.Equal(0u, result.ErrorCode);
             }
         }
 
-        [Test]
+        [Fact]
         public void DisposeReleasesOnceAndEndsTheWrapper()
         {
             var wrapper = new LoginWrapper();
-            Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             int heard = 0;
             wrapper.OnSendToServer += (id, data) => ++heard;
-            Assert.AreEqual(1, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(1, SdkDouble.sdkdouble_live_objects());
 
             wrapper.Dispose();
             wrapper.Dispose();
-            Assert.AreEqual(0, SdkDouble.sdkdouble_live_objects());
-            Assert.AreEqual(1, SdkDouble.CountAt(Slot.Release));
-            Assert.AreEqual(0, SdkDouble.SendToServer(1, "p"), "the released object's sink is gone");
-            Assert.AreEqual(0, heard);
+            Assert.Equal(0, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(1, SdkDouble.CountAt(Slot.Release));
+            Assert.Equal(0, SdkDouble.SendToServer(1, "p"));
+            Assert.Equal(0, heard);
 
             Assert.Throws<ObjectDisposedException>(() => wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             Assert.Throws<ObjectDisposedException>(() => wrapper.Unbind());
             Assert.Throws<ObjectDisposedException>(() => wrapper.LastInitResult());
             Assert.Throws<ObjectDisposedException>(() => wrapper.LoginSdkSendToServer(1, "p"));
-            Assert.DoesNotThrow(() => wrapper.OnSDKLogMsg += msg => { }, "subscribing stays possible");
-            Assert.AreEqual(1, SdkDouble.sdkdouble_created_objects());
+            wrapper.OnSDKLogMsg += msg => { };  // subscribing stays possible
+            Assert.Equal(1, SdkDouble.sdkdouble_created_objects());
         }
 
-        [Test]
+        [Fact]
         public void UnbindReleasesAndTheWrapperCanBeInitialisedAgain()
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 wrapper.Unbind();
                 wrapper.Unbind();
-                Assert.AreEqual(0, SdkDouble.sdkdouble_live_objects());
-                Assert.AreEqual(1, SdkDouble.CountAt(Slot.Release));
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-                Assert.AreEqual(1, SdkDouble.sdkdouble_live_objects());
-                Assert.AreEqual(2, SdkDouble.sdkdouble_created_objects());
+                Assert.Equal(0, SdkDouble.sdkdouble_live_objects());
+                Assert.Equal(1, SdkDouble.CountAt(Slot.Release));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Equal(1, SdkDouble.sdkdouble_live_objects());
+                Assert.Equal(2, SdkDouble.sdkdouble_created_objects());
             }
-            Assert.AreEqual(0, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(0, SdkDouble.sdkdouble_live_objects());
         }
 
-        [Test]
+        [Fact]
         public void SecondInitialisationTearsTheFirstBindingDown()
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-                Assert.AreEqual(2, SdkDouble.sdkdouble_created_objects());
-                Assert.AreEqual(1, SdkDouble.sdkdouble_live_objects());
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Equal(2, SdkDouble.sdkdouble_created_objects());
+                Assert.Equal(1, SdkDouble.sdkdouble_live_objects());
                 int heard = 0;
                 wrapper.OnSDKLogMsg += msg => ++heard;
-                Assert.AreEqual(1, SdkDouble.CallbackLog("line"));
-                Assert.AreEqual(1, heard);
+                Assert.Equal(1, SdkDouble.CallbackLog("line"));
+                Assert.Equal(1, heard);
             }
         }
 
@@ -192,7 +190,7 @@ namespace ZemLogin.Tests
             });
             thread.Start();
             thread.Join();
-            Assert.IsTrue(bound);
+            Assert.True(bound);
         }
 
         private static bool CollectUntil(Func<bool> done, int rounds)
@@ -205,18 +203,17 @@ namespace ZemLogin.Tests
             return done();
         }
 
-        [Test]
+        [Fact]
         public void DroppedWrapperIsDestroyedByItsFinalizer()
         {
             BindAndDropAWrapper(w => w.OnSendToServer += (id, data) => { });
-            Assert.AreEqual(1, SdkDouble.sdkdouble_live_objects());
-            Assert.IsTrue(CollectUntil(() => SdkDouble.sdkdouble_live_objects() == 0, 20),
-                          "the finalizer released the SDK object");
-            Assert.AreEqual(1, SdkDouble.CountAt(Slot.Release));
-            Assert.AreEqual(0, SdkDouble.SendToServer(1, "p"));
+            Assert.Equal(1, SdkDouble.sdkdouble_live_objects());
+            Assert.True(CollectUntil(() => SdkDouble.sdkdouble_live_objects() == 0, 20), "the finalizer released the SDK object");
+            Assert.Equal(1, SdkDouble.CountAt(Slot.Release));
+            Assert.Equal(0, SdkDouble.SendToServer(1, "p"));
         }
 
-        [Test]
+        [Fact]
         public void SdkThreadsCallingADroppedWrapperWhileItIsFinalizedAreSafe()
         {
             int heard = 0;
@@ -248,11 +245,11 @@ namespace ZemLogin.Tests
             int heardAtRelease = Volatile.Read(ref heard);
             foreach (Thread thread in sdkThreads)
                 thread.Join();
-            Assert.IsTrue(released, "the finalizer released the SDK object");
-            Assert.AreEqual(0, SdkDouble.sdkdouble_live_objects());
-            Assert.AreEqual(heardAtRelease, heard, "no event once the SDK object is released");
-            Assert.Greater(sinkCalls, 0, "the SDK threads reached the sink");
-            Assert.AreEqual(0, SdkDouble.SendToServer(1, "p"));
+            Assert.True(released, "the finalizer released the SDK object");
+            Assert.Equal(0, SdkDouble.sdkdouble_live_objects());
+            Assert.Equal(heardAtRelease, heard);
+            Assert.True(sinkCalls > 0);
+            Assert.Equal(0, SdkDouble.SendToServer(1, "p"));
         }
 
         [MethodImpl(MethodImplOptions.NoInlining)]
@@ -263,19 +260,19 @@ namespace ZemLogin.Tests
             {
                 var garbage = new byte[256];  // keeps the collector busy
                 garbage[0] = 1;
-                Interlocked.Increment(ref counts[int.Parse(uid)]);
+                Interlocked.Increment(ref counts[int.Parse(uid!)]);
             };
             wrapper.OnSDKLogMsg += msg => Interlocked.Increment(ref counts[counts.Length - 1]);
         }
 
-        [Test]
+        [Fact]
         public void SdkThreadsDeliverWhileTheCollectorRuns()
         {
             const int threads = 4, notificationsPerThread = 500, collections = 60;
             var counts = new int[threads + 1];  // one per thread, the last for log lines
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
                 SubscribeThroughClosuresOnly(wrapper, counts);
                 var sdkThreads = new List<Thread>();
                 int delivered = 0;
@@ -303,10 +300,10 @@ namespace ZemLogin.Tests
                 foreach (Thread thread in sdkThreads)
                     thread.Join();
 
-                Assert.AreEqual(threads * notificationsPerThread, delivered);
+                Assert.Equal(threads * notificationsPerThread, delivered);
                 for (int t = 0; t < threads; ++t)
-                    Assert.AreEqual(notificationsPerThread, counts[t], "thread " + t);
-                Assert.AreEqual(threads * notificationsPerThread / 10, counts[threads]);
+                    Assert.Equal(notificationsPerThread, counts[t]);
+                Assert.Equal(threads * notificationsPerThread / 10, counts[threads]);
             }
         }
     }

@@ -1,11 +1,10 @@
 // Password logins from the host's call to the host's result event, with the
 // SDK's packets crossing the host in both directions.
 using System.Collections.Generic;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
-    [TestFixture]
     public class LoginFlowTests : BoundWrapperFixture
     {
         private const string LoginSucceeded =
@@ -40,7 +39,7 @@ namespace ZemLogin.Tests
             return outgoing;
         }
 
-        [Test]
+        [Fact]
         public void PasswordLoginFromRequestToSuccess()
         {
             const string password = "correct horse battery staple";
@@ -53,17 +52,17 @@ namespace ZemLogin.Tests
 
             Wrapper.SendLoginRequest("alice", password);
 
-            CollectionAssert.AreEqual(new[] { "101 {\"step\":\"hello\"}", "102 {\"step\":\"credentials\"}" }, outgoing);
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[] { "101 {\"step\":\"hello\"}", "102 {\"step\":\"credentials\"}" }, outgoing);
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.SendLoginRequest, "alice", Expect.Digest(password), "UP_Login"),
                 Expect.Call(Slot.ServerSendToLoginSdk, "101", "reply to {\"step\":\"hello\"}"),
                 Expect.Call(Slot.ServerSendToLoginSdk, "102", "reply to {\"step\":\"credentials\"}"),
             }, Calls());
-            CollectionAssert.AreEqual(new[] { "UP_Login|0|456|alice|123" }, heard);
+            Assert.Equal(new[] { "UP_Login|0|456|alice|123" }, heard);
         }
 
-        [Test]
+        [Fact]
         public void ExtendedPasswordLoginSendsTheSameDigest()
         {
             ScriptTwoPacketExchange(Slot.SendLoginRequestEx);
@@ -72,19 +71,18 @@ namespace ZemLogin.Tests
 
             Wrapper.SendLoginRequest("alice", "abc", "act", "{\"k\":1}");
 
-            Assert.AreEqual("a9993e364706816aba3e25717850c26c9cd0d89d", Expect.Digest("abc"), "the SHA-1 test vector");
-            Assert.AreEqual(Expect.Call(Slot.SendLoginRequestEx, "alice", Expect.Digest("abc"), "act", "{\"k\":1}",
-                                        "UP_Login"),
-                            Calls()[0]);
-            CollectionAssert.Contains(log.Take(), "OnLoginSuccess(UP_Login, 0, 456, alice, 123)");
+            Assert.Equal("a9993e364706816aba3e25717850c26c9cd0d89d", Expect.Digest("abc"));
+            Assert.Equal(Expect.Call(Slot.SendLoginRequestEx, "alice", Expect.Digest("abc"), "act", "{\"k\":1}",
+                                        "UP_Login"), Calls()[0]);
+            Assert.Contains("OnLoginSuccess(UP_Login, 0, 456, alice, 123)", log.Take());
         }
 
-        [Test]
+        [Fact]
         public void RegistrationSendsTheDigestOfThePassword()
         {
             Wrapper.Register("13800000001", "1234", "pa55word");
             Wrapper.Register("13800000001", "1234", "");
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.Register, "13800000001", "1234", Expect.Digest("pa55word"), ""),
                 Expect.Call(Slot.Register, "13800000001", "1234", Expect.Digest(""), ""),

@@ -2,16 +2,16 @@
 // with and without an SDK.
 using System;
 using System.Collections.Generic;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
     internal sealed class QueryRow
     {
-        public string Name;
+        public string Name = "";
         public int AnswerSlot;  // the slot whose scripted text answers
-        public Func<LoginWrapper, string> Query;
-        public string Expected; // the recorded call
+        public Func<LoginWrapper, string> Query = w => "";
+        public string Expected = ""; // the recorded call
 
         public override string ToString() { return Name; }
 
@@ -42,89 +42,85 @@ namespace ZemLogin.Tests
                                         Query = w => w.GetUnionId(9, null), Expected = Expect.Call(Slot.GetUnionId, "9", "") };
         }
     }
-
-    [TestFixture]
     public class QueryTests : BoundWrapperFixture
     {
         private const string Answer = "answer \u00e0 la requ\u00eate \U0001F511";
 
-        [Test]
+        [Fact]
         public void EveryTextQueryAsksItsOperationAndReturnsTheAnswer()
         {
             foreach (QueryRow row in QueryRow.All())
             {
                 SdkDouble.SetTextResult(row.AnswerSlot, Answer);
                 Mark();
-                Assert.AreEqual(Answer, row.Query(Wrapper), row.Name);
-                CollectionAssert.AreEqual(new[] { row.Expected }, Calls(), row.Name);
+                Assert.Equal(Answer, row.Query(Wrapper));
+                Assert.Equal(new[] { row.Expected }, Calls());
                 SdkDouble.SetTextResult(row.AnswerSlot, "");
-                Assert.AreEqual("", row.Query(Wrapper), row.Name + ": an empty answer is the empty string, not null");
+                Assert.Equal("", row.Query(Wrapper));
             }
         }
 
-        [Test]
+        [Fact]
         public void LongAnswerIsCopiedWhole()
         {
             string answer = new string('u', 100000) + "\U0001F511";
             SdkDouble.SetTextResult(Slot.GetWebToken, answer);
-            Assert.AreEqual(answer, Wrapper.GetWebToken());
+            Assert.Equal(answer, Wrapper.GetWebToken());
         }
 
-        [Test]
+        [Fact]
         public void WebTokenUrlNeedsEveryArgument()
         {
             SdkDouble.SetTextResult(Slot.GetWebTokenUrl, "url");
-            Assert.AreEqual("", Wrapper.GetWebTokenUrl("b", "", "d"));
-            Assert.AreEqual("", Wrapper.GetWebTokenUrl(null, "i", "d"));
-            Assert.AreEqual("", Wrapper.GetWebTokenUrl("b", "i", null));
-            CollectionAssert.IsEmpty(Calls());
-            Assert.AreEqual("url", Wrapper.GetWebTokenUrl("b", "i", "d"));
+            Assert.Equal("", Wrapper.GetWebTokenUrl("b", "", "d"));
+            Assert.Equal("", Wrapper.GetWebTokenUrl(null, "i", "d"));
+            Assert.Equal("", Wrapper.GetWebTokenUrl("b", "i", null));
+            Assert.Empty(Calls());
+            Assert.Equal("url", Wrapper.GetWebTokenUrl("b", "i", "d"));
         }
 
-        [Test]
+        [Fact]
         public void OneTimePassword()
         {
-            Assert.IsNull(Wrapper.GetOTP(), "the SDK has none");
+            Assert.Null(Wrapper.GetOTP());
             SdkDouble.SetOtp(true, 3, "otp-text");
             TokenPair otp = Wrapper.GetOTP();
-            Assert.IsNotNull(otp);
-            Assert.AreEqual(3, otp.TokenType);
-            Assert.AreEqual("otp-text", otp.Token);
+            Assert.NotNull(otp);
+            Assert.Equal(3, otp.TokenType);
+            Assert.Equal("otp-text", otp.Token);
             SdkDouble.SetOtp(true, -7, "");
             otp = Wrapper.GetOTP();
-            Assert.AreEqual(-7, otp.TokenType);
-            Assert.AreEqual("", otp.Token);
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(-7, otp.TokenType);
+            Assert.Equal("", otp.Token);
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.GetOTP, "5060"), Expect.Call(Slot.GetOTP, "5060"), Expect.Call(Slot.GetOTP, "5060"),
             }, Calls());
         }
 
-        [TestCase(0, "ignored", "")]
-        [TestCase(5, "token", "token")]
-        [TestCase(3, "token", "tok")]
-        [TestCase(5, "to\0en", "to")]
-        [TestCase(-1, "token", "")]
+        [Theory]
+        [InlineData(0, "ignored", "")]
+        [InlineData(5, "token", "token")]
+        [InlineData(3, "token", "tok")]
+        [InlineData(5, "to\0en", "to")]
+        [InlineData(-1, "token", "")]
         public void OnceLoginToken(int count, string bytes, string expected)
         {
             SdkDouble.SetOnceToken(count, bytes);
-            Assert.AreEqual(expected, Wrapper.GetOnceLoginToken());
-            CollectionAssert.AreEqual(new[] { Expect.Call(Slot.GetOnceLoginToken, "buffer", "2048") }, Calls());
+            Assert.Equal(expected, Wrapper.GetOnceLoginToken());
+            Assert.Equal(new[] { Expect.Call(Slot.GetOnceLoginToken, "buffer", "2048") }, Calls());
         }
 
-        [Test]
+        [Fact]
         public void OnceLoginTokenFillsTheWholeBuffer()
         {
             SdkDouble.SetOnceToken(5000, new string('t', 3000));
-            Assert.AreEqual(new string('t', 2048), Wrapper.GetOnceLoginToken());
+            Assert.Equal(new string('t', 2048), Wrapper.GetOnceLoginToken());
         }
     }
-
-    [TestFixture]
-    public class UnboundQueryTests
+    public sealed class UnboundQueryTests : IDisposable
     {
-        [SetUp]
-        public void ScriptAnswers()
+        public UnboundQueryTests()
         {
             SdkDouble.Reset();
             SdkDouble.SetOtp(true, 3, "otp");
@@ -133,8 +129,7 @@ namespace ZemLogin.Tests
                 SdkDouble.SetTextResult(row.AnswerSlot, "answer");
         }
 
-        [TearDown]
-        public void ResetDouble()
+        public void Dispose()
         {
             SdkDouble.Reset();
         }
@@ -142,43 +137,43 @@ namespace ZemLogin.Tests
         private static void AssertFallbacks(LoginWrapper wrapper)
         {
             foreach (QueryRow row in QueryRow.All())
-                Assert.AreEqual("", row.Query(wrapper), row.Name);
-            Assert.IsNull(wrapper.GetOTP());
-            Assert.AreEqual("", wrapper.GetOnceLoginToken());
+                Assert.Equal("", row.Query(wrapper));
+            Assert.Null(wrapper.GetOTP());
+            Assert.Equal("", wrapper.GetOnceLoginToken());
         }
 
-        [Test]
+        [Fact]
         public void QueriesBeforeInitReturnTheirFallbacks()
         {
             using (var wrapper = new LoginWrapper())
             {
                 AssertFallbacks(wrapper);
-                CollectionAssert.IsEmpty(SdkDouble.Calls());
+                Assert.Empty(SdkDouble.Calls());
             }
         }
 
-        [Test]
+        [Fact]
         public void QueriesAfterUnbindReturnTheirFallbacks()
         {
             using (var wrapper = new LoginWrapper())
             {
-                Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
-                Assert.AreEqual("answer", wrapper.GetWebToken());
+                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                Assert.Equal("answer", wrapper.GetWebToken());
                 wrapper.Unbind();
                 int mark = SdkDouble.sdkdouble_call_count();
                 AssertFallbacks(wrapper);
-                Assert.AreEqual(mark, SdkDouble.sdkdouble_call_count());
+                Assert.Equal(mark, SdkDouble.sdkdouble_call_count());
             }
         }
 
-        [Test]
+        [Fact]
         public void QueriesAfterDisposeThrow()
         {
             var wrapper = new LoginWrapper();
-            Assert.IsTrue(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             wrapper.Dispose();
             foreach (QueryRow row in QueryRow.All())
-                Assert.Throws<ObjectDisposedException>(() => row.Query(wrapper), row.Name);
+                Assert.Throws<ObjectDisposedException>(() => row.Query(wrapper));
             Assert.Throws<ObjectDisposedException>(() => wrapper.GetOTP());
         }
     }

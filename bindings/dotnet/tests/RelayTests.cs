@@ -1,28 +1,26 @@
 // Packets, network status and log lines between the SDK and the host, and the
 // texts that cross on the way.
 using System.Collections.Generic;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
-    [TestFixture]
     public class RelayTests : BoundWrapperFixture
     {
-        [Test]
+        [Fact]
         public void PacketRoundTripBetweenSdkAndServer()
         {
             var heard = new List<string>();
             Wrapper.OnSendToServer += (id, data) => heard.Add(id + " " + EventLog.Show(data));
 
-            Assert.AreEqual(1, SdkDouble.SendToServer(7, "{\"cmd\":\"login\"}"));
-            Assert.AreEqual(1, SdkDouble.SendToServer(ulong.MaxValue, null));
-            CollectionAssert.AreEqual(new[] { "7 {\"cmd\":\"login\"}", "18446744073709551615 " }, heard,
-                                      "a null packet arrives as the empty string");
+            Assert.Equal(1, SdkDouble.SendToServer(7, "{\"cmd\":\"login\"}"));
+            Assert.Equal(1, SdkDouble.SendToServer(ulong.MaxValue, null));
+            Assert.Equal(new[] { "7 {\"cmd\":\"login\"}", "18446744073709551615 " }, heard);
 
             Wrapper.ServerSendToLoginSdk(42, "{\"reply\":1}");
             Wrapper.ServerSendToLoginSdk(ulong.MaxValue, "");
             Wrapper.ServerSendToLoginSdk(0, null);
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.ServerSendToLoginSdk, "42", "{\"reply\":1}"),
                 Expect.Call(Slot.ServerSendToLoginSdk, "18446744073709551615", ""),
@@ -30,7 +28,7 @@ namespace ZemLogin.Tests
             }, Calls());
         }
 
-        [Test]
+        [Fact]
         public void AnyUtf16TextCrossesWithItsExactLength()
         {
             // Outside the BMP (a surrogate pair), two- and three-byte letters, and a
@@ -44,23 +42,23 @@ namespace ZemLogin.Tests
             SdkDouble.SendToServer(2, text);
             SdkDouble.CallbackLog(text);
 
-            CollectionAssert.AreEqual(new[] { Expect.Call(Slot.ServerSendToLoginSdk, "1", text) }, Calls());
-            CollectionAssert.AreEqual(new[] { text, text }, heard);
+            Assert.Equal(new[] { Expect.Call(Slot.ServerSendToLoginSdk, "1", text) }, Calls());
+            Assert.Equal(new[] { text, text }, heard);
         }
 
-        [Test]
+        [Fact]
         public void EmbeddedNulEndsTheSdkText()
         {
             Wrapper.ServerSendToLoginSdk(3, "ab\0cd");
             Wrapper.SendMobileSMS("13\0 8");
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.ServerSendToLoginSdk, "3", "ab"),
                 Expect.Call(Slot.SendMobileSMS, "13", ""),
             }, Calls());
         }
 
-        [Test]
+        [Fact]
         public void NetworkStatusReachesTheSdkThenTheHost()
         {
             var heard = new List<bool>();
@@ -69,7 +67,7 @@ namespace ZemLogin.Tests
             Wrapper.SetCurrentNetStatus(false, -1, "", true);
             Wrapper.SetUseAPPNetRequest(true);
             Wrapper.SetUseAPPNetRequest(false);
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 Expect.Call(Slot.SetCurrentNetStatus, "true", "3", "login.example:443"),
                 Expect.Call(Slot.SetCurrentNetStatus, "false", "-1", ""),
@@ -77,20 +75,20 @@ namespace ZemLogin.Tests
                 Expect.Call(Slot.SetUseAPPNetRequest, "true"),
                 Expect.Call(Slot.SetUseAPPNetRequest, "false"),
             }, Calls());
-            CollectionAssert.AreEqual(new[] { true, false }, heard);
+            Assert.Equal(new[] { true, false }, heard);
         }
 
-        [Test]
+        [Fact]
         public void SdkLogLineReachesTheHost()
         {
             var heard = new List<string>();
             Wrapper.OnSDKLogMsg += msg => heard.Add(msg);
-            Assert.AreEqual(1, SdkDouble.CallbackLog("connecting to server"));
-            Assert.AreEqual(1, SdkDouble.CallbackLog(null));
-            CollectionAssert.AreEqual(new[] { "connecting to server", "" }, heard);
+            Assert.Equal(1, SdkDouble.CallbackLog("connecting to server"));
+            Assert.Equal(1, SdkDouble.CallbackLog(null));
+            Assert.Equal(new[] { "connecting to server", "" }, heard);
         }
 
-        [Test]
+        [Fact]
         public void HostCanPlayTheSinkItself()
         {
             var log = new EventLog(Wrapper);
@@ -99,21 +97,19 @@ namespace ZemLogin.Tests
             Wrapper.OnSDKLogCallback("line\0 after the NUL", 100);
             Wrapper.LoginSdkSendToApp("{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"0\",\"uid\":\"777\"}}", 0);
             Wrapper.LoginSdkSendToApp(null, 0);
-            CollectionAssert.AreEqual(new[]
+            Assert.Equal(new[]
             {
                 "OnSendToServer(9, packet)",
                 "OnSendToServer(10, )",
                 "OnSDKLogMsg(line)",
                 "OnAnonymousLoginFinish(777)",
             }, log.Take());
-            CollectionAssert.IsEmpty(Calls());
+            Assert.Empty(Calls());
         }
     }
-
-    [TestFixture]
     public class UnboundRelayTests
     {
-        [Test]
+        [Fact]
         public void UnboundWrapperIgnoresTheHostSideButRaisesTheSinkSide()
         {
             SdkDouble.Reset();
@@ -123,11 +119,11 @@ namespace ZemLogin.Tests
                 wrapper.SetCurrentNetStatus(true, 1, "h", true);
                 wrapper.ServerSendToLoginSdk(1, "p");
                 wrapper.SetUseAPPNetRequest(true);
-                CollectionAssert.IsEmpty(log.Take());
-                CollectionAssert.IsEmpty(SdkDouble.Calls());
+                Assert.Empty(log.Take());
+                Assert.Empty(SdkDouble.Calls());
 
                 wrapper.LoginSdkSendToServer(9, "packet");
-                CollectionAssert.AreEqual(new[] { "OnSendToServer(9, packet)" }, log.Take());
+                Assert.Equal(new[] { "OnSendToServer(9, packet)" }, log.Take());
             }
         }
     }

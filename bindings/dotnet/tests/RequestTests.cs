@@ -2,7 +2,7 @@
 // empty ("") strings among them.
 using System;
 using System.Collections.Generic;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
@@ -66,26 +66,24 @@ namespace ZemLogin.Tests
             return new RequestRow { Name = name, Request = request, Expected = expected };
         }
     }
-
-    [TestFixture]
     public class RequestTests : BoundWrapperFixture
     {
-        [Test]
+        [Fact]
         public void EveryRequestAsTheSdkReceivesIt()
         {
             foreach (RequestRow row in RequestRow.All())
             {
                 Mark();
                 row.Request(Wrapper);
-                CollectionAssert.AreEqual(row.Expected, Calls(), row.Name);
+                Assert.Equal(row.Expected, Calls());
             }
         }
 
-        [Test]
+        [Fact]
         public void CredentialLoginNeedsAStoredCredential()
         {
             Wrapper.SendCreditLoginReq(5, "QR_Login");
-            CollectionAssert.AreEqual(new[] { Expect.Call(Slot.GetCred, "5") }, Calls());
+            Assert.Equal(new[] { Expect.Call(Slot.GetCred, "5") }, Calls());
 
             SdkDouble.sdkdouble_set_cred_present(1);
             foreach (string[] row in new[]
@@ -95,18 +93,16 @@ namespace ZemLogin.Tests
             {
                 Mark();
                 Wrapper.SendCreditLoginReq(5, row[0]);
-                CollectionAssert.AreEqual(new[]
+                Assert.Equal(new[]
                 {
                     Expect.Call(Slot.GetCred, "5"), Expect.Call(Slot.SendCreditLoginReq, "5", row[1]),
-                }, Calls(), EventLog.Show(row[0]));
+                }, Calls());
             }
         }
     }
-
-    [TestFixture]
     public class UnboundRequestTests
     {
-        [Test]
+        [Fact]
         public void EveryRequestBeforeInitDoesNothing()
         {
             SdkDouble.Reset();
@@ -116,40 +112,39 @@ namespace ZemLogin.Tests
                 foreach (RequestRow row in RequestRow.All())
                     row.Request(wrapper);
                 wrapper.SendCreditLoginReq(5, "");
-                CollectionAssert.IsEmpty(SdkDouble.Calls());
+                Assert.Empty(SdkDouble.Calls());
             }
             SdkDouble.Reset();
         }
 
-        [Test]
+        [Fact]
         public void EveryRequestAfterDisposeThrows()
         {
             var wrapper = new LoginWrapper();
             wrapper.Dispose();
             foreach (RequestRow row in RequestRow.All())
-                Assert.Throws<ObjectDisposedException>(() => row.Request(wrapper), row.Name);
+                Assert.Throws<ObjectDisposedException>(() => row.Request(wrapper));
         }
     }
 
     // The rule the binding's string passing rests on: pinning a string gives a
     // null pointer for null and a non-null one for "", which the bridge reads as
     // an absent and an empty string.
-    [TestFixture]
     public class StringPinningTests
     {
-        [Test]
+        [Fact]
         public unsafe void NullPinsToNullAndEmptyToNonNull()
         {
             string absent = null, empty = string.Empty, withNul = "a\0b";
             fixed (char* p = absent)
-                Assert.IsTrue(p == null);
+                Assert.True(p == null);
             fixed (char* p = empty)
             {
-                Assert.IsTrue(p != null);
-                Assert.AreEqual('\0', p[0]);
+                Assert.True(p != null);
+                Assert.Equal('\0', p[0]);
             }
             fixed (char* p = withNul)
-                Assert.AreEqual('b', p[2]);
+                Assert.Equal('b', p[2]);
         }
     }
 }

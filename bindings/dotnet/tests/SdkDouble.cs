@@ -7,7 +7,7 @@ using System.Linq;
 using System.Runtime.InteropServices;
 using System.Security.Cryptography;
 using System.Text;
-using NUnit.Framework;
+using Xunit;
 
 namespace ZemLogin.Tests
 {
@@ -72,6 +72,8 @@ namespace ZemLogin.Tests
         [DllImport(Library)] private static extern int sdkdouble_send_to_app(byte[] data, uint length);
         [DllImport(Library)] private static extern int sdkdouble_send_to_server(ulong requestId, byte[] data);
         [DllImport(Library)] private static extern int sdkdouble_callback_log(byte[] data, uint length);
+        [DllImport(Library)] private static extern void sdkdouble_start_sink_threads(int threads, byte[] line);
+        [DllImport(Library)] public static extern long sdkdouble_stop_sink_threads();
 
         // Hooks handed to the double stay reachable until the next reset.
         private static readonly List<SdkHook> s_hooks = new List<SdkHook>();
@@ -123,6 +125,9 @@ namespace ZemLogin.Tests
         public static int SendToApp(string json) { return sdkdouble_send_to_app(Text(json), 0); }
         public static int SendToServer(ulong requestId, string data) { return sdkdouble_send_to_server(requestId, Text(data)); }
         public static int CallbackLog(string line) { return sdkdouble_callback_log(Text(line), 0); }
+
+        // Native threads of the double call the CallbackLog of every live object's sink until stopped.
+        public static void StartSinkThreads(int threads, string line) { sdkdouble_start_sink_threads(threads, Text(line)); }
 
         // Every call recorded since the last reset: `slot("arg", ...)`, arguments decoded as UTF-8.
         public static List<string> Calls()
@@ -177,27 +182,25 @@ namespace ZemLogin.Tests
     }
 
     /// <summary>A wrapper bound to the SDK double, with the double reset before and after.</summary>
-    public abstract class BoundWrapperFixture
+    public abstract class BoundWrapperFixture : IDisposable
     {
-        protected LoginWrapper Wrapper;
+        protected LoginWrapper Wrapper { get; }
         private int m_mark;
 
-        [SetUp]
-        public void BindWrapper()
+        protected BoundWrapperFixture()
         {
             SdkDouble.Reset();
             Wrapper = new LoginWrapper();
-            Assert.IsTrue(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.True(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
             Mark();
         }
 
-        [TearDown]
-        public void DisposeWrapper()
+        public void Dispose()
         {
             Wrapper.Dispose();
-            Exception hookFailure = SdkDouble.HookFailure;
+            Exception? hookFailure = SdkDouble.HookFailure;
             SdkDouble.Reset();
-            Assert.IsNull(hookFailure, "a hook of the SDK double threw");
+            Assert.Null(hookFailure);
         }
 
         // Forgets the calls recorded so far.

@@ -1,0 +1,106 @@
+// The subscribers of one event, and whether its native handler is installed.
+using System;
+using System.Threading;
+
+namespace ZemLogin
+{
+    /// <summary>The bridge's handler kinds, one per event.</summary>
+    internal enum HandlerKind
+    {
+        WsSeted,
+        SendToServer,
+        AnonymousLoginFinish,
+        RegisterFailed,
+        RegisterSuccess,
+        KickOff,
+        LoginFailed,
+        LoginSuccess,
+        SendSmsFailed,
+        JumpUrl,
+        SdkLogMsg,
+    }
+
+    /// <summary>
+    /// A kind's native handler is installed while its event has a subscriber or
+    /// an awaited request holds it, and removed with the last of them, so the
+    /// bridge converts an event's texts only while someone listens. Adding and
+    /// removing are serialised by the wrapper's subscription lock, together
+    /// with the installation; a raise reads the subscriber list without a lock.
+    /// </summary>
+    internal sealed class EventSlot<T> where T : Delegate
+    {
+        private readonly object m_lock;
+        private Delegate? m_subscribers;
+        private int m_holds;
+
+        internal EventSlot(object subscriptionLock, HandlerKind kind)
+        {
+            m_lock = subscriptionLock;
+            Kind = kind;
+        }
+
+        internal HandlerKind Kind { get; }
+
+        /// <summary>The subscriber list at this moment (immutable), or null.</summary>
+        internal T? Subscribers
+        {
+            get { return Volatile.Read(ref m_subscribers) as T; }
+        }
+
+        internal void Add(T? subscriber, LoginWrapper owner)
+        {
+            if (subscriber == null)
+                return;
+            lock (m_lock)
+            {
+                bool wasListening = IsListening;
+                Volatile.Write(ref m_subscribers, Delegate.Combine(m_subscribers, subscriber));
+                Update(owner, wasListening);
+            }
+        }
+
+        internal void Remove(T? subscriber, LoginWrapper owner)
+        {
+            if (subscriber == null)
+                return;
+            lock (m_lock)
+            {
+                bool wasListening = IsListening;
+                Volatile.Write(ref m_subscribers, Delegate.Remove(m_subscribers, subscriber));
+                Update(owner, wasListening);
+            }
+        }
+
+        /// <summary>Keeps the handler installed without a subscriber, until <see cref="Unhold"/>.</summary>
+        internal void Hold(LoginWrapper owner)
+        {
+            lock (m_lock)
+            {
+                bool wasListening = IsListening;
+                ++m_holds;
+                Update(owner, wasListening);
+            }
+        }
+
+        internal void Unhold(LoginWrapper owner)
+        {
+            lock (m_lock)
+            {
+                bool wasListening = IsListening;
+                --m_holds;
+                Update(owner, wasListening);
+            }
+        }
+
+        private bool IsListening
+        {
+            get { return m_subscribers != null || m_holds > 0; }
+        }
+
+        private void Update(LoginWrapper owner, bool wasListening)
+        {
+            if (IsListening != wasListening)
+                owner.InstallHandler(Kind, IsListening);
+        }
+    }
+}

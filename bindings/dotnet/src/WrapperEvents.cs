@@ -1,0 +1,119 @@
+// What the SDK's threads reach of a LoginWrapper: its subscriber lists, its
+// event context and its awaited requests, found through the weak handle that
+// is each handler's `user` pointer. It holds no reference to the LoginWrapper
+// or its native handle, so a callback in progress never keeps a dropped
+// wrapper reachable: the wrapper's finalizer can always run.
+using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
+using System.Threading;
+
+namespace ZemLogin
+{
+    internal sealed class WrapperEvents
+    {
+        private SynchronizationContext? m_context;
+
+        // The wrappers whose native callbacks run on this thread right now, innermost last.
+        [ThreadStatic] private static List<WrapperEvents>? t_inCallback;
+
+        private static readonly SendOrPostCallback s_runPosted = state => ((Action)state!)();
+
+        internal WrapperEvents(SynchronizationContext? context)
+        {
+            m_context = context;
+            WsSeted = new EventSlot<EventWSSeted>(SubscriptionLock, HandlerKind.WsSeted);
+            SendToServer = new EventSlot<EventLoginSendToServer>(SubscriptionLock, HandlerKind.SendToServer);
+            AnonymousLoginFinish =
+                new EventSlot<EventAnonymousLoginFinish>(SubscriptionLock, HandlerKind.AnonymousLoginFinish);
+            RegisterFailed = new EventSlot<EventRegisterFailed>(SubscriptionLock, HandlerKind.RegisterFailed);
+            RegisterSuccess = new EventSlot<EventRegisterSuccess>(SubscriptionLock, HandlerKind.RegisterSuccess);
+            KickOff = new EventSlot<EventKickOff>(SubscriptionLock, HandlerKind.KickOff);
+            LoginFailed = new EventSlot<EventLoginFailed>(SubscriptionLock, HandlerKind.LoginFailed);
+            LoginSuccess = new EventSlot<EventLoginSuccess>(SubscriptionLock, HandlerKind.LoginSuccess);
+            SendSmsFailed = new EventSlot<EventSendSmsFailed>(SubscriptionLock, HandlerKind.SendSmsFailed);
+            JumpUrl = new EventSlot<EventJumpUrl>(SubscriptionLock, HandlerKind.JumpUrl);
+            SdkLogMsg = new EventSlot<EventSDKLogMsg>(SubscriptionLock, HandlerKind.SdkLogMsg);
+        }
+
+        /// <summary>Serialises subscribing, unsubscribing and the installation that goes with them.</summary>
+        internal object SubscriptionLock { get; } = new object();
+
+        internal EventSlot<EventWSSeted> WsSeted { get; }
+        internal EventSlot<EventLoginSendToServer> SendToServer { get; }
+        internal EventSlot<EventAnonymousLoginFinish> AnonymousLoginFinish { get; }
+        internal EventSlot<EventRegisterFailed> RegisterFailed { get; }
+        internal EventSlot<EventRegisterSuccess> RegisterSuccess { get; }
+        internal EventSlot<EventKickOff> KickOff { get; }
+        internal EventSlot<EventLoginFailed> LoginFailed { get; }
+        internal EventSlot<EventLoginSuccess> LoginSuccess { get; }
+        internal EventSlot<EventSendSmsFailed> SendSmsFailed { get; }
+        internal EventSlot<EventJumpUrl> JumpUrl { get; }
+        internal EventSlot<EventSDKLogMsg> SdkLogMsg { get; }
+
+        /// <summary>The requests awaited through LoginWrapper's Task helpers.</summary>
+        internal PendingRequests Pending { get; } = new PendingRequests();
+
+        internal SynchronizationContext? Context
+        {
+            get { return Volatile.Read(ref m_context); }
+            set { Volatile.Write(ref m_context, value); }
+        }
+
+        /// <summary>The events a handler's `user` pointer leads to; null once they are unreachable.</summary>
+        internal static WrapperEvents? Resolve(IntPtr user)
+        {
+            return user == IntPtr.Zero ? null : GCHandle.FromIntPtr(user).Target as WrapperEvents;
+        }
+
+        /// <summary>Whether this thread is inside one of these events' native callbacks.</summary>
+        internal bool IsInCallbackOnThisThread
+        {
+            get
+            {
+                List<WrapperEvents>? inCallback = t_inCallback;
+                return inCallback != null && inCallback.Contains(this);
+            }
+        }
+
+        /// <summary>
+        /// Raises one event with its arguments already copied: on the event
+        /// context with Post when there is one, else here, inside the native
+        /// callback. Exceptions of subscribers raised here propagate to the
+        /// handler, which reports the failure to the bridge.
+        /// </summary>
+        internal void Raise(Action raise)
+        {
+            SynchronizationContext? context = Context;
+            if (context != null)
+            {
+                context.Post(s_runPosted, raise);
+                return;
+            }
+            raise();
+        }
+
+        /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
+        internal CallbackScope EnterCallback()
+        {
+            List<WrapperEvents> inCallback = t_inCallback ??= new List<WrapperEvents>();
+            inCallback.Add(this);
+            return new CallbackScope(inCallback);
+        }
+
+        internal readonly struct CallbackScope : IDisposable
+        {
+            private readonly List<WrapperEvents> m_inCallback;
+
+            internal CallbackScope(List<WrapperEvents> inCallback)
+            {
+                m_inCallback = inCallback;
+            }
+
+            public void Dispose()
+            {
+                m_inCallback.RemoveAt(m_inCallback.Count - 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Makes the NuGet package ZemLogin (and its symbols package) with dotnet pack,
+# from the native build trees that already exist, checks what it holds, and
+# puts the managed assembly where the release archives take it from.
+#   scripts/pack-dotnet.sh
+# Native trees (scripts/test.sh and scripts/test-windows.sh make them):
+#   ZEMLOGIN_BUILD_LINUX  default build                              libKelvara.so
+#   ZEMLOGIN_BUILD_WIN32  default build-win/i686-w64-mingw32/build   Kelvara.dll
+#   ZEMLOGIN_BUILD_WIN64  default build-win/x86_64-w64-mingw32/build Kelvara.dll
+# Output: build/dotnet/nuget/ZemLogin.<version>.nupkg and .snupkg;
+# build/dotnet/archive/ (ZemLogin.dll and .xml of netstandard2.0, net8.0/ the same).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+version=$(sed -nE 's/^project\(ZemLogin VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+linux=${ZEMLOGIN_BUILD_LINUX:-$root/build}
+win32=${ZEMLOGIN_BUILD_WIN32:-$root/build-win/i686-w64-mingw32/build}
+win64=${ZEMLOGIN_BUILD_WIN64:-$root/build-win/x86_64-w64-mingw32/build}
+out=$root/build/dotnet/nuget
+rm -rf "$out"
+mkdir -p "$out"
+
+dotnet pack "$root/bindings/dotnet/src/ZemLogin.csproj" -c Release -o "$out" -nologo -v quiet \
+  "-p:ZemLoginLinuxX64Bridge=$linux/bin/libKelvara.so" \
+  "-p:ZemLoginWinX86Bridge=$win32/bin/Kelvara.dll" \
+  "-p:ZemLoginWinX64Bridge=$win64/bin/Kelvara.dll" \
+  "-p:RepositoryCommit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)"
+
+package=$out/ZemLogin.$version.nupkg
+symbols=$out/ZemLogin.$version.snupkg
+[ -f "$package" ] && [ -f "$symbols" ] || { echo "pack-dotnet: no $package and $symbols" >&2; exit 1; }
+echo "pack-dotnet: $package"
+unzip -Z1 "$package" | grep -vE '^(_rels/|package/|\[Content_Types\]\.xml)' | LC_ALL=C sort | sed 's/^/  /'
+echo "pack-dotnet: $symbols"
+unzip -Z1 "$symbols" | grep -E '\.pdb$' | LC_ALL=C sort | sed 's/^/  /'
+
+# What the package must hold, and what it must never hold: the simulated SDK.
+missing=0
+for entry in lib/netstandard2.0/ZemLogin.dll lib/netstandard2.0/ZemLogin.xml lib/net8.0/ZemLogin.dll \
+             lib/net8.0/ZemLogin.xml runtimes/win-x86/native/Kelvara.dll runtimes/win-x64/native/Kelvara.dll \
+             runtimes/linux-x64/native/libKelvara.so buildTransitive/ZemLogin.targets README.md; do
+  unzip -Z1 "$package" | grep -qx "$entry" || { echo "pack-dotnet: the package lacks $entry" >&2; missing=1; }
+done
+if unzip -Z1 "$package" | grep -qi quonzem; then
+  echo "pack-dotnet: the package holds an SDK library; it must not" >&2; missing=1
+fi
+nuspec=$(unzip -p "$package" ZemLogin.nuspec)
+for field in "<version>$version</version>" '<license type="expression">MIT</license>' '<readme>README.md</readme>' \
+             '<repository type="git"'; do
+  grep -qF "$field" <<<"$nuspec" || { echo "pack-dotnet: the nuspec lacks $field" >&2; missing=1; }
+done
+[ "$missing" = 0 ]
+
+# The same assembly for the release archives' dotnet/ folder.
+archive=$root/build/dotnet/archive
+rm -rf "$archive"
+mkdir -p "$archive/net8.0"
+unzip -q -j -o "$package" 'lib/netstandard2.0/*' -d "$archive"
+unzip -q -j -o "$package" 'lib/net8.0/*' -d "$archive/net8.0"
+echo "pack-dotnet: the archives' dotnet/ folder: $(cd "$archive" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"

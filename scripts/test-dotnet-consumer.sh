@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The ZemLogin package as a host gets it: tests/dotnet_consumer is copied into
+# an empty folder, given a NuGet source that is the folder scripts/pack-dotnet.sh
+# wrote the package to, and gets the package with `dotnet add package`. It
+# declares the demo's SIMULATED SDK per runtime as a host declares its own
+# SDK. Then:
+#   1. dotnet run: a password login through the demo server on 127.0.0.1
+#      (request, packets both ways, OnLoginSuccess), from a portable build;
+#   2. dotnet publish -r linux-x64 (self-contained): the same login, then the
+#      same program without its bridge, which must say where it looked;
+#   3. dotnet publish -r win-x64 and -r win-x86 (self-contained): Kelvara.dll of
+#      the right machine beside the SDK, and the login under Wine.
+#   scripts/test-dotnet-consumer.sh
+# Needs the package (scripts/pack-dotnet.sh), the demo folder of build/ (the
+# simulated SDK and the demo server), and the Windows trees' demo folders
+# (scripts/test-windows.sh) for the simulated Windows SDKs.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+version=$(sed -nE 's/^project\(ZemLogin VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+packages=$root/build/dotnet/nuget
+work=$root/build/dotnet/consumer
+demo=$root/build/demo
+failed=()
+step() {  # step NAME COMMAND...: runs one check, remembers a failure
+  local name=$1
+  shift
+  echo "--> $name"
+  "$@" || failed+=("$name")
+}
+
+[ -f "$packages/ZemLogin.$version.nupkg" ] || { echo "test-dotnet-consumer: no package: scripts/pack-dotnet.sh" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work/app" "$work/simulated-sdk/linux-x64" "$work/simulated-sdk/win-x64" "$work/simulated-sdk/win-x86"
+cp "$root/tests/dotnet_consumer/ZemLoginConsumer.csproj" "$root/tests/dotnet_consumer/Program.cs" "$work/app/"
+cp "$demo/libquonzem.so" "$work/simulated-sdk/linux-x64/"
+cp "$root/build-win/x86_64-w64-mingw32/build/demo/quonzem.dll" "$work/simulated-sdk/win-x64/"
+cp "$root/build-win/i686-w64-mingw32/build/demo/quonzem.dll" "$work/simulated-sdk/win-x86/"
+cat >"$work/app/nuget.config" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<configuration>
+  <packageSources>
+    <add key="zemlogin-local" value="$packages" />
+  </packageSources>
+</configuration>
+CONFIG
+# The package is rebuilt under the same version: a copy cached by an earlier run would hide it.
+rm -rf "${NUGET_PACKAGES:-$HOME/.nuget/packages}/zemlogin"
+msbuild_args=("-p:ZemLoginSimulatedSdk=$work/simulated-sdk" -nologo -v quiet)
+cd "$work/app"
+dotnet add package ZemLogin --version "$version" >"$work/add-package.log" 2>&1 ||
+  { cat "$work/add-package.log"; exit 1; }
+grep -F "PackageReference Include=\"ZemLogin\" Version=\"$version\"" ZemLoginConsumer.csproj
+
+# The demo server, on a free port of 127.0.0.1, for the whole run.
+"$demo/zemlogin-demo-server" --port 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
+for _ in $(seq 100); do
+  port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$work/server.log"; exit 1; }
+server=127.0.0.1:$port
+
+login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
+  local log=$1; shift
+  "$@" "$server" >"$log" 2>&1
+  local rc=$?
+  grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
+  [ "$rc" -eq 0 ] && grep -q '^InitWrapper: True (Succeeded' "$log" && grep -q '^packet [0-9]* to the server' "$log" &&
+    grep -q '^reply [0-9]* from the server' "$log" && grep -q '^Succeeded: uid 10001, passport ' "$log"
+}
+
+beside() {  # beside FOLDER SDK MACHINE: the bridge and the SDK side by side, the bridge of that machine
+  local bridge=$1/Kelvara.dll
+  [ -f "$bridge" ] && [ -f "$1/$2" ] || { echo "    no $bridge beside $1/$2"; ls "$1" | sed 's/^/    /'; return 1; }
+  local offset machine
+  offset=$(od -An -t u4 -j 60 -N 4 "$bridge" | tr -d ' ')
+  machine=$(od -An -t x2 -j $((offset + 4)) -N 2 "$bridge" | tr -d ' ')
+  echo "    $bridge (machine $machine) beside $2"
+  [ "$machine" = "$3" ]
+}
+
+portable_build() {
+  dotnet build -c Release "${msbuild_args[@]}" >"$work/build.log" 2>&1 || { cat "$work/build.log"; return 1; }
+  local out=$work/app/bin/Release/net10.0
+  for rid in linux-x64 win-x64 win-x86; do
+    local native=$out/runtimes/$rid/native sdk=quonzem.dll bridge=Kelvara.dll
+    [ "$rid" = linux-x64 ] && sdk=libquonzem.so bridge=libKelvara.so
+    [ -f "$native/$bridge" ] && [ -f "$native/$sdk" ] || { echo "    no $bridge beside $sdk in $native"; return 1; }
+    echo "    runtimes/$rid/native: $bridge beside $sdk"
+  done
+  login_succeeds "$work/run.log" dotnet run -c Release --no-build
+}
+
+linux_publish() {
+  local out=$work/publish/linux-x64
+  dotnet publish -c Release -r linux-x64 -o "$out" "${msbuild_args[@]}" >"$work/publish-linux-x64.log" 2>&1 ||
+    { cat "$work/publish-linux-x64.log"; return 1; }
+  [ -f "$out/libKelvara.so" ] && [ -f "$out/libquonzem.so" ] || { echo "    no bridge beside the SDK in $out"; return 1; }
+  echo "    $out: libKelvara.so beside libquonzem.so"
+  login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer"
+}
+
+missing_bridge() {
+  local out=$work/publish/no-bridge
+  rm -rf "$out"
+  cp -a "$work/publish/linux-x64" "$out"
+  rm "$out/libKelvara.so"
+  # Nothing else may offer one: the system's search is the last place tried.
+  env -u LD_LIBRARY_PATH "$out/ZemLoginConsumer" "$server" >"$work/run-no-bridge.log" 2>&1
+  local rc=$?
+  sed 's/^/    /' "$work/run-no-bridge.log"
+  [ "$rc" -eq 3 ] && grep -qF "$out/libKelvara.so.1 (no such file)" "$work/run-no-bridge.log" &&
+    grep -qF "$out/runtimes/linux-x64/native/libKelvara.so (no such file)" "$work/run-no-bridge.log" &&
+    grep -qF "the system's library search for libKelvara.so.1 and libKelvara.so (not found)" "$work/run-no-bridge.log"
+}
+
+windows_publish() {  # windows_publish RID MACHINE
+  local out=$work/publish/$1
+  dotnet publish -c Release -r "$1" -o "$out" "${msbuild_args[@]}" >"$work/publish-$1.log" 2>&1 ||
+    { cat "$work/publish-$1.log"; return 1; }
+  beside "$out" quonzem.dll "$2"
+}
+
+windows_login() {  # windows_login RID: the published program under Wine
+  ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" login_succeeds "$work/run-$1.log" \
+    "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
+}
+
+step "portable build, dotnet run" portable_build
+step "publish linux-x64" linux_publish
+step "linux-x64 without its bridge" missing_bridge
+step "publish win-x64" windows_publish win-x64 8664
+step "publish win-x86" windows_publish win-x86 014c
+if [ "${ZEMLOGIN_DOTNET_WINE:-1}" = 1 ]; then
+  step "fresh Wine prefix" "$root/scripts/windows/wine-prefix.sh" "$work/wineprefix"
+  step "win-x64 under Wine" windows_login win-x64
+  step "win-x86 under Wine" windows_login win-x86
+  WINEPREFIX=$work/wineprefix wineserver -k 2>/dev/null
+fi
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "test-dotnet-consumer: FAILED: ${failed[*]}" >&2
+  exit 1
+fi
+echo "test-dotnet-consumer: every check passed"
