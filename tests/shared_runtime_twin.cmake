@@ -24,9 +24,14 @@ if(MINGW)
   else()
     set(_zemlogin_libgcc libgcc_s_dw2-1.dll)
   endif()
+  # The GCC whose runtime the build links (the clang builds name theirs).
+  set(_zemlogin_gcc ${CMAKE_CXX_COMPILER})
+  if(ZEMLOGIN_MINGW_GCC)
+    set(_zemlogin_gcc ${ZEMLOGIN_MINGW_GCC})
+  endif()
   set(_zemlogin_runtime_dlls "")
   foreach(dll ${_zemlogin_libgcc} libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+    execute_process(COMMAND ${_zemlogin_gcc} -print-file-name=${dll}
       OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
       message(FATAL_ERROR "the toolchain has no ${dll} for the shared-runtime tests")
@@ -43,6 +48,7 @@ if(MINGW)
     VERBATIM)
   add_dependencies(zemlogin_shared_runtime_folder Kelvara quonzem_noexport)
   unset(dir)
+  unset(_zemlogin_gcc)
   unset(_zemlogin_libgcc)
 endif()
 
@@ -75,9 +81,10 @@ function(zemlogin_shared_runtime_twin name)
   endif()
   target_compile_definitions(${twin} PRIVATE ZEMLOGIN_SHARED_RUNTIME)
   # The ordinary MinGW way: instead of the static runtime every program here
-  # links, the toolchain's defaults with libgcc as a DLL too.
+  # links, the toolchain's defaults with libgcc as a DLL too (clang's default
+  # for C++; GCC's needs the word).
   set_target_properties(${twin} PROPERTIES
-    LINK_OPTIONS -shared-libgcc
+    LINK_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-shared-libgcc>
     RUNTIME_OUTPUT_DIRECTORY ${ZEMLOGIN_SHARED_RUNTIME_DIR}
     LIBRARY_OUTPUT_DIRECTORY ${ZEMLOGIN_SHARED_RUNTIME_DIR}
     ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/shared-runtime)
