@@ -25,19 +25,19 @@ void RecordSuccess() noexcept { t_lastFailure = LastFailure{ZEMLOGIN_FAILURE_NON
 void RecordFailure(const char* operation) noexcept {
   // The exception's own text stays out: it may carry what the call handled.
   LastFailure failure{ZEMLOGIN_FAILURE_OTHER, operation,
-                      "the SDK or the bridge threw an exception of unknown type"};
+                      "an exception of unknown type ended the call"};
   try {
     throw;
   } catch (const std::bad_alloc&) {
     failure.kind = ZEMLOGIN_FAILURE_OUT_OF_MEMORY;
-    failure.message = "memory ran out in the SDK or the bridge";
+    failure.message = "memory ran out in the bridge or the SDK";
   } catch (const HostHandlerFailure& handler) {
     failure.kind = ZEMLOGIN_FAILURE_HANDLER;
     failure.message = handler.status() == ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION
                           ? "a handler raised by the call threw a standard exception"
                           : "a handler raised by the call reported a failure";
   } catch (const std::exception&) {
-    failure.message = "the SDK or the bridge threw a standard exception";
+    failure.message = "a standard exception ended the call";
   } catch (...) {
   }
   t_lastFailure = failure;
