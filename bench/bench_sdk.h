@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "capi/c_interface.h"
 #include "sdk/login_proxy.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/login_wrapper.h"
 

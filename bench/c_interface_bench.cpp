@@ -35,8 +35,8 @@
 
 #include "bench_sdk.h"
 #include "bench_support.h"
+#include "capi/c_interface.h"
 #include "notification_texts.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/login_wrapper.h"
 #include "zemlogin/zemlogin.h"

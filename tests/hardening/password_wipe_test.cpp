@@ -20,9 +20,9 @@
 
 #include <malloc.h>  // malloc_usable_size, or _msize on Windows
 
+#include "capi/c_interface.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper/wrapper_test_support.h"

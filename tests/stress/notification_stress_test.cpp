@@ -16,10 +16,10 @@
 #include <tuple>
 #include <vector>
 
+#include "capi/c_interface.h"
 #include "platform/platform.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/injected_wrapper.h"
 #include "wrapper/wrapper_test_support.h"

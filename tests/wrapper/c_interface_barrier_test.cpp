@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "capi/c_interface.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
 #include "throwing_requests.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper_test_support.h"
 

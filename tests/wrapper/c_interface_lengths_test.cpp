@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "capi/c_interface.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
-#include "wrapper/c_interface.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "capi/c_interface.h"
 #include "platform/module_system.h"
-#include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/login_wrapper.h"
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "capi/c_interface.h"
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "wrapper/c_interface.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {

@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 using ZemLogin::HostString;
 using ZemLogin::WrapperCore;

@@ -2,7 +2,7 @@
 // towards the host report their failures; the others end them quietly.
 #include <cstdint>
 
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::Guarded;

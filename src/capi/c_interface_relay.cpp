@@ -3,7 +3,7 @@
 // handlers for the SDK) contains them.
 #include <cstdint>
 
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::Guarded;

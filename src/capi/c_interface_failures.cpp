@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 namespace ZemLogin::cinterface {
 namespace {

@@ -1,7 +1,7 @@
 // C interface: one host handler per event kind, stored in the implementation's
 // slot for that kind, which the implementation reads on every delivery (and
 // converts an event's texts only while a handler is there).
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <new>
 
-#include "wrapper/c_interface.h"
+#include "capi/c_interface.h"
 
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::GuardedLifecycle;

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capi/c_interface.h"
 #include "support/wipe.h"
-#include "wrapper/c_interface.h"
 
 namespace ZemLogin::cinterface {
 
