@@ -53,6 +53,7 @@
 #include <utility>
 
 #include "zemlogin/event.h"
+#include "zemlogin/event_table.h"
 #include "zemlogin/events.h"
 #include "zemlogin/failure.h"
 #include "zemlogin/host_string.h"
@@ -588,6 +589,14 @@ class LoginWrapper {
       setter(m_handle, listening ? raise : nullptr, this);
     };
   }
+  // Per event, <Member>Hook(): the hook that installs Raise<Name> with the C
+  // interface's setter of that event.
+#define ZEMLOGIN_EVENT_HOOK(Member, Name, cname, Subscriber, Arguments)                      \
+  std::function<void(bool)> Member##Hook() {                                                 \
+    return Listen<zemlogin_##cname##_handler>(zemlogin_set_##cname##_handler, &Raise##Name); \
+  }
+  ZEMLOGIN_EVENT_TABLE(ZEMLOGIN_EVENT_HOOK)
+#undef ZEMLOGIN_EVENT_HOOK
 
  public:
   // ---- Events, raised only by the wrapper ----------------------------------
@@ -600,57 +609,39 @@ class LoginWrapper {
   /// (bConnected): the connection state SetCurrentNetStatus passed on, raised
   /// inside that call; what a subscriber throws leaves it. The name is kept as
   /// the SDK's host interface spells it.
-  Event<LoginWrapper, EventWSSeted> OnEventWSSeted{
-      m_subscriptionLock,
-      Listen<zemlogin_ws_seted_handler>(zemlogin_set_ws_seted_handler, &RaiseWSSeted)};
+  Event<LoginWrapper, EventWSSeted> OnEventWSSeted{m_subscriptionLock, OnEventWSSetedHook()};
   /// (ReqId, Data): a packet the host sends to the server, with the request id
   /// to hand back with the reply (ServerSendToLoginSdk). ZemLogin::ToUtf8 gives
   /// its bytes.
-  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{
-      m_subscriptionLock, Listen<zemlogin_send_to_server_handler>(
-                              zemlogin_set_send_to_server_handler, &RaiseSendToServer)};
+  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{m_subscriptionLock,
+                                                             OnSendToServerHook()};
   /// (uid): an anonymous login finished: the uid the SDK reports, whatever its
   /// error code (empty when the notification held none).
   Event<LoginWrapper, EventAnonymousLoginFinish> OnAnonymousLoginFinish{
-      m_subscriptionLock,
-      Listen<zemlogin_anonymous_login_finish_handler>(zemlogin_set_anonymous_login_finish_handler,
-                                                      &RaiseAnonymousLoginFinish)};
+      m_subscriptionLock, OnAnonymousLoginFinishHook()};
   /// (desc, lErrorCode): a registration failed with the SDK's code, or -3 when
   /// the bridge refused the password.
-  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{
-      m_subscriptionLock, Listen<zemlogin_register_failed_handler>(
-                              zemlogin_set_register_failed_handler, &RaiseRegisterFailed)};
+  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{m_subscriptionLock,
+                                                            OnRegisterFailedHook()};
   /// (uid): a registration succeeded; the new account's uid.
-  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{
-      m_subscriptionLock, Listen<zemlogin_register_success_handler>(
-                              zemlogin_set_register_success_handler, &RaiseRegisterSuccess)};
+  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{m_subscriptionLock,
+                                                              OnRegisterSuccessHook()};
   /// (uid, type, tipText): this session was ended by another (KickOff there);
   /// the SDK's kind of kick-off and the text to show. Not raised without a uid.
-  Event<LoginWrapper, EventKickOff> OnKickOff{
-      m_subscriptionLock,
-      Listen<zemlogin_kick_off_handler>(zemlogin_set_kick_off_handler, &RaiseKickOff)};
+  Event<LoginWrapper, EventKickOff> OnKickOff{m_subscriptionLock, OnKickOffHook()};
   /// (loginType, description, lErrorCode): a login failed (action 1), with the
   /// SDK's code; -2 for a time-out, 12 for a notification without its payload.
-  Event<LoginWrapper, EventLoginFailed> OnLoginFailed{
-      m_subscriptionLock,
-      Listen<zemlogin_login_failed_handler>(zemlogin_set_login_failed_handler, &RaiseLoginFailed)};
+  Event<LoginWrapper, EventLoginFailed> OnLoginFailed{m_subscriptionLock, OnLoginFailedHook()};
   /// (loginType, action, vqid, passport, uid): a login succeeded (action 0).
-  Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{
-      m_subscriptionLock, Listen<zemlogin_login_success_handler>(zemlogin_set_login_success_handler,
-                                                                 &RaiseLoginSuccess)};
+  Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{m_subscriptionLock, OnLoginSuccessHook()};
   /// (desc, lErrorCode): sending an SMS code failed (never raised for code 0).
-  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{
-      m_subscriptionLock, Listen<zemlogin_send_sms_failed_handler>(
-                              zemlogin_set_send_sms_failed_handler, &RaiseSendSmsFailed)};
+  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{m_subscriptionLock,
+                                                          OnSendSmsFailedHook()};
   /// (loginType, url): the login needs a step on a web page (action 6, or a
   /// secondary verification whose first strategy is a web check).
-  Event<LoginWrapper, EventJumpUrl> OnJumpUrl{
-      m_subscriptionLock,
-      Listen<zemlogin_jump_url_handler>(zemlogin_set_jump_url_handler, &RaiseJumpUrl)};
+  Event<LoginWrapper, EventJumpUrl> OnJumpUrl{m_subscriptionLock, OnJumpUrlHook()};
   /// (msg): the SDK's own log lines, and the bridge's line for a dropped notification.
-  Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{
-      m_subscriptionLock,
-      Listen<zemlogin_sdk_log_msg_handler>(zemlogin_set_sdk_log_msg_handler, &RaiseSDKLogMsg)};
+  Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{m_subscriptionLock, OnSDKLogMsgHook()};
 };
 
 }  // namespace ZemLogin

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "capi/c_interface.h"
+#include "zemlogin/event_table.h"
 
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::GuardedLifecycle;
@@ -11,17 +12,10 @@ using ZemLogin::cinterface::In;
 namespace {
 
 void RemoveEveryHandler(zemlogin_wrapper* wrapper) {
-  zemlogin_set_ws_seted_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_send_to_server_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_anonymous_login_finish_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_register_failed_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_register_success_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_kick_off_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_login_failed_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_login_success_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_send_sms_failed_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_jump_url_handler(wrapper, nullptr, nullptr);
-  zemlogin_set_sdk_log_msg_handler(wrapper, nullptr, nullptr);
+#define ZEMLOGIN_REMOVE_HANDLER(Member, Name, cname, Subscriber, Arguments) \
+  zemlogin_set_##cname##_handler(wrapper, nullptr, nullptr);
+  ZEMLOGIN_EVENT_TABLE(ZEMLOGIN_REMOVE_HANDLER)
+#undef ZEMLOGIN_REMOVE_HANDLER
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "wrapper/handler_slot.h"
+#include "zemlogin/event_table.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
@@ -172,17 +173,10 @@ class WrapperCore {
   // only while its slot holds a handler. A handler's failed status ends the
   // delivery as HostHandlerFailure, contained by the sink or the entry point.
 
-  HandlerSlot<zemlogin_ws_seted_handler> OnEventWSSeted;
-  HandlerSlot<zemlogin_send_to_server_handler> OnSendToServer;
-  HandlerSlot<zemlogin_anonymous_login_finish_handler> OnAnonymousLoginFinish;
-  HandlerSlot<zemlogin_register_failed_handler> OnRegisterFailed;
-  HandlerSlot<zemlogin_register_success_handler> OnRegisterSuccess;
-  HandlerSlot<zemlogin_kick_off_handler> OnKickOff;
-  HandlerSlot<zemlogin_login_failed_handler> OnLoginFailed;
-  HandlerSlot<zemlogin_login_success_handler> OnLoginSuccess;
-  HandlerSlot<zemlogin_send_sms_failed_handler> OnSendSmsFailed;
-  HandlerSlot<zemlogin_jump_url_handler> OnJumpUrl;
-  HandlerSlot<zemlogin_sdk_log_msg_handler> OnSDKLogMsg;
+#define ZEMLOGIN_HANDLER_SLOT(Member, Name, cname, Subscriber, Arguments) \
+  HandlerSlot<zemlogin_##cname##_handler> Member;
+  ZEMLOGIN_EVENT_TABLE(ZEMLOGIN_HANDLER_SLOT)
+#undef ZEMLOGIN_HANDLER_SLOT
 
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
