@@ -22,7 +22,7 @@
 
 namespace {
 
-using ZemLogin::HostString;
+using ZemLogin::HostText;
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "text_conversion_fuzzer: %s\n", what);
@@ -114,7 +114,7 @@ void CheckGbk(const std::u16string& beforeNul, const std::string& ansi) {
     representable += reference ? c : u'?';
   }
   if (ansi != expected) Finding("HostToAnsi under GBK differs from iconv's GBK");
-  if (ZemLogin::AnsiToHost(ansi.c_str()) != HostString(representable)) {
+  if (ZemLogin::AnsiToHost(ansi.c_str()) != HostText(representable)) {
     Finding("GBK text did not come back unchanged from its bytes");
   }
 }
@@ -166,7 +166,7 @@ void CheckNarrow(const std::string& result) {
   if (result.find('\0') != std::string::npos) Finding("a NUL inside a converted text");
 }
 
-void CheckHost(const HostString& result) {
+void CheckHost(const HostText& result) {
   if (!result) Finding("an absent host string from a conversion");
   if (result->find(u'\0') != std::u16string::npos) Finding("a NUL inside a converted host string");
 }
@@ -178,13 +178,13 @@ void FromNarrow(const std::string& bytes) {
   CheckNarrow(ansi);
   if (ansi != ZemLogin::UTF8_To_string(text)) Finding("UTF8_To_string read past the first NUL");
 
-  const HostString host = ZemLogin::AnsiToHost(std::string_view(bytes));
+  const HostText host = ZemLogin::AnsiToHost(std::string_view(bytes));
   CheckHost(host);
   if (host != ZemLogin::AnsiToHost(bytes.c_str())) Finding("the two AnsiToHost forms differ");
 
   if (IsAscii(text)) {
     if (ansi != text) Finding("UTF8_To_string changed ASCII text");
-    if (host != HostString(std::u16string(text.begin(), text.end())))
+    if (host != HostText(std::u16string(text.begin(), text.end())))
       Finding("AnsiToHost changed ASCII text");
   }
   if (LocaleIsUtf8() && IsWellFormedUtf8(text)) {
@@ -200,7 +200,7 @@ void FromNarrow(const std::string& bytes) {
     for (char16_t& c : expected) {
       if (c == 0xFFFD) c = u'?';  // not in GBK: the default character
     }
-    if (ZemLogin::AnsiToHost(again.c_str()) != HostString(expected))
+    if (ZemLogin::AnsiToHost(again.c_str()) != HostText(expected))
       Finding("GBK did not survive host and back");
   }
 }
@@ -210,11 +210,11 @@ void FromUnits(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   }
-  const HostString host = units;
+  const HostText host = units;
   const std::string ansi = ZemLogin::HostToAnsi(host);
   CheckNarrow(ansi);
   const std::u16string beforeNul = units.substr(0, units.find(u'\0'));
-  if (ansi != ZemLogin::HostToAnsi(HostString(beforeNul)))
+  if (ansi != ZemLogin::HostToAnsi(HostText(beforeNul)))
     Finding("HostToAnsi read past the first NUL");
 
   std::string translated = "unchanged";
@@ -240,7 +240,7 @@ void FromUnits(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
     if (!ZemLogin::UTF8_To_string(std::string()).empty()) Finding("empty text did not stay empty");
-    if (ZemLogin::AnsiToHost(static_cast<const char*>(nullptr)) != HostString(std::u16string()))
+    if (ZemLogin::AnsiToHost(static_cast<const char*>(nullptr)) != HostText(std::u16string()))
       Finding("a null ANSI pointer did not give the empty string");
     if (!ZemLogin::HostToAnsi(std::nullopt).empty())
       Finding("an absent host string did not give empty text");

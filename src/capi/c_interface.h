@@ -101,7 +101,7 @@ void Reporting(zemlogin_wrapper* wrapper, const char* operation, Body&& body) no
 // count above what any string can hold is no text of the host's (a length of
 // -1, say): refused before the text's end is computed, with the failure of an
 // allocation that large, so the entry point gives its empty result.
-inline HostString In(const zemlogin_char16* text, std::size_t length) {
+inline HostText In(const zemlogin_char16* text, std::size_t length) {
   if (!text) return std::nullopt;
   if (length > std::u16string().max_size()) throw std::length_error("impossible text length");
   return std::u16string(text, length);
@@ -114,18 +114,18 @@ class SecretIn {
   ~SecretIn();
   SecretIn(const SecretIn&) = delete;
   SecretIn& operator=(const SecretIn&) = delete;
-  const HostString& get() const { return m_text; }
+  const HostText& get() const { return m_text; }
 
  private:
-  HostString m_text;
+  HostText m_text;
 };
 
 // A host string handed to a handler: null for absent.
-inline const zemlogin_char16* Data(const HostString& text) { return text ? text->data() : nullptr; }
-inline std::size_t Size(const HostString& text) { return text ? text->size() : 0; }
+inline const zemlogin_char16* Data(const HostText& text) { return text ? text->data() : nullptr; }
+inline std::size_t Size(const HostText& text) { return text ? text->size() : 0; }
 
 // A query's result in memory the caller frees with zemlogin_string_free; null
 // when it cannot be allocated.
-zemlogin_char16* Out(const HostString& text, std::size_t* length) noexcept;
+zemlogin_char16* Out(const HostText& text, std::size_t* length) noexcept;
 
 }  // namespace ZemLogin::cinterface

@@ -7,7 +7,7 @@
 
 #include "capi/c_interface.h"
 
-using ZemLogin::HostString;
+using ZemLogin::HostText;
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::In;
 using ZemLogin::cinterface::Out;
@@ -17,7 +17,7 @@ namespace {
 
 // The caller's copy of a query's answer; a copy that cannot be made is the
 // query's failure.
-zemlogin_char16* Copied(const HostString& answer, size_t* length) {
+zemlogin_char16* Copied(const HostText& answer, size_t* length) {
   zemlogin_char16* copy = Out(answer, length);
   if (!copy) throw std::bad_alloc();
   return copy;

@@ -11,7 +11,7 @@ SecretIn::~SecretIn() {
   if (m_text) Wipe(m_text->data(), m_text->capacity() * sizeof(char16_t));
 }
 
-zemlogin_char16* Out(const HostString& text, std::size_t* length) noexcept {
+zemlogin_char16* Out(const HostText& text, std::size_t* length) noexcept {
   if (length) *length = 0;
   if (!text) return nullptr;
   const std::size_t size = text->size();

@@ -37,24 +37,24 @@ std::u16string_view UpToFirstNul(std::u16string_view text) {
 
 }  // namespace
 
-std::string HostToAnsi(const HostString& text) {
+std::string HostToAnsi(const HostText& text) {
   if (!text) return std::string();
   return platform::Utf16ToAnsi(UpToFirstNul(std::u16string_view(*text)),
                                platform::BestFit::kForbidden);
 }
 
-bool TranslateString(std::string& outString, const HostString& inString) {
+bool TranslateString(std::string& outString, const HostText& inString) {
   if (!inString || inString->empty()) return false;
   outString = HostToAnsi(inString);
   return true;
 }
 
-HostString AnsiToHost(const char* text) {
+HostText AnsiToHost(const char* text) {
   if (text == nullptr) return std::u16string();
   return platform::AnsiToUtf16(std::string_view(text));
 }
 
-HostString AnsiToHost(std::string_view text) { return platform::AnsiToUtf16(UpToFirstNul(text)); }
+HostText AnsiToHost(std::string_view text) { return platform::AnsiToUtf16(UpToFirstNul(text)); }
 
 std::string UTF8_To_string(const std::string& str) {
   const std::string_view text = UpToFirstNul(std::string_view(str));

@@ -4,24 +4,24 @@
 #include <string>
 #include <string_view>
 
-#include "zemlogin/host_string.h"
+#include "support/host_text.h"
 
 namespace ZemLogin {
 
 // Host string to the active ANSI code page, never using best-fit look-alikes: a
 // missing character becomes the code page's default character. The result ends
 // at the host string's first NUL. An absent string gives the empty text.
-std::string HostToAnsi(const HostString& text);
+std::string HostToAnsi(const HostText& text);
 
 // Replaces `outString` with HostToAnsi(inString) and returns true; returns false
 // and leaves `outString` alone when `inString` is absent or empty.
-bool TranslateString(std::string& outString, const HostString& inString);
+bool TranslateString(std::string& outString, const HostText& inString);
 
 // ANSI text up to its first NUL to a host string; a null pointer gives the empty
 // string (never an absent one).
-HostString AnsiToHost(const char* text);
+HostText AnsiToHost(const char* text);
 // As above, for text whose bytes are at hand; stops at the first NUL all the same.
-HostString AnsiToHost(std::string_view text);
+HostText AnsiToHost(std::string_view text);
 
 // UTF-8 text to the active ANSI code page. Malformed UTF-8 decodes to U+FFFD
 // first; a character the code page lacks may become a look-alike, else the

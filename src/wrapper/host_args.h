@@ -1,11 +1,11 @@
 // Small helpers for checking host string arguments.
 #pragma once
 
-#include "zemlogin/host_string.h"
+#include "support/host_text.h"
 
 namespace ZemLogin {
 
 // A host string is present when it is neither absent nor empty.
-inline bool IsPresent(const HostString& text) { return text.has_value() && !text->empty(); }
+inline bool IsPresent(const HostText& text) { return text.has_value() && !text->empty(); }
 
 }  // namespace ZemLogin

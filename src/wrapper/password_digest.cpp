@@ -17,7 +17,7 @@ namespace {
 // moved-from object's own buffer).
 class WipedText {
  public:
-  explicit WipedText(const HostString& password) : m_text(HostToAnsi(password)) {}
+  explicit WipedText(const HostText& password) : m_text(HostToAnsi(password)) {}
   ~WipedText() { Wipe(m_text.data(), m_text.capacity()); }
   WipedText(const WipedText&) = delete;
   WipedText& operator=(const WipedText&) = delete;
@@ -36,15 +36,15 @@ class WipedHostText {
   }
   WipedHostText(const WipedHostText&) = delete;
   WipedHostText& operator=(const WipedHostText&) = delete;
-  const HostString& get() const { return m_text; }
+  const HostText& get() const { return m_text; }
 
  private:
-  HostString m_text;
+  HostText m_text;
 };
 
 }  // namespace
 
-PasswordFit CheckPassword(const HostString& password) {
+PasswordFit CheckPassword(const HostText& password) {
   if (!password) return PasswordFit::kExact;
   if (password->find(u'\0') != std::u16string::npos) return PasswordFit::kHoldsNul;
   const WipedText plain(password);
@@ -52,7 +52,7 @@ PasswordFit CheckPassword(const HostString& password) {
   return back.get() == password ? PasswordFit::kExact : PasswordFit::kLossy;
 }
 
-PasswordDigest DigestPassword(const HostString& password) {
+PasswordDigest DigestPassword(const HostText& password) {
   PasswordDigest digest{};
   const WipedText plain(password);
   SHA1 sha;

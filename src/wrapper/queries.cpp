@@ -16,7 +16,7 @@ constexpr std::int32_t kOnceTokenCapacity = 2048;
 constexpr const char kOtpTokenKind[] = "5060";
 
 // The empty host string every text query returns without an answer.
-HostString Empty() { return std::u16string(); }
+HostText Empty() { return std::u16string(); }
 
 }  // namespace
 
@@ -30,37 +30,37 @@ std::optional<TokenPair> WrapperCore::GetOTP() {
                    AnsiToHost(std::string_view(record->token, sizeof record->token)));
 }
 
-HostString WrapperCore::GetWebToken() {
+HostText WrapperCore::GetWebToken() {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   return AnsiToHost(sdk->GetWebToken());
 }
 
-HostString WrapperCore::GetBindMobileWebUrl() {
+HostText WrapperCore::GetBindMobileWebUrl() {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   return AnsiToHost(sdk->GetBindMobileWebUrl());
 }
 
-HostString WrapperCore::GetQUrlData() {
+HostText WrapperCore::GetQUrlData() {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   return AnsiToHost(sdk->GetQUrlData(0, "", ""));
 }
 
-HostString WrapperCore::GetAppCommonData(std::uint64_t uid) {
+HostText WrapperCore::GetAppCommonData(std::uint64_t uid) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   return AnsiToHost(sdk->GetAppCommonData(uid));
 }
 
-HostString WrapperCore::GetH5InfoEx(std::uint64_t uid) {
+HostText WrapperCore::GetH5InfoEx(std::uint64_t uid) {
   // The SDK serves H5 info and common data through one operation.
   return GetAppCommonData(uid);
 }
 
-HostString WrapperCore::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
-                                       const HostString& domainList) {
+HostText WrapperCore::GetWebTokenUrl(const HostText& baseUrl, const HostText& busiId,
+                                     const HostText& domainList) {
   ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(baseUrl) || !IsPresent(busiId) || !IsPresent(domainList)) return Empty();
   if (!sdk) return Empty();
@@ -70,7 +70,7 @@ HostString WrapperCore::GetWebTokenUrl(const HostString& baseUrl, const HostStri
   return AnsiToHost(sdk->GetWebTokenUrl(base.c_str(), business.c_str(), domains.c_str()));
 }
 
-HostString WrapperCore::GetOnceLoginToken() {
+HostText WrapperCore::GetOnceLoginToken() {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   char buffer[kOnceTokenCapacity + 1] = {};
@@ -80,7 +80,7 @@ HostString WrapperCore::GetOnceLoginToken() {
   return AnsiToHost(std::string_view(buffer, static_cast<std::size_t>(count)));
 }
 
-HostString WrapperCore::GetUnionId(std::uint64_t uid, const HostString& develperId) {
+HostText WrapperCore::GetUnionId(std::uint64_t uid, const HostText& develperId) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return Empty();
   const std::string developer = HostToAnsi(develperId);

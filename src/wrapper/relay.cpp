@@ -8,11 +8,11 @@ namespace ZemLogin {
 void WrapperCore::LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
   const auto handler = OnSendToServer.Get();
   if (!handler) return;
-  const HostString packet = AnsiToHost(data);
+  const HostText packet = AnsiToHost(data);
   handler(reqId, packet->data(), packet->size());
 }
 
-void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
+void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostText& data) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return;
   const std::string packet = HostToAnsi(data);
@@ -20,7 +20,7 @@ void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& da
 }
 
 void WrapperCore::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
-                                      const HostString& ServerHost, bool IsTestEnv) {
+                                      const HostText& ServerHost, bool IsTestEnv) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return;
   const std::string host = HostToAnsi(ServerHost);
@@ -37,7 +37,7 @@ void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
 void WrapperCore::OnSDKLogCallback(const char* data, std::uint32_t) {
   const auto handler = OnSDKLogMsg.Get();
   if (!handler) return;
-  const HostString line = AnsiToHost(data);
+  const HostText line = AnsiToHost(data);
   handler(line->data(), line->size());
 }
 

@@ -33,7 +33,7 @@ constexpr const char16_t* kPasswordWithNul =
 
 }  // namespace
 
-void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd) {
+void WrapperCore::SendLoginRequest(const HostText& user, const HostText& pwd) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return;
   const std::string ansiUser = HostToAnsi(user);
@@ -41,9 +41,8 @@ void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd
   sdk->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
 }
 
-void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd,
-                                   const HostString& userAction,
-                                   const HostString& lgnExtParamJson) {
+void WrapperCore::SendLoginRequest(const HostText& user, const HostText& pwd,
+                                   const HostText& userAction, const HostText& lgnExtParamJson) {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return;
   const std::string ansiUser = HostToAnsi(user);
@@ -54,8 +53,8 @@ void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd
                           UserPwdType);
 }
 
-void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
-                                        const HostString& zemCode) {
+void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostText& accessCode,
+                                        const HostText& zemCode) {
   ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(accessCode) || !sdk) return;
   std::string code;
@@ -66,7 +65,7 @@ void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostStrin
   sdk->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
 }
 
-void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
+void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostText& loginType) {
   ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
     if (!sdk) return;
@@ -76,15 +75,15 @@ void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostString& loginT
   });
 }
 
-void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
+void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostText& token) {
   ILoginProxy* const sdk = BoundSdk();
   if (uid == 0 || !IsPresent(token) || !sdk) return;
   const std::string ticket = HostToAnsi(token);
   sdk->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
 }
 
-void WrapperCore::SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
-                                     const HostString& authCode) {
+void WrapperCore::SendMobileLoginReq(const HostText& mobile, const HostText& smsCode,
+                                     const HostText& authCode) {
   ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
     if (!IsPresent(mobile) || !sdk) return;
@@ -100,8 +99,8 @@ void WrapperCore::SendAnonymousRequest() {
   if (sdk) sdk->SendAnonymousRequest(AnonymouLoginType);
 }
 
-void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
-                                   const HostString& srcAppId, const HostString& targetAppId) {
+void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostText& otp, const HostText& srcAppId,
+                                   const HostText& targetAppId) {
   ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !sdk) return;
   const std::string token = HostToAnsi(otp);
@@ -110,15 +109,15 @@ void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
   sdk->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
 }
 
-void WrapperCore::LoginH5Data(const HostString& data) {
+void WrapperCore::LoginH5Data(const HostText& data) {
   ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(data) || !sdk) return;
   const std::string text = HostToAnsi(data);
   sdk->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
 }
 
-void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode,
-                           const HostString& sPassword) {
+void WrapperCore::Register(const HostText& sMobile, const HostText& sSmsCode,
+                           const HostText& sPassword) {
   ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
     if (!sdk) return;
@@ -141,7 +140,7 @@ void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode
   });
 }
 
-void WrapperCore::RegisterSendSMS(const HostString& sMobile) {
+void WrapperCore::RegisterSendSMS(const HostText& sMobile) {
   ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
     if (!sdk) return;
@@ -150,7 +149,7 @@ void WrapperCore::RegisterSendSMS(const HostString& sMobile) {
   });
 }
 
-void WrapperCore::SendMobileSMS(const HostString& sMobile) {
+void WrapperCore::SendMobileSMS(const HostText& sMobile) {
   ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
     if (!sdk) return;
@@ -159,7 +158,7 @@ void WrapperCore::SendMobileSMS(const HostString& sMobile) {
   });
 }
 
-void WrapperCore::KickOff(std::uint64_t uri, const HostString& data) {
+void WrapperCore::KickOff(std::uint64_t uri, const HostText& data) {
   ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(data) || !sdk) return;
   const std::string text = HostToAnsi(data);

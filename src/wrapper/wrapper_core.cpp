@@ -32,19 +32,19 @@ WrapperCore::~WrapperCore() {
   Dispose();
 }
 
-bool WrapperCore::InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
-                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
+bool WrapperCore::InitWrapper(const HostText& versionStr, const HostText& qnappidStr,
+                              const HostText& qnappkeyStr, bool isHome, bool isTestEnv) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, nullptr);
 }
 
-bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
-                                const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+bool WrapperCore::InitWrapperEx(const HostText& versionStr, const HostText& qnappidStr,
+                                const HostText& qnappkeyStr, bool isHome, bool isTestEnv,
                                 bool isUseWS) {
   return Initialise(versionStr, qnappidStr, qnappkeyStr, isHome, isTestEnv, &isUseWS);
 }
 
-bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qnappidStr,
-                             const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
+bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappidStr,
+                             const HostText& qnappkeyStr, bool isHome, bool isTestEnv,
                              const bool* isUseWS) {
   if (RefuseInitialisationInsideOwnCall()) return false;
   // Built here and published whole once decided, so readers never see it half done.

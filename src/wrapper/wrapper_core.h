@@ -22,9 +22,9 @@
 #include <optional>
 #include <string>
 
+#include "support/host_text.h"
 #include "wrapper/handler_slot.h"
 #include "zemlogin/event_table.h"
-#include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
@@ -63,11 +63,11 @@ class WrapperCore {
   // is loaded then), the library or its factory export is missing, or the factory
   // returns null. A false Init still leaves the wrapper bound. Initialising a
   // bound wrapper first tears the old binding down.
-  bool InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
-                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv);
+  bool InitWrapper(const HostText& versionStr, const HostText& qnappidStr,
+                   const HostText& qnappkeyStr, bool isHome, bool isTestEnv);
   // As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init.
-  bool InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
-                     const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS);
+  bool InitWrapperEx(const HostText& versionStr, const HostText& qnappidStr,
+                     const HostText& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS);
   // Releases the SDK object, then destroys the sink. The SDK library stays loaded.
   // Safe to call any number of times; the wrapper is unbound afterwards and may be
   // initialised again.
@@ -79,10 +79,10 @@ class WrapperCore {
   // A null `data` gives the empty string.
   void LoginSdkSendToServer(std::uint64_t reqId, const char* data);
   // Hands a server reply to the SDK (converted to ANSI). Ignored when unbound.
-  void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data);
+  void ServerSendToLoginSdk(std::uint64_t reqId, const HostText& data);
   // Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
   // raises OnEventWSSeted(IsConnect). Ignored, with no event, when unbound.
-  void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
+  void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostText& ServerHost,
                            bool IsTestEnv);
   // Passes the use-app-network switch to the SDK. Ignored when unbound.
   void SetUseAPPNetRequest(bool IsUse);
@@ -97,45 +97,45 @@ class WrapperCore {
 
   // ---- Requests (outcomes arrive later as events) --------------------------
 
-  void SendLoginRequest(const HostString& user, const HostString& pwd);
-  void SendLoginRequest(const HostString& user, const HostString& pwd, const HostString& userAction,
-                        const HostString& lgnExtParamJson);
+  void SendLoginRequest(const HostText& user, const HostText& pwd);
+  void SendLoginRequest(const HostText& user, const HostText& pwd, const HostText& userAction,
+                        const HostText& lgnExtParamJson);
   // Sends nothing when accessCode is absent or empty.
-  void SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
-                             const HostString& zemCode);
+  void SendThirdLoginRequest(std::int32_t iThirdType, const HostText& accessCode,
+                             const HostText& zemCode);
   // Sends nothing unless the SDK holds a credential for uid.
-  void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType);
+  void SendCreditLoginReq(std::uint64_t uid, const HostText& loginType);
   // Sends nothing when uid is 0 or token is absent or empty.
-  void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token);
+  void SendVQTicketLoginRequest(std::uint64_t uid, const HostText& token);
   // Sends nothing when mobile is absent or empty.
-  void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
-                          const HostString& authCode);
+  void SendMobileLoginReq(const HostText& mobile, const HostText& smsCode,
+                          const HostText& authCode);
   void SendAnonymousRequest();
   // Sends nothing when otp, srcAppId or targetAppId is absent or empty.
-  void LoginByOnceToken(std::uint64_t uid, const HostString& otp, const HostString& srcAppId,
-                        const HostString& targetAppId);
+  void LoginByOnceToken(std::uint64_t uid, const HostText& otp, const HostText& srcAppId,
+                        const HostText& targetAppId);
   // Sends nothing when data is absent or empty.
-  void LoginH5Data(const HostString& data);
-  void Register(const HostString& sMobile, const HostString& sSmsCode, const HostString& sPassword);
-  void RegisterSendSMS(const HostString& sMobile);
-  void SendMobileSMS(const HostString& sMobile);
+  void LoginH5Data(const HostText& data);
+  void Register(const HostText& sMobile, const HostText& sSmsCode, const HostText& sPassword);
+  void RegisterSendSMS(const HostText& sMobile);
+  void SendMobileSMS(const HostText& sMobile);
   // Sends nothing when data is absent or empty.
-  void KickOff(std::uint64_t uri, const HostString& data);
+  void KickOff(std::uint64_t uri, const HostText& data);
   void Logout();
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
 
   std::optional<TokenPair> GetOTP();
-  HostString GetWebToken();
-  HostString GetBindMobileWebUrl();
-  HostString GetQUrlData();
-  HostString GetAppCommonData(std::uint64_t uid);
-  HostString GetH5InfoEx(std::uint64_t uid);
+  HostText GetWebToken();
+  HostText GetBindMobileWebUrl();
+  HostText GetQUrlData();
+  HostText GetAppCommonData(std::uint64_t uid);
+  HostText GetH5InfoEx(std::uint64_t uid);
   // Empty, without asking the SDK, when any argument is absent or empty.
-  HostString GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
-                            const HostString& domainList);
-  HostString GetOnceLoginToken();
-  HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
+  HostText GetWebTokenUrl(const HostText& baseUrl, const HostText& busiId,
+                          const HostText& domainList);
+  HostText GetOnceLoginToken();
+  HostText GetUnionId(std::uint64_t uid, const HostText& develperId);
 
   // What decided the latest initialisation; replaced whole by each one, so a
   // reader on any thread (a handler on an SDK thread) gets one complete result.
@@ -179,8 +179,8 @@ class WrapperCore {
 #undef ZEMLOGIN_HANDLER_SLOT
 
  private:
-  bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
-                  const HostString& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
+  bool Initialise(const HostText& versionStr, const HostText& qnappidStr,
+                  const HostText& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
   // Makes `result`, decided at `step` and summarised, the last result.
   void PublishInitResult(InitResult result, InitStep step);
   void DispatchNotification(const std::string& text);

@@ -121,7 +121,7 @@ TEST_F(CodePagePlaneTest, EveryEncodedCodePointDecodesToItself) {
     if (IsSurrogate(c)) continue;
     const std::string bytes = BytesOf(c);
     if (bytes == "?" && c != u'?') continue;  // missing from the code page
-    const HostString back = AnsiToHost(bytes);
+    const HostText back = AnsiToHost(bytes);
     if (back == std::u16string(1, static_cast<char16_t>(c))) continue;
     if (++wrong <= 20) {
       ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " -> " << Hex(bytes)

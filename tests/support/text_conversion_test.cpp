@@ -82,7 +82,7 @@ TEST_F(TextConversionTest, HostToAnsiOfAnAbsentStringIsEmpty) {
 TEST_F(TextConversionTest, TranslateStringRefusesAbsentAndEmptyAndKeepsTheOutput) {
   const struct {
     const char* name;
-    HostString in;
+    HostText in;
   } rows[] = {{"absent", std::nullopt}, {"empty", std::u16string()}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -131,20 +131,20 @@ TEST_F(TextConversionTest, AnsiToHostDecodesUpToTheFirstNul) {
   for (const AnsiToHostRow& row : kAnsiToHostRows) {
     SCOPED_TRACE(row.name);
     const std::u16string expected(row.host.For(codeset_));
-    const HostString fromView = AnsiToHost(row.ansi);
+    const HostText fromView = AnsiToHost(row.ansi);
     ASSERT_TRUE(fromView.has_value());
     EXPECT_EQ(Hex(*fromView), Hex(expected));
 
     // The pointer form sees the same text through its terminating NUL.
     const std::string terminated(row.ansi);
-    const HostString fromPointer = AnsiToHost(terminated.c_str());
+    const HostText fromPointer = AnsiToHost(terminated.c_str());
     ASSERT_TRUE(fromPointer.has_value());
     EXPECT_EQ(Hex(*fromPointer), Hex(expected));
   }
 }
 
 TEST_F(TextConversionTest, AnsiToHostOfANullPointerIsAnEmptyNotAnAbsentString) {
-  const HostString host = AnsiToHost(static_cast<const char*>(nullptr));
+  const HostText host = AnsiToHost(static_cast<const char*>(nullptr));
   ASSERT_TRUE(host.has_value());
   EXPECT_EQ(*host, u"");
 }
@@ -192,7 +192,7 @@ TEST_F(TextConversionTest, Utf8ToStringGivesTheCodePageBytes) {
 TEST_F(TextConversionTest, RoundTripThroughTheHostKeepsRepresentableText) {
   const std::u16string host = u"Account \u00E9 \u4E2D";
   const std::string ansi = HostToAnsi(host);
-  const HostString back = AnsiToHost(ansi.c_str());
+  const HostText back = AnsiToHost(ansi.c_str());
   ASSERT_TRUE(back.has_value());
   const PerCodeset<std::u16string_view> expected{host, u"Account \u00E9 ?", host, u"Account ? ?"};
   EXPECT_EQ(Hex(*back), Hex(expected.For(codeset_)));
