@@ -589,8 +589,9 @@ class LoginWrapper {
       setter(m_handle, listening ? raise : nullptr, this);
     };
   }
-  // Per event, <Member>Hook(): the hook that installs Raise<Name> with the C
-  // interface's setter of that event.
+  /// Per event of ZEMLOGIN_EVENT_TABLE, the private `<Member>Hook()`: the hook
+  /// that installs `Raise<Name>` with the C interface's setter of that event.
+  /// Undefined again right after use.
 #define ZEMLOGIN_EVENT_HOOK(Member, Name, cname, Subscriber, Arguments)                      \
   std::function<void(bool)> Member##Hook() {                                                 \
     return Listen<zemlogin_##cname##_handler>(zemlogin_set_##cname##_handler, &Raise##Name); \
