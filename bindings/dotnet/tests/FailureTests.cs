@@ -5,6 +5,10 @@
 // SetCurrentNetStatus reaches that call; raises from the SDK stay contained.
 using System;
 using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using System.Reflection;
+using System.Text.RegularExpressions;
 using System.Threading;
 using System.Threading.Tasks;
 using Xunit;
@@ -133,6 +137,31 @@ namespace ZemLogin.Tests
             Assert.StartsWith(operation + ": ", error.Message);
             Assert.True(error.Message.Length > operation.Length + 2, error.Message);
             Assert.DoesNotContain("SECRET", error.Message);
+        }
+
+        [Fact]
+        public void TheTablesHoldEveryFunctionTheHeaderSaysReportsItsFailures()
+        {
+            string folder = typeof(FailureTests).Assembly.GetCustomAttributes<AssemblyMetadataAttribute>()
+                .Single(a => a.Key == "ZemLoginInclude").Value!;
+            string header = File.ReadAllText(Path.Combine(folder, "zemlogin.h"));
+            const string declared = @"ZEMLOGIN_C_API[^;]*?\b(zemlogin_\w+)\(";
+            var reporting = new SortedSet<string>();
+            // Marked one by one in the comment before the declaration ...
+            foreach (Match m in Regex.Matches(header, @"/\*\*((?:(?!\*/).)*)\*/\s*" + declared, RegexOptions.Singleline))
+                if (Regex.IsMatch(m.Groups[1].Value, @"Reports[\s*]+its[\s*]+failures"))
+                    reporting.Add(m.Groups[2].Value);
+            // ... and every query, as its section says.
+            int queries = header.IndexOf("---- Queries", StringComparison.Ordinal);
+            int events = header.IndexOf("---- Events", StringComparison.Ordinal);
+            foreach (Match m in Regex.Matches(header.Substring(queries, events - queries), declared))
+                if (m.Groups[1].Value != "zemlogin_string_free")
+                    reporting.Add(m.Groups[1].Value);
+
+            var tabled = new SortedSet<string>(
+                FailingCall.Requests().Concat(FailingCall.QueriesAndRelayCalls()).Select(row => row.Operation));
+            Assert.Equal(20, reporting.Count);
+            Assert.Equal(reporting, tabled);
         }
 
         [Theory]
