@@ -342,37 +342,36 @@ TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalled
     return g_first.heard.load() + g_second.heard.load() + g_wrongUser.load();
   };
   zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
-  std::atomic<int> sdkThreadsRunning{kSdkThreads};
+  // The SDK threads deliver until the host thread has made its replacements:
+  // first rounds in which each handler stays until a delivery has reached it,
+  // so both are heard however the threads are scheduled, then replacements as
+  // fast as they go until the handlers have heard as many deliveries as the
+  // SDK threads make in the test above.
+  std::atomic<bool> replacing{true};
   std::vector<std::thread> threads;
   for (int t = 0; t < kSdkThreads; ++t) {
-    threads.emplace_back([count, &sdkThreadsRunning] {
-      for (int s = 0; s < count; ++s) sdkdouble_callback_log("line", 4);
-      --sdkThreadsRunning;
+    threads.emplace_back([&replacing] {
+      while (replacing.load()) sdkdouble_callback_log("line", 4);
     });
   }
-  // Each handler stays until a delivery has reached it, so the replacements
-  // interleave with the deliveries however the threads are scheduled.
   const auto untilADelivery = [&] {
     const long before = heard();
-    for (int i = 0; i < kOverlapWaitYields && heard() == before && sdkThreadsRunning.load() > 0;
-         ++i) {
-      std::this_thread::yield();
-    }
+    for (int i = 0; i < kOverlapWaitYields && heard() == before; ++i) std::this_thread::yield();
   };
-  long replacements = 0;
-  while (sdkThreadsRunning.load() > 0) {
-    untilADelivery();
+  const auto replaceAll = [&](bool waiting) {
+    if (waiting) untilADelivery();
     zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_second>, &g_second);
-    untilADelivery();
+    if (waiting) untilADelivery();
     zemlogin_set_sdk_log_msg_handler(&handle, nullptr, &g_first);  // a user without a handler
     zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
-    replacements += 3;
-  }
+  };
+  for (int round = 0; round < 10; ++round) replaceAll(/*waiting=*/true);
+  while (heard() < static_cast<long>(count) * kSdkThreads) replaceAll(/*waiting=*/false);
+  replacing = false;
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(g_wrongUser.load(), 0);
   EXPECT_GT(g_first.heard.load(), 0);
   EXPECT_GT(g_second.heard.load(), 0);
-  EXPECT_GT(replacements, 3) << "no replacement overlapped the deliveries";
 
   zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
   const long heardBefore = heard();
