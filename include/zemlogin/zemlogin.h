@@ -34,7 +34,9 @@
  *
  * Threads: operations run on the caller's thread and call the SDK there. The
  * SDK calls back on threads of its own choosing, and handlers run on that
- * thread before control returns to the SDK. Installing and removing handlers
+ * thread before control returns to the SDK; a handler raised by a call of the
+ * host's (zemlogin_set_current_net_status, the sink's entry points) runs on the
+ * caller's thread. Installing and removing handlers
  * is safe at any time from any thread; a raise already in progress may still
  * call the handler it started with. Initialisation, disposal and destruction
  * must not overlap other calls on the same wrapper. Once zemlogin_dispose
