@@ -9,6 +9,7 @@
  * initialisation, a password login whose packets cross the host, one
  * notification per event kind, the queries, disposal and destruction. One line
  * per check; the exit code is the number of failed checks (0: all passed). */
+#include "c_api/event_kinds.h"
 #include "sdk_double/sdk_double.h"
 #include "zemlogin/zemlogin.h"
 
@@ -174,21 +175,6 @@ static void check_text(const char* what, const char* found, const char* expected
 
 /* ---- What the handlers heard ------------------------------------------------- */
 
-enum event_kind {
-  EV_WS_SETED,
-  EV_SEND_TO_SERVER,
-  EV_ANONYMOUS_LOGIN_FINISH,
-  EV_REGISTER_FAILED,
-  EV_REGISTER_SUCCESS,
-  EV_KICK_OFF,
-  EV_LOGIN_FAILED,
-  EV_LOGIN_SUCCESS,
-  EV_SEND_SMS_FAILED,
-  EV_JUMP_URL,
-  EV_SDK_LOG_MSG,
-  EV_COUNT
-};
-
 /* Each handler gets its own context as `user`, and says so when it gets another. */
 typedef struct handler_context {
   int kind;
@@ -203,9 +189,9 @@ static int heard_count[EV_COUNT];
 /* When set, the send-to-server handler answers every packet as the host's server would. */
 static int answer_packets;
 
-static void begin_event(void* user, int kind, const char* name) {
+static void begin_event(void* user, int kind) {
   if (heard.length != 0) put_text(&heard, "; ");
-  put_text(&heard, name);
+  put_text(&heard, event_kind_name(kind));
   if (user != &contexts[kind]) put_text(&heard, "[wrong user]");
   put_char(&heard, '(');
   ++heard_count[kind];
@@ -223,7 +209,7 @@ static const char* take_heard(void) {
 }
 
 static int32_t ZEMLOGIN_CALL on_ws_seted(void* user, int32_t connected) {
-  begin_event(user, EV_WS_SETED, "OnEventWSSeted");
+  begin_event(user, EV_WS_SETED);
   put_i32(&heard, connected);
   end_event();
   return ((handler_context*)user)->result;
@@ -232,7 +218,7 @@ static int32_t ZEMLOGIN_CALL on_ws_seted(void* user, int32_t connected) {
 static int32_t ZEMLOGIN_CALL on_send_to_server(void* user, uint64_t requestId,
                                                const zemlogin_char16* data, size_t dataLength) {
   handler_context* context = (handler_context*)user;
-  begin_event(user, EV_SEND_TO_SERVER, "OnSendToServer");
+  begin_event(user, EV_SEND_TO_SERVER);
   put_u64(&heard, requestId);
   sep();
   put_u16(&heard, data, dataLength);
@@ -252,7 +238,7 @@ static int32_t ZEMLOGIN_CALL on_send_to_server(void* user, uint64_t requestId,
 
 static int32_t ZEMLOGIN_CALL on_anonymous_login_finish(void* user, const zemlogin_char16* uid,
                                                        size_t uidLength) {
-  begin_event(user, EV_ANONYMOUS_LOGIN_FINISH, "OnAnonymousLoginFinish");
+  begin_event(user, EV_ANONYMOUS_LOGIN_FINISH);
   put_u16(&heard, uid, uidLength);
   end_event();
   return ((handler_context*)user)->result;
@@ -260,7 +246,7 @@ static int32_t ZEMLOGIN_CALL on_anonymous_login_finish(void* user, const zemlogi
 
 static int32_t ZEMLOGIN_CALL on_register_failed(void* user, const zemlogin_char16* desc,
                                                 size_t descLength, int32_t errorCode) {
-  begin_event(user, EV_REGISTER_FAILED, "OnRegisterFailed");
+  begin_event(user, EV_REGISTER_FAILED);
   put_u16(&heard, desc, descLength);
   sep();
   put_i32(&heard, errorCode);
@@ -270,7 +256,7 @@ static int32_t ZEMLOGIN_CALL on_register_failed(void* user, const zemlogin_char1
 
 static int32_t ZEMLOGIN_CALL on_register_success(void* user, const zemlogin_char16* uid,
                                                  size_t uidLength) {
-  begin_event(user, EV_REGISTER_SUCCESS, "OnRegisterSuccess");
+  begin_event(user, EV_REGISTER_SUCCESS);
   put_u16(&heard, uid, uidLength);
   end_event();
   return ((handler_context*)user)->result;
@@ -279,7 +265,7 @@ static int32_t ZEMLOGIN_CALL on_register_success(void* user, const zemlogin_char
 static int32_t ZEMLOGIN_CALL on_kick_off(void* user, const zemlogin_char16* uid, size_t uidLength,
                                          int32_t type, const zemlogin_char16* tipText,
                                          size_t tipTextLength) {
-  begin_event(user, EV_KICK_OFF, "OnKickOff");
+  begin_event(user, EV_KICK_OFF);
   put_u16(&heard, uid, uidLength);
   sep();
   put_i32(&heard, type);
@@ -293,7 +279,7 @@ static int32_t ZEMLOGIN_CALL on_login_failed(void* user, const zemlogin_char16* 
                                              size_t loginTypeLength,
                                              const zemlogin_char16* description,
                                              size_t descriptionLength, int32_t errorCode) {
-  begin_event(user, EV_LOGIN_FAILED, "OnLoginFailed");
+  begin_event(user, EV_LOGIN_FAILED);
   put_u16(&heard, loginType, loginTypeLength);
   sep();
   put_u16(&heard, description, descriptionLength);
@@ -309,7 +295,7 @@ static int32_t ZEMLOGIN_CALL on_login_success(void* user, const zemlogin_char16*
                                               const zemlogin_char16* passport,
                                               size_t passportLength, const zemlogin_char16* uid,
                                               size_t uidLength) {
-  begin_event(user, EV_LOGIN_SUCCESS, "OnLoginSuccess");
+  begin_event(user, EV_LOGIN_SUCCESS);
   put_u16(&heard, loginType, loginTypeLength);
   sep();
   put_i32(&heard, action);
@@ -325,7 +311,7 @@ static int32_t ZEMLOGIN_CALL on_login_success(void* user, const zemlogin_char16*
 
 static int32_t ZEMLOGIN_CALL on_send_sms_failed(void* user, const zemlogin_char16* desc,
                                                 size_t descLength, int32_t errorCode) {
-  begin_event(user, EV_SEND_SMS_FAILED, "OnSendSmsFailed");
+  begin_event(user, EV_SEND_SMS_FAILED);
   put_u16(&heard, desc, descLength);
   sep();
   put_i32(&heard, errorCode);
@@ -336,7 +322,7 @@ static int32_t ZEMLOGIN_CALL on_send_sms_failed(void* user, const zemlogin_char1
 static int32_t ZEMLOGIN_CALL on_jump_url(void* user, const zemlogin_char16* loginType,
                                          size_t loginTypeLength, const zemlogin_char16* url,
                                          size_t urlLength) {
-  begin_event(user, EV_JUMP_URL, "OnJumpUrl");
+  begin_event(user, EV_JUMP_URL);
   put_u16(&heard, loginType, loginTypeLength);
   sep();
   put_u16(&heard, url, urlLength);
@@ -346,7 +332,7 @@ static int32_t ZEMLOGIN_CALL on_jump_url(void* user, const zemlogin_char16* logi
 
 static int32_t ZEMLOGIN_CALL on_sdk_log_msg(void* user, const zemlogin_char16* msg,
                                             size_t msgLength) {
-  begin_event(user, EV_SDK_LOG_MSG, "OnSDKLogMsg");
+  begin_event(user, EV_SDK_LOG_MSG);
   put_u16(&heard, msg, msgLength);
   end_event();
   return ((handler_context*)user)->result;
