@@ -5,6 +5,9 @@
 #ifndef ZEMLOGIN_TESTS_MSVC_HOST_HOST_CHECKS_H
 #define ZEMLOGIN_TESTS_MSVC_HOST_HOST_CHECKS_H
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include "c_api/event_kinds.h"
 #include "sdk_double/sdk_double.h"
 #include "zemlogin/zemlogin.h"
