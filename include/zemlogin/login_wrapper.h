@@ -13,19 +13,11 @@
 /// not complete throws in the host's own module (see Exceptions below), except
 /// the requests documented as ending their failures quietly.
 ///
-/// Threads: host operations call the SDK on the calling thread; the SDK may call
-/// back on any thread, and the events that follow are raised on that thread
-/// before control returns to the SDK. Subscribing is thread-safe at any time.
-/// InitWrapper, InitWrapperEx, Dispose and destruction must not overlap other
-/// calls; Dispose returns only once the SDK has released its object, and after
-/// that the SDK calls back no more until the wrapper is initialised again.
-/// Release is the barrier: it waits for callbacks in flight on SDK threads, so
-/// stop a thread that feeds the wrapper (a socket reader calling
-/// ServerSendToLoginSdk) before Dispose, and never block a subscriber on the
-/// thread that disposes. A subscriber may call requests, queries and the relay;
-/// Dispose and the initialisations called from inside one of the wrapper's own
-/// events are refused (one debug line; InitWrapper returns false), and the
-/// wrapper must not be destroyed there.
+/// Threads and teardown: the contract written in full at the top of
+/// zemlogin/zemlogin.h holds unchanged, with subscribers for handlers,
+/// InitWrapper and InitWrapperEx for the initialisations, and Dispose and the
+/// destructor for disposal and destruction. The wrapper must not be destroyed
+/// inside one of its own events.
 ///
 /// Exceptions: where the bridge or the SDK fails inside a call that may fail
 /// towards the host, the call throws std::bad_alloc when memory ran out and

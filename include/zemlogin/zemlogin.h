@@ -34,7 +34,9 @@
  *
  * Threads: operations run on the caller's thread and call the SDK there. The
  * SDK calls back on threads of its own choosing, and handlers run on that
- * thread before control returns to the SDK. Installing and removing handlers
+ * thread before control returns to the SDK; a handler raised by a call of the
+ * host's (zemlogin_set_current_net_status, the sink's entry points) runs on the
+ * caller's thread. Installing and removing handlers
  * is safe at any time from any thread; a raise already in progress may still
  * call the handler it started with. Initialisation, disposal and destruction
  * must not overlap other calls on the same wrapper. Once zemlogin_dispose
@@ -407,58 +409,70 @@ zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_ch
 /** The handler's C++ code threw a standard exception, which it contained. */
 #define ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION 2
 
-/** The handler of the connection state zemlogin_set_current_net_status passed on (OnEventWSSeted);
- * returns ZEMLOGIN_HANDLED. */
+/** Called inside zemlogin_set_current_net_status, on the caller's thread, with
+ * the connection state that call passed on: `connected` is 1 when connected,
+ * 0 when not (OnEventWSSeted in the C++ API). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_ws_seted_handler)(void* user, int32_t connected);
-/** The handler of a packet for the server and its request id (OnSendToServer); returns
- * ZEMLOGIN_HANDLED. */
+/** Called when the SDK has a packet for the server: `data` is the packet and
+ * `requestId` the id the host hands back with the reply through
+ * zemlogin_server_send_to_login_sdk (OnSendToServer). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_to_server_handler)(void* user, uint64_t requestId,
                                                                 const zemlogin_char16* data,
                                                                 size_t dataLength);
-/** The handler of an anonymous login finished, with its uid (OnAnonymousLoginFinish); returns
- * ZEMLOGIN_HANDLED. */
+/** Called when an anonymous login has finished, whatever its outcome: `uid` is
+ * the uid the SDK reports, empty when its notification held none
+ * (OnAnonymousLoginFinish). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(void* user,
                                                                         const zemlogin_char16* uid,
                                                                         size_t uidLength);
-/** The handler of a registration failed, with the SDK's code or the bridge's -3 (OnRegisterFailed);
- * returns ZEMLOGIN_HANDLED. */
+/** Called when a registration has failed: `desc` describes why and `errorCode`
+ * is the SDK's code, or -3 when the bridge refused the password before asking
+ * the SDK (OnRegisterFailed). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_failed_handler)(void* user,
                                                                  const zemlogin_char16* desc,
                                                                  size_t descLength,
                                                                  int32_t errorCode);
-/** The handler of a registration succeeded, with the new uid (OnRegisterSuccess); returns
- * ZEMLOGIN_HANDLED. */
+/** Called when a registration has succeeded: `uid` is the new account's uid
+ * (OnRegisterSuccess). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_success_handler)(void* user,
                                                                   const zemlogin_char16* uid,
                                                                   size_t uidLength);
-/** The handler of another session ended this one (OnKickOff); returns ZEMLOGIN_HANDLED. */
+/** Called when another session has ended this one (a kick-off sent elsewhere):
+ * `uid` is the account's uid, `type` the SDK's kind of kick-off and `tipText`
+ * the text to show the user. Not called without a uid (OnKickOff). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_kick_off_handler)(void* user, const zemlogin_char16* uid,
                                                           size_t uidLength, int32_t type,
                                                           const zemlogin_char16* tipText,
                                                           size_t tipTextLength);
-/** The handler of a login failed, with the SDK's code, -2 for a time-out (OnLoginFailed); returns
- * ZEMLOGIN_HANDLED. */
+/** Called when a login has failed: `loginType` names the kind of login,
+ * `description` says why and `errorCode` is the SDK's code, -2 for a time-out
+ * and 12 for a notification without its payload (OnLoginFailed). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_failed_handler)(
     void* user, const zemlogin_char16* loginType, size_t loginTypeLength,
     const zemlogin_char16* description, size_t descriptionLength, int32_t errorCode);
-/** The handler of a login succeeded (OnLoginSuccess); returns ZEMLOGIN_HANDLED. */
+/** Called when a login has succeeded: `loginType` names the kind of login,
+ * `action` is the SDK's login action, and `vqid`, `passport` and `uid` identify
+ * the account now logged in (OnLoginSuccess). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_success_handler)(
     void* user, const zemlogin_char16* loginType, size_t loginTypeLength, int32_t action,
     const zemlogin_char16* vqid, size_t vqidLength, const zemlogin_char16* passport,
     size_t passportLength, const zemlogin_char16* uid, size_t uidLength);
-/** The handler of sending an SMS code failed (OnSendSmsFailed); returns ZEMLOGIN_HANDLED. */
+/** Called when sending an SMS code has failed: `desc` says why and `errorCode`
+ * is the SDK's code, never 0 (OnSendSmsFailed). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_sms_failed_handler)(void* user,
                                                                  const zemlogin_char16* desc,
                                                                  size_t descLength,
                                                                  int32_t errorCode);
-/** The handler of the login needs a step on a web page (OnJumpUrl); returns ZEMLOGIN_HANDLED. */
+/** Called when the login needs a step on a web page (a login action of 6, or a
+ * secondary verification whose first strategy is a web check): `loginType`
+ * names the kind of login and `url` the page to open (OnJumpUrl). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_jump_url_handler)(void* user,
                                                           const zemlogin_char16* loginType,
                                                           size_t loginTypeLength,
                                                           const zemlogin_char16* url,
                                                           size_t urlLength);
-/** The handler of a log line of the SDK's or the bridge's (OnSDKLogMsg); returns ZEMLOGIN_HANDLED.
- */
+/** Called with each log line of the SDK's, and with the bridge's own line for a
+ * notification it dropped: `msg` is the line (OnSDKLogMsg). */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user, const zemlogin_char16* msg,
                                                              size_t msgLength);
 
@@ -466,51 +480,54 @@ typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user, const z
  * host interface spells it), OnSendToServer, OnAnonymousLoginFinish,
  * OnRegisterFailed, OnRegisterSuccess, OnKickOff, OnLoginFailed, OnLoginSuccess,
  * OnSendSmsFailed, OnJumpUrl, OnSDKLogMsg. */
-/** Installs the handler of the connection state with its `user` pointer, replacing
- * the previous one; null removes it. Like every zemlogin_set_..._handler: safe
- * on any thread at any time; a raise already in progress may still call the
- * handler it started with. */
+/** Installs the handler called when the connection state reaches the host, with the `user` pointer
+ * it is called with; it replaces the previous one, and a null handler removes
+ * it. Like every zemlogin_set_..._handler, this is safe on any thread at any
+ * time; a raise already in progress may still call the handler it started
+ * with. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(zemlogin_wrapper* wrapper,
                                                                 zemlogin_ws_seted_handler handler,
                                                                 void* user);
-/** Installs the handler of a packet for the server and its request id with its `user` pointer; null
- * removes it. */
+/** Installs the handler called when the SDK has a packet for the server, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_to_server_handler(
     zemlogin_wrapper* wrapper, zemlogin_send_to_server_handler handler, void* user);
-/** Installs the handler of an anonymous login finished, with its uid with its `user` pointer; null
- * removes it. */
+/** Installs the handler called when an anonymous login has finished, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_anonymous_login_finish_handler(
     zemlogin_wrapper* wrapper, zemlogin_anonymous_login_finish_handler handler, void* user);
-/** Installs the handler of a registration failed, with the SDK's code or the bridge's -3 with its
- * `user` pointer; null removes it. */
+/** Installs the handler called when a registration has failed, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_register_failed_handler handler, void* user);
-/** Installs the handler of a registration succeeded, with the new uid with its `user` pointer; null
- * removes it. */
+/** Installs the handler called when a registration has succeeded, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_success_handler(
     zemlogin_wrapper* wrapper, zemlogin_register_success_handler handler, void* user);
-/** Installs the handler of another session ended this one with its `user` pointer; null removes it.
- */
+/** Installs the handler called when another session has ended this one, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(zemlogin_wrapper* wrapper,
                                                                 zemlogin_kick_off_handler handler,
                                                                 void* user);
-/** Installs the handler of a login failed, with the SDK's code, -2 for a time-out with its `user`
- * pointer; null removes it. */
+/** Installs the handler called when a login has failed, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_login_failed_handler handler, void* user);
-/** Installs the handler of a login succeeded with its `user` pointer; null removes it. */
+/** Installs the handler called when a login has succeeded, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_success_handler(
     zemlogin_wrapper* wrapper, zemlogin_login_success_handler handler, void* user);
-/** Installs the handler of sending an SMS code failed with its `user` pointer; null removes it. */
+/** Installs the handler called when sending an SMS code has failed, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_sms_failed_handler(
     zemlogin_wrapper* wrapper, zemlogin_send_sms_failed_handler handler, void* user);
-/** Installs the handler of the login needs a step on a web page with its `user` pointer; null
- * removes it. */
+/** Installs the handler called when the login needs a step on a web page, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(zemlogin_wrapper* wrapper,
                                                                 zemlogin_jump_url_handler handler,
                                                                 void* user);
-/** Installs the handler of a log line of the SDK's or the bridge's with its `user` pointer; null
- * removes it. */
+/** Installs the handler called when the SDK or the bridge writes a log line, with its `user`
+ * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_sdk_log_msg_handler(
     zemlogin_wrapper* wrapper, zemlogin_sdk_log_msg_handler handler, void* user);
 

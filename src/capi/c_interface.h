@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "wrapper/contained_failure.h"
+#include "wrapper/failure_policy.h"
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/zemlogin.h"
 
@@ -92,6 +93,27 @@ Result Reporting(zemlogin_wrapper* wrapper, const char* operation, Result fallba
 template <class Body>
 void Reporting(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
   Reporting(wrapper, operation, 0, [&](WrapperCore& core) {
+    body(core);
+    return 0;
+  });
+}
+
+// Runs an entry point's body under its row of the failure policy
+// (wrapper/failure_policy.h): reported failures become the thread's last
+// failure, the others are contained with one debug line.
+template <OnFailure policy, class Result, class Body>
+Result Run(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+           Body&& body) noexcept {
+  if constexpr (policy == OnFailure::kReported) {
+    return Reporting(wrapper, operation, fallback, std::forward<Body>(body));
+  } else {
+    return Guarded(wrapper, operation, fallback, std::forward<Body>(body));
+  }
+}
+
+template <OnFailure policy, class Body>
+void Run(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
+  Run<policy>(wrapper, operation, 0, [&](WrapperCore& core) {
     body(core);
     return 0;
   });

@@ -1,6 +1,6 @@
 // C interface: token and URL queries. Every text goes out through Out(), so
 // the one ownership rule holds: the caller frees it with zemlogin_string_free.
-// Every query reports its failures.
+// How a query ends on a failure: wrapper/failure_policy.h.
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -11,7 +11,7 @@ using ZemLogin::HostText;
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::In;
 using ZemLogin::cinterface::Out;
-using ZemLogin::cinterface::Reporting;
+using ZemLogin::cinterface::Run;
 
 namespace {
 
@@ -28,8 +28,9 @@ template <class Query>
 zemlogin_char16* TextQuery(zemlogin_wrapper* wrapper, const char* operation, size_t* length,
                            Query&& query) noexcept {
   if (length) *length = 0;
-  return Reporting(wrapper, operation, static_cast<zemlogin_char16*>(nullptr),
-                   [&](WrapperCore& core) { return Copied(query(core), length); });
+  return Run<ZemLogin::failure_policy::kQuery>(
+      wrapper, operation, static_cast<zemlogin_char16*>(nullptr),
+      [&](WrapperCore& core) { return Copied(query(core), length); });
 }
 
 }  // namespace
@@ -38,17 +39,18 @@ extern "C" {
 
 std::int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_token_pair* pair) {
   if (pair) *pair = zemlogin_token_pair{};
-  return Reporting(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
-    if (!pair) return 0;  // nowhere to put an answer: the SDK is not asked
-    const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
-    if (!otp) return 0;
-    size_t length = 0;
-    zemlogin_char16* token = Copied(otp->sToken, &length);
-    pair->tokenType = otp->TokenType;
-    pair->token = token;
-    pair->tokenLength = length;
-    return 1;
-  });
+  return Run<ZemLogin::failure_policy::kQuery>(
+      wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
+        if (!pair) return 0;  // nowhere to put an answer: the SDK is not asked
+        const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
+        if (!otp) return 0;
+        size_t length = 0;
+        zemlogin_char16* token = Copied(otp->sToken, &length);
+        pair->tokenType = otp->TokenType;
+        pair->token = token;
+        pair->tokenLength = length;
+        return 1;
+      });
 }
 
 zemlogin_char16* ZEMLOGIN_CALL zemlogin_get_web_token(zemlogin_wrapper* wrapper, size_t* length) {

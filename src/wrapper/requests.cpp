@@ -1,10 +1,10 @@
 // Login and registration requests: check, convert, digest, call the SDK.
-#include <exception>
 #include <string>
 #include <string_view>
 
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
+#include "wrapper/failure_policy.h"
 #include "wrapper/host_args.h"
 #include "wrapper/login_types.h"
 #include "wrapper/password_digest.h"
@@ -12,15 +12,6 @@
 
 namespace ZemLogin {
 namespace {
-
-// Runs a request whose standard exceptions end it quietly.
-template <class Request>
-void Quietly(Request&& request) {
-  try {
-    request();
-  } catch (const std::exception&) {
-  }
-}
 
 // The bridge's own refusal of a registration password, before the SDK is asked.
 constexpr std::int32_t kPasswordRefusedErrorCode = -3;
@@ -35,39 +26,45 @@ constexpr const char16_t* kPasswordWithNul =
 
 void WrapperCore::SendLoginRequest(const HostText& user, const HostText& pwd) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!sdk) return;
-  const std::string ansiUser = HostToAnsi(user);
-  const PasswordDigest digest = DigestPassword(pwd);
-  sdk->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
+  RunRequest<failure_policy::kSendLoginRequest>([&] {
+    if (!sdk) return;
+    const std::string ansiUser = HostToAnsi(user);
+    const PasswordDigest digest = DigestPassword(pwd);
+    sdk->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
+  });
 }
 
 void WrapperCore::SendLoginRequest(const HostText& user, const HostText& pwd,
                                    const HostText& userAction, const HostText& lgnExtParamJson) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!sdk) return;
-  const std::string ansiUser = HostToAnsi(user);
-  const std::string action = HostToAnsi(userAction);
-  const std::string extParams = HostToAnsi(lgnExtParamJson);
-  const PasswordDigest digest = DigestPassword(pwd);
-  sdk->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(), extParams.c_str(),
-                          UserPwdType);
+  RunRequest<failure_policy::kSendLoginRequest>([&] {
+    if (!sdk) return;
+    const std::string ansiUser = HostToAnsi(user);
+    const std::string action = HostToAnsi(userAction);
+    const std::string extParams = HostToAnsi(lgnExtParamJson);
+    const PasswordDigest digest = DigestPassword(pwd);
+    sdk->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(), extParams.c_str(),
+                            UserPwdType);
+  });
 }
 
 void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostText& accessCode,
                                         const HostText& zemCode) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!IsPresent(accessCode) || !sdk) return;
-  std::string code;
-  std::string zem;
-  TranslateString(code, accessCode);
-  TranslateString(zem, zemCode);  // stays empty when zemCode is not present
-  const ThirdLoginOption option{{"", "", "", "", "0", ""}};
-  sdk->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
+  RunRequest<failure_policy::kSendThirdLoginRequest>([&] {
+    if (!IsPresent(accessCode) || !sdk) return;
+    std::string code;
+    std::string zem;
+    TranslateString(code, accessCode);
+    TranslateString(zem, zemCode);  // stays empty when zemCode is not present
+    const ThirdLoginOption option{{"", "", "", "", "0", ""}};
+    sdk->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
+  });
 }
 
 void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostText& loginType) {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kSendCreditLoginReq>([&] {
     if (!sdk) return;
     if (!sdk->GetCred(uid)) return;  // only whether a credential exists matters
     const std::string type = IsPresent(loginType) ? HostToAnsi(loginType) : UserPwdType;
@@ -77,15 +74,17 @@ void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostText& loginTyp
 
 void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostText& token) {
   ILoginProxy* const sdk = BoundSdk();
-  if (uid == 0 || !IsPresent(token) || !sdk) return;
-  const std::string ticket = HostToAnsi(token);
-  sdk->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
+  RunRequest<failure_policy::kSendVQTicketLoginRequest>([&] {
+    if (uid == 0 || !IsPresent(token) || !sdk) return;
+    const std::string ticket = HostToAnsi(token);
+    sdk->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
+  });
 }
 
 void WrapperCore::SendMobileLoginReq(const HostText& mobile, const HostText& smsCode,
                                      const HostText& authCode) {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kSendMobileLoginReq>([&] {
     if (!IsPresent(mobile) || !sdk) return;
     const std::string number = HostToAnsi(mobile);
     const std::string sms = HostToAnsi(smsCode);
@@ -96,30 +95,36 @@ void WrapperCore::SendMobileLoginReq(const HostText& mobile, const HostText& sms
 
 void WrapperCore::SendAnonymousRequest() {
   ILoginProxy* const sdk = BoundSdk();
-  if (sdk) sdk->SendAnonymousRequest(AnonymouLoginType);
+  RunRequest<failure_policy::kSendAnonymousRequest>([&] {
+    if (sdk) sdk->SendAnonymousRequest(AnonymouLoginType);
+  });
 }
 
 void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostText& otp, const HostText& srcAppId,
                                    const HostText& targetAppId) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !sdk) return;
-  const std::string token = HostToAnsi(otp);
-  const std::string source = HostToAnsi(srcAppId);
-  const std::string target = HostToAnsi(targetAppId);
-  sdk->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
+  RunRequest<failure_policy::kLoginByOnceToken>([&] {
+    if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !sdk) return;
+    const std::string token = HostToAnsi(otp);
+    const std::string source = HostToAnsi(srcAppId);
+    const std::string target = HostToAnsi(targetAppId);
+    sdk->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
+  });
 }
 
 void WrapperCore::LoginH5Data(const HostText& data) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!IsPresent(data) || !sdk) return;
-  const std::string text = HostToAnsi(data);
-  sdk->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
+  RunRequest<failure_policy::kLoginH5Data>([&] {
+    if (!IsPresent(data) || !sdk) return;
+    const std::string text = HostToAnsi(data);
+    sdk->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
+  });
 }
 
 void WrapperCore::Register(const HostText& sMobile, const HostText& sSmsCode,
                            const HostText& sPassword) {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kRegister>([&] {
     if (!sdk) return;
     // A new account must not get a password that differs from what its owner
     // typed: the digest of "??????" would be the password of every six-letter
@@ -142,7 +147,7 @@ void WrapperCore::Register(const HostText& sMobile, const HostText& sSmsCode,
 
 void WrapperCore::RegisterSendSMS(const HostText& sMobile) {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kRegisterSendSMS>([&] {
     if (!sdk) return;
     const std::string mobile = HostToAnsi(sMobile);
     sdk->RegisterSendSMS(mobile.c_str(), "");
@@ -151,7 +156,7 @@ void WrapperCore::RegisterSendSMS(const HostText& sMobile) {
 
 void WrapperCore::SendMobileSMS(const HostText& sMobile) {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kSendMobileSMS>([&] {
     if (!sdk) return;
     const std::string mobile = HostToAnsi(sMobile);
     sdk->SendMobileSMS(mobile.c_str(), "");
@@ -160,14 +165,16 @@ void WrapperCore::SendMobileSMS(const HostText& sMobile) {
 
 void WrapperCore::KickOff(std::uint64_t uri, const HostText& data) {
   ILoginProxy* const sdk = BoundSdk();
-  if (!IsPresent(data) || !sdk) return;
-  const std::string text = HostToAnsi(data);
-  sdk->KickOff(uri, text.c_str());
+  RunRequest<failure_policy::kKickOff>([&] {
+    if (!IsPresent(data) || !sdk) return;
+    const std::string text = HostToAnsi(data);
+    sdk->KickOff(uri, text.c_str());
+  });
 }
 
 void WrapperCore::Logout() {
   ILoginProxy* const sdk = BoundSdk();
-  Quietly([&] {
+  RunRequest<failure_policy::kLogout>([&] {
     if (sdk) sdk->Logout();
   });
 }

@@ -3,16 +3,11 @@
 //
 // The wrapper loads the login SDK library found beside the bridge's own module,
 // relays the SDK's packets to the host and back, turns the SDK's notifications
-// into calls of the handlers below, and answers token and URL queries. It reports no errors
-// of its own: a failed step shows as a false result (initialisation), an empty
-// string or no TokenPair (queries), an event not raised (notifications) or
-// nothing at all (requests).
-//
-// Threads: host operations call the SDK on the calling thread; the SDK may call
-// back on any thread, and the handlers that follow run on that thread before
-// control returns to the SDK. Each event kind has one handler slot, replaced
-// safely on any thread at any time (see HandlerSlot). InitWrapper,
-// InitWrapperEx and Dispose must not overlap other calls.
+// into calls of the handlers below, and answers token and URL queries. Which
+// requests end their failures quietly and which let them reach the caller is
+// decided in wrapper/failure_policy.h; threads and teardown follow the contract
+// written at the top of zemlogin/zemlogin.h. Each event kind has one handler
+// slot, replaced safely on any thread at any time (see HandlerSlot).
 #pragma once
 
 #include <atomic>

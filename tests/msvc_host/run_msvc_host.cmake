@@ -1,7 +1,8 @@
 # Builds the Microsoft-ABI host (this folder's project) against a ZemLogin
 # package, checks how it was built, then runs it under Wine:
 #  - the package handed it Kelvara.lib to link;
-#  - it was compiled from host.c with headers from the package's zemlogin/, the
+#  - it was compiled from host*.c with its own header, the header of event kinds
+#    it shares with the other C host, headers from the package's zemlogin/, the
 #    SDK double's control header and the compiler's own freestanding headers only;
 #  - it imports Kelvara.dll, quonzem.dll and kernel32.dll only, the bridge's
 #    functions under their plain names;
@@ -68,16 +69,21 @@ if(NOT import_library_name STREQUAL "Kelvara.lib")
 endif()
 
 # ---- What the compiler read ---------------------------------------------------
-# The compiler's make rule: "host.c.obj: host.c \<newline> header \<newline> ...".
-file(GLOB_RECURSE depfile "${build}/CMakeFiles/*/host.c.obj.d")
-if(NOT depfile)
-  message(FATAL_ERROR "msvc host: the compiler wrote no host.c.obj.d under ${build}")
+# The compiler's make rules, one per source: "host.c.obj: host.c \<newline> header ...".
+file(GLOB_RECURSE depfiles "${build}/CMakeFiles/*/host*.c.obj.d")
+if(NOT depfiles)
+  message(FATAL_ERROR "msvc host: the compiler wrote no host*.c.obj.d under ${build}")
 endif()
-file(READ "${depfile}" deps)
-string(REGEX REPLACE "\\\\\r?\n" " " deps "${deps}")
-string(REGEX REPLACE "^[^:]+:[ \t]*" "" deps "${deps}")
-string(STRIP "${deps}" deps)
-separate_arguments(files UNIX_COMMAND "${deps}")
+set(files "")
+foreach(depfile IN LISTS depfiles)
+  file(READ "${depfile}" deps)
+  string(REGEX REPLACE "\\\\\r?\n" " " deps "${deps}")
+  string(REGEX REPLACE "^[^:]+:[ \t]*" "" deps "${deps}")
+  string(STRIP "${deps}" deps)
+  separate_arguments(these UNIX_COMMAND "${deps}")
+  list(APPEND files ${these})
+endforeach()
+list(REMOVE_DUPLICATES files)
 file(STRINGS "${build}/CMakeCache.txt" compiler REGEX "^CMAKE_C_COMPILER:")
 string(REGEX REPLACE "^[^=]*=" "" compiler "${compiler}")
 execute_process(COMMAND "${compiler}" --target=${MSVC_TARGET} -print-resource-dir
@@ -87,14 +93,20 @@ foreach(dir "${prefix}/include/zemlogin" "${tests_dir}/sdk_double" "${resource_d
   file(REAL_PATH "${dir}" dir)
   list(APPEND allowed_dirs "${dir}/")
 endforeach()
-file(REAL_PATH "${source_dir}/host.c" source)
+file(REAL_PATH "${source_dir}" own_dir)
+# The one header it shares with the other C host: plain C, no includes.
+file(REAL_PATH "${tests_dir}/c_api/event_kinds.h" shared_event_kinds)
 set(headers "")
 foreach(file IN LISTS files)
   file(REAL_PATH "${file}" path)
-  if(path STREQUAL source)
-    continue()
+  get_filename_component(folder "${path}" DIRECTORY)
+  if(folder STREQUAL own_dir)
+    continue()  # the host's own sources and header
   endif()
   set(inside FALSE)
+  if(path STREQUAL shared_event_kinds)
+    set(inside TRUE)
+  endif()
   foreach(dir IN LISTS allowed_dirs)
     string(FIND "${path}" "${dir}" at)
     if(at EQUAL 0)
