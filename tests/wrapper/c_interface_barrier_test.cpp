@@ -11,7 +11,7 @@
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"

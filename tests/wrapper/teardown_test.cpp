@@ -13,7 +13,7 @@
 #include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
