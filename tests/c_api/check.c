@@ -9,7 +9,7 @@
 #include <windows.h>
 #endif
 
-#include "testsupport/cross_module_exceptions.h"
+#include "test_helpers/cross_module_exceptions.h"
 
 /* The main thread only reads these after any second thread has been joined. */
 static long checks_run;

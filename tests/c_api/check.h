@@ -74,7 +74,7 @@ void format_u64(char* out, size_t capacity, uint64_t value);
 void append_text(char* out, size_t capacity, const char* text);
 
 /* Whether an exception the SDK double throws can unwind into the bridge in this
- * process (testsupport/cross_module_exceptions.h, which brings <windows.h>
+ * process (test_helpers/cross_module_exceptions.h, which brings <windows.h>
  * and its TEXT macro, so it stays in check.c). */
 int test_exceptions_cross_modules(void);
 

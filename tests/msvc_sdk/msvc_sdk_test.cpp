@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "zemlogin/login_wrapper.h"
 
 #ifndef WIN32_LEAN_AND_MEAN

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "testsupport/hex.h"
+#include "test_helpers/hex.h"
 
 namespace ZemLogin::platform {
 namespace {
 
 using namespace std::literals;
 
-using testsupport::Hex;
+using test_helpers::Hex;
 
 #if defined(_WIN32)
 constexpr char16_t kReplacement = u'\uFFFD';

@@ -15,8 +15,8 @@
 
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "testsupport/cross_module_exceptions.h"
-#include "testsupport/event_recorder.h"
+#include "test_helpers/cross_module_exceptions.h"
+#include "test_helpers/event_recorder.h"
 #include "zemlogin/login_wrapper.h"
 
 #if defined(_WIN32)

@@ -10,7 +10,7 @@
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "sdk_double_test_support.h"
-#include "testsupport/cross_module_exceptions.h"
+#include "test_helpers/cross_module_exceptions.h"
 
 namespace sdkdouble::testing {
 namespace {

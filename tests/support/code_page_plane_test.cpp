@@ -18,7 +18,7 @@
 
 #include "support/code_page_planes.h"
 #include "support/test_codeset.h"
-#include "testsupport/utf8.h"
+#include "test_helpers/utf8.h"
 
 namespace ZemLogin {
 namespace {
@@ -72,7 +72,7 @@ void ExpectEveryCodePointAsItsCodesetSays(Codeset codeset) {
   for (char32_t c = 1; c <= 0xFFFF; ++c) {
     if (IsSurrogate(c)) continue;
     const std::u16string unit(1, static_cast<char16_t>(c));
-    const std::string expected = codeset == Codeset::kUtf8 ? testsupport::Utf8(unit)
+    const std::string expected = codeset == Codeset::kUtf8 ? test_helpers::Utf8(unit)
                                  : c < 0x80                ? std::string(1, static_cast<char>(c))
                                                            : std::string("?");
     const std::string bytes = BytesOf(c);

@@ -27,7 +27,7 @@ add_custom_target(zemlogin_test_locales
 function(zemlogin_codeset_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA_LOCALES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zemlogin_testsupport GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zemlogin_test_helpers GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_dependencies(${name} zemlogin_test_locales)
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "testsupport/hex.h"
+#include "test_helpers/hex.h"
 
 namespace ZemLogin::testing_support {
 
@@ -113,6 +113,6 @@ class CodesetTest : public ::testing::Test {
   Codeset codeset_ = Codeset::kAscii;
 };
 
-using testsupport::Hex;
+using test_helpers::Hex;
 
 }  // namespace ZemLogin::testing_support

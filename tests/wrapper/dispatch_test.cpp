@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {

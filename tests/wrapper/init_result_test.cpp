@@ -12,7 +12,7 @@
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
-#include "testsupport/event_recorder.h"
+#include "test_helpers/event_recorder.h"
 #include "wrapper/wrapper_core.h"
 #include "wrapper_test_support.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sdk_double/sdk_double_abi.h"
-#include "testsupport/cross_module_exceptions.h"
+#include "test_helpers/cross_module_exceptions.h"
 #include "zemlogin/host_string.h"
 
 // The hook throws in the test program, or the double throws itself, and the

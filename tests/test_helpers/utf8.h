@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ZemLogin::testsupport {
+namespace ZemLogin::test_helpers {
 
 // A surrogate pair becomes one four-byte sequence; a lone surrogate is encoded
 // as its own three bytes, so that it stays visible.
@@ -38,4 +38,4 @@ inline std::string Utf8(std::u16string_view text) {
   return out;
 }
 
-}  // namespace ZemLogin::testsupport
+}  // namespace ZemLogin::test_helpers

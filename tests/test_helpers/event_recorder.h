@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/utf8.h"
+#include "test_helpers/utf8.h"
 #include "zemlogin/login_wrapper.h"
 
 namespace ZemLogin::testing {
 
 // UTF-8 rendering of a host string; "<absent>" for an absent one.
 inline std::string Show(const HostString& text) {
-  return text ? testsupport::Utf8(*text) : "<absent>";
+  return text ? test_helpers::Utf8(*text) : "<absent>";
 }
 
 class EventRecorder {

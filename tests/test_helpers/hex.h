@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ZemLogin::testsupport {
+namespace ZemLogin::test_helpers {
 
 // "[41 E4 B8 AD]": each byte as two digits.
 inline std::string Hex(std::string_view bytes) {
@@ -29,4 +29,4 @@ inline std::string Hex(std::u16string_view units) {
   return "[" + out + "]";
 }
 
-}  // namespace ZemLogin::testsupport
+}  // namespace ZemLogin::test_helpers
