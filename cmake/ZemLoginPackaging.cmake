@@ -30,15 +30,47 @@ else()
 endif()
 
 # ---- The documents ---------------------------------------------------------
-install(FILES
-    "${PROJECT_SOURCE_DIR}/README.md"
-    "${PROJECT_SOURCE_DIR}/CHANGELOG.md"
-    "${PROJECT_SOURCE_DIR}/LICENSE"
-    "${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md"
-  DESTINATION . COMPONENT docs EXCLUDE_FROM_ALL)
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/"
-  DESTINATION docs COMPONENT docs EXCLUDE_FROM_ALL
-  FILES_MATCHING PATTERN "*.md")
+# As the archive holds them (ZemLoginArchiveLinks.cmake): a link to a file it
+# lacks names that file in the source tree instead, and one to the console
+# host's README points to demo/README.md.
+include(${CMAKE_CURRENT_LIST_DIR}/ZemLoginArchiveLinks.cmake)
+file(GLOB _zemlogin_guides RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/docs/*.md")
+set(_zemlogin_documents README.md CHANGELOG.md THIRD_PARTY_NOTICES.md ${_zemlogin_guides})
+set(_zemlogin_shipped ${_zemlogin_documents} LICENSE)
+# The .NET binding's README goes with the binding, into dotnet/.
+list(APPEND _zemlogin_documents bindings/dotnet/README.md)
+list(APPEND _zemlogin_shipped dotnet/README.md)
+set(_zemlogin_moved bindings/dotnet/README.md dotnet/README.md)
+if(TARGET zemlogin_sim_sdk AND TARGET zemlogin-host)
+  list(APPEND _zemlogin_documents tools/README.md)
+  list(APPEND _zemlogin_shipped demo/README.md demo/tour.zl)
+  list(APPEND _zemlogin_moved tools/README.md demo/README.md tools/demo/tour.zl demo/tour.zl)
+endif()
+set(_zemlogin_written "${PROJECT_BINARY_DIR}/package/documents")
+foreach(_zemlogin_document IN LISTS _zemlogin_documents)
+  set(_zemlogin_where "${_zemlogin_document}")
+  list(FIND _zemlogin_moved "${_zemlogin_document}" _zemlogin_from)
+  if(_zemlogin_from GREATER_EQUAL 0)
+    math(EXPR _zemlogin_to "${_zemlogin_from} + 1")
+    list(GET _zemlogin_moved ${_zemlogin_to} _zemlogin_where)
+  endif()
+  zemlogin_archive_document("${PROJECT_SOURCE_DIR}/${_zemlogin_document}" "${_zemlogin_where}"
+    "${_zemlogin_written}/${_zemlogin_where}"
+    SHIPPED ${_zemlogin_shipped} MOVED ${_zemlogin_moved})
+  cmake_path(GET _zemlogin_where PARENT_PATH _zemlogin_folder)
+  if(NOT _zemlogin_folder)
+    set(_zemlogin_folder .)
+  endif()
+  if(_zemlogin_folder STREQUAL "demo" OR _zemlogin_folder STREQUAL "dotnet")
+    set(_zemlogin_component ${_zemlogin_folder})
+  else()
+    set(_zemlogin_component docs)
+  endif()
+  install(FILES "${_zemlogin_written}/${_zemlogin_where}" DESTINATION "${_zemlogin_folder}"
+    COMPONENT ${_zemlogin_component} EXCLUDE_FROM_ALL)
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . COMPONENT docs EXCLUDE_FROM_ALL)
 
 # ---- The demo deployment ---------------------------------------------------
 if(TARGET zemlogin_sim_sdk)
@@ -54,7 +86,8 @@ if(TARGET zemlogin_sim_sdk)
   endif()
   if(TARGET zemlogin-host)
     install(TARGETS zemlogin-host RUNTIME DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
-    install(FILES "${PROJECT_SOURCE_DIR}/tools/demo/tour.zl" "${PROJECT_SOURCE_DIR}/tools/README.md"
+    # Its README is among the documents above.
+    install(FILES "${PROJECT_SOURCE_DIR}/tools/demo/tour.zl"
       DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
   endif()
   set(_zemlogin_demo_note "${PROJECT_BINARY_DIR}/package/demo-README.txt")
@@ -93,5 +126,14 @@ include(CPack)
 include(${PROJECT_SOURCE_DIR}/cmake/ZemLoginSymbolsArchive.cmake)
 
 unset(_zemlogin_platform)
+unset(_zemlogin_guides)
+unset(_zemlogin_documents)
+unset(_zemlogin_shipped)
+unset(_zemlogin_moved)
+unset(_zemlogin_written)
+unset(_zemlogin_document)
+unset(_zemlogin_where)
+unset(_zemlogin_folder)
+unset(_zemlogin_component)
 unset(_zemlogin_demo_note)
 unset(_zemlogin_dotnet)

@@ -15,6 +15,9 @@
  * null pointer is an absent string and an empty one is a non-null pointer with
  * a count of 0; the two stay different values (the count of an absent string
  * is not read). Texts are copied during the call; the bridge keeps no pointer.
+ * A count above what any string can hold (a length of -1, say) is refused
+ * before the text is read: the call gives its empty result, as when memory
+ * runs out, with one debug line.
  *
  * Strings returned by queries are allocated by the bridge, end with a NUL unit
  * after their `length` units, and are freed by the caller with
@@ -42,8 +45,9 @@
  * it. A handler may call the wrapper's requests, queries and relay operations,
  * but disposal, initialisation and destruction from inside the same wrapper's
  * handler (or any call of it) are refused with one debug line: dispose does
- * nothing, an initialisation returns 0 (step ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK)
- * and destroy removes every handler and leaves the handle allocated. If the
+ * nothing, an initialisation returns 0 whatever its arguments (step
+ * ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK, decided before anything else) and
+ * destroy removes every handler and leaves the handle allocated. If the
  * SDK's Release fails, the sink is kept alive for good, cut off from the
  * wrapper, since the SDK object may still call it.
  */
@@ -125,7 +129,8 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
     size_t appKeyLength, int32_t isHome, int32_t isTestEnv, int32_t isUseWS);
 /* ---- Why initialisation failed ---------------------------------------------
  * The initialisations keep their plain result; a host that wants to know why
- * asks afterwards. Valid after each initialisation, reset by the next one. */
+ * asks afterwards. Valid after each initialisation, replaced whole by the next
+ * one (a refused one too); safe to read on any thread, inside a handler too. */
 
 /* The step that decided the outcome. */
 #define ZEMLOGIN_INIT_NOT_RUN 0               /**< no initialisation yet */

@@ -23,7 +23,9 @@ struct Conventions {
 const Conventions& NativeConventions();
 
 // Full path of the already loaded module whose file name is `fileName`, read
-// whole however long it is; nullopt when no such module is loaded.
+// whole however long it is; nullopt when no such module is loaded. On POSIX a
+// module the loader knows by a relative name is completed with the working
+// directory of the time the bridge was loaded, never the current one.
 std::optional<std::u16string> LoadedModulePath(const std::u16string& fileName);
 
 // Loads the library at the full path `path`; nullptr on failure.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -75,9 +76,13 @@ void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noex
   });
 }
 
-// A host string handed in: null is absent, anything else `length` units.
+// A host string handed in: null is absent, anything else `length` units. A
+// count above what any string can hold is no text of the host's (a length of
+// -1, say): refused before the text's end is computed, with the failure of an
+// allocation that large, so the entry point gives its empty result.
 inline HostString In(const zemlogin_char16* text, std::size_t length) {
   if (!text) return std::nullopt;
+  if (length > std::u16string().max_size()) throw std::length_error("impossible text length");
   return std::u16string(text, length);
 }
 

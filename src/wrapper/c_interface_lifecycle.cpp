@@ -69,6 +69,8 @@ std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
                                                  std::int32_t isTestEnv) {
   return GuardedLifecycle(
       wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> std::int32_t {
+        // Decided before the arguments are read: a refusal must not depend on them.
+        if (core.RefuseInitialisationInsideOwnCall()) return 0;
         return core.InitWrapper(In(version, versionLength), In(appId, appIdLength),
                                 In(appKey, appKeyLength), isHome != 0, isTestEnv != 0);
       });
@@ -80,6 +82,7 @@ std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
     size_t appKeyLength, std::int32_t isHome, std::int32_t isTestEnv, std::int32_t isUseWS) {
   return GuardedLifecycle(
       wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> std::int32_t {
+        if (core.RefuseInitialisationInsideOwnCall()) return 0;
         return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),
                                   In(appKey, appKeyLength), isHome != 0, isTestEnv != 0,
                                   isUseWS != 0);
@@ -100,10 +103,10 @@ extern "C" std::int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wra
   if (!result) return ZEMLOGIN_INIT_NOT_RUN;
   *result = zemlogin_init_result{};
   if (!wrapper) return ZEMLOGIN_INIT_NOT_RUN;
-  const ZemLogin::InitResult& last = wrapper->core.LastInitResult();
   using ZemLogin::cinterface::Out;
   zemlogin_init_result filled{};
   try {
+    const ZemLogin::InitResult last = wrapper->core.LastInitResult();
     filled.step = static_cast<std::int32_t>(last.step);
     filled.problem = static_cast<std::int32_t>(last.problem);
     filled.bareName = last.bareName ? 1 : 0;
@@ -113,7 +116,7 @@ extern "C" std::int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wra
     filled.errorText = Out(last.errorText, &filled.errorTextLength);
     filled.summary = Out(last.summary, &filled.summaryLength);
   } catch (...) {
-    // Copying a text ran out of memory: the frees below clean up.
+    // Copying the result or a text ran out of memory: the frees below clean up.
   }
   if (!filled.path || !filled.errorText || !filled.summary) {
     zemlogin_string_free(filled.path);

@@ -21,8 +21,9 @@ HostString Empty() { return std::u16string(); }
 }  // namespace
 
 std::optional<TokenPair> WrapperCore::GetOTP() {
-  if (!m_zemLogin) return std::nullopt;
-  const QuonRegInfo* record = m_zemLogin->GetOTP(kOtpTokenKind);
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return std::nullopt;
+  const QuonRegInfo* record = sdk->GetOTP(kOtpTokenKind);
   if (!record) return std::nullopt;
   // Bounded by the field: an SDK that fills it whole leaves no NUL to stop at.
   return TokenPair(record->tokenType,
@@ -30,23 +31,27 @@ std::optional<TokenPair> WrapperCore::GetOTP() {
 }
 
 HostString WrapperCore::GetWebToken() {
-  if (!m_zemLogin) return Empty();
-  return AnsiToHost(m_zemLogin->GetWebToken());
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
+  return AnsiToHost(sdk->GetWebToken());
 }
 
 HostString WrapperCore::GetBindMobileWebUrl() {
-  if (!m_zemLogin) return Empty();
-  return AnsiToHost(m_zemLogin->GetBindMobileWebUrl());
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
+  return AnsiToHost(sdk->GetBindMobileWebUrl());
 }
 
 HostString WrapperCore::GetQUrlData() {
-  if (!m_zemLogin) return Empty();
-  return AnsiToHost(m_zemLogin->GetQUrlData(0, "", ""));
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
+  return AnsiToHost(sdk->GetQUrlData(0, "", ""));
 }
 
 HostString WrapperCore::GetAppCommonData(std::uint64_t uid) {
-  if (!m_zemLogin) return Empty();
-  return AnsiToHost(m_zemLogin->GetAppCommonData(uid));
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
+  return AnsiToHost(sdk->GetAppCommonData(uid));
 }
 
 HostString WrapperCore::GetH5InfoEx(std::uint64_t uid) {
@@ -56,27 +61,30 @@ HostString WrapperCore::GetH5InfoEx(std::uint64_t uid) {
 
 HostString WrapperCore::GetWebTokenUrl(const HostString& baseUrl, const HostString& busiId,
                                        const HostString& domainList) {
+  ILoginProxy* const sdk = BoundSdk();
   if (!IsPresent(baseUrl) || !IsPresent(busiId) || !IsPresent(domainList)) return Empty();
-  if (!m_zemLogin) return Empty();
+  if (!sdk) return Empty();
   const std::string base = HostToAnsi(baseUrl);
   const std::string business = HostToAnsi(busiId);
   const std::string domains = HostToAnsi(domainList);
-  return AnsiToHost(m_zemLogin->GetWebTokenUrl(base.c_str(), business.c_str(), domains.c_str()));
+  return AnsiToHost(sdk->GetWebTokenUrl(base.c_str(), business.c_str(), domains.c_str()));
 }
 
 HostString WrapperCore::GetOnceLoginToken() {
-  if (!m_zemLogin) return Empty();
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
   char buffer[kOnceTokenCapacity + 1] = {};
-  const std::int32_t written = m_zemLogin->GetOnceLoginToken(buffer, kOnceTokenCapacity);
+  const std::int32_t written = sdk->GetOnceLoginToken(buffer, kOnceTokenCapacity);
   // A count outside the buffer is the SDK's fault; never read past what we own.
   const std::int32_t count = std::clamp<std::int32_t>(written, 0, kOnceTokenCapacity);
   return AnsiToHost(std::string_view(buffer, static_cast<std::size_t>(count)));
 }
 
 HostString WrapperCore::GetUnionId(std::uint64_t uid, const HostString& develperId) {
-  if (!m_zemLogin) return Empty();
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return Empty();
   const std::string developer = HostToAnsi(develperId);
-  return AnsiToHost(m_zemLogin->GetUnionId(uid, developer.c_str()));
+  return AnsiToHost(sdk->GetUnionId(uid, developer.c_str()));
 }
 
 }  // namespace ZemLogin

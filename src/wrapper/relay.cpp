@@ -11,22 +11,25 @@ void WrapperCore::LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
 }
 
 void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
-  if (!m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return;
   const std::string packet = HostToAnsi(data);
-  m_zemLogin->ServerSendToLoginSdk(reqId, packet.c_str());
+  sdk->ServerSendToLoginSdk(reqId, packet.c_str());
 }
 
 void WrapperCore::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
                                       const HostString& ServerHost, bool IsTestEnv) {
-  if (!m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return;
   const std::string host = HostToAnsi(ServerHost);
-  m_zemLogin->SetCurrentNetStatus(IsConnect, NetType, host.c_str());
-  if (IsTestEnv) m_zemLogin->SetTestEnv(true);
+  sdk->SetCurrentNetStatus(IsConnect, NetType, host.c_str());
+  if (IsTestEnv) sdk->SetTestEnv(true);
   OnEventWSSeted.Raise(IsConnect);
 }
 
 void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
-  if (m_zemLogin) m_zemLogin->SetUseAPPNetRequest(IsUse);
+  ILoginProxy* const sdk = BoundSdk();
+  if (sdk) sdk->SetUseAPPNetRequest(IsUse);
 }
 
 void WrapperCore::OnSDKLogCallback(const char* data, std::uint32_t) {

@@ -33,84 +33,94 @@ constexpr const char16_t* kPasswordWithNul =
 }  // namespace
 
 void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd) {
-  if (!m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return;
   const std::string ansiUser = HostToAnsi(user);
   const PasswordDigest digest = DigestPassword(pwd);
-  m_zemLogin->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
+  sdk->SendLoginRequest(ansiUser.c_str(), digest.data(), UserPwdType);
 }
 
 void WrapperCore::SendLoginRequest(const HostString& user, const HostString& pwd,
                                    const HostString& userAction,
                                    const HostString& lgnExtParamJson) {
-  if (!m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!sdk) return;
   const std::string ansiUser = HostToAnsi(user);
   const std::string action = HostToAnsi(userAction);
   const std::string extParams = HostToAnsi(lgnExtParamJson);
   const PasswordDigest digest = DigestPassword(pwd);
-  m_zemLogin->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(), extParams.c_str(),
-                                 UserPwdType);
+  sdk->SendLoginRequestEx(ansiUser.c_str(), digest.data(), action.c_str(), extParams.c_str(),
+                          UserPwdType);
 }
 
 void WrapperCore::SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
                                         const HostString& zemCode) {
-  if (!IsPresent(accessCode) || !m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!IsPresent(accessCode) || !sdk) return;
   std::string code;
   std::string zem;
   TranslateString(code, accessCode);
   TranslateString(zem, zemCode);  // stays empty when zemCode is not present
   const ThirdLoginOption option{{"", "", "", "", "0", ""}};
-  m_zemLogin->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
+  sdk->SendThirdLoginRequest(code.c_str(), iThirdType, &option, zem.c_str());
 }
 
 void WrapperCore::SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (!m_zemLogin) return;
-    if (!m_zemLogin->GetCred(uid)) return;  // only whether a credential exists matters
+    if (!sdk) return;
+    if (!sdk->GetCred(uid)) return;  // only whether a credential exists matters
     const std::string type = IsPresent(loginType) ? HostToAnsi(loginType) : UserPwdType;
-    m_zemLogin->SendCreditLoginReq(uid, type.c_str());
+    sdk->SendCreditLoginReq(uid, type.c_str());
   });
 }
 
 void WrapperCore::SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
-  if (uid == 0 || !IsPresent(token) || !m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (uid == 0 || !IsPresent(token) || !sdk) return;
   const std::string ticket = HostToAnsi(token);
-  m_zemLogin->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
+  sdk->SendVQTicketLoginRequest(uid, 0, ticket.c_str(), VQLoginType);
 }
 
 void WrapperCore::SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                                      const HostString& authCode) {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (!IsPresent(mobile) || !m_zemLogin) return;
+    if (!IsPresent(mobile) || !sdk) return;
     const std::string number = HostToAnsi(mobile);
     const std::string sms = HostToAnsi(smsCode);
     const std::string auth = HostToAnsi(authCode);
-    m_zemLogin->SendMobileLoginReq(number.c_str(), sms.c_str(), auth.c_str(), MobileLoginType);
+    sdk->SendMobileLoginReq(number.c_str(), sms.c_str(), auth.c_str(), MobileLoginType);
   });
 }
 
 void WrapperCore::SendAnonymousRequest() {
-  if (m_zemLogin) m_zemLogin->SendAnonymousRequest(AnonymouLoginType);
+  ILoginProxy* const sdk = BoundSdk();
+  if (sdk) sdk->SendAnonymousRequest(AnonymouLoginType);
 }
 
 void WrapperCore::LoginByOnceToken(std::uint64_t uid, const HostString& otp,
                                    const HostString& srcAppId, const HostString& targetAppId) {
-  if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!IsPresent(otp) || !IsPresent(srcAppId) || !IsPresent(targetAppId) || !sdk) return;
   const std::string token = HostToAnsi(otp);
   const std::string source = HostToAnsi(srcAppId);
   const std::string target = HostToAnsi(targetAppId);
-  m_zemLogin->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
+  sdk->LoginByOnceToken(uid, token.c_str(), source.c_str(), target.c_str(), "");
 }
 
 void WrapperCore::LoginH5Data(const HostString& data) {
-  if (!IsPresent(data) || !m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!IsPresent(data) || !sdk) return;
   const std::string text = HostToAnsi(data);
-  m_zemLogin->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
+  sdk->LoginH5Data(text.c_str(), QrLoginType);  // its result tells the host nothing
 }
 
 void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode,
                            const HostString& sPassword) {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (!m_zemLogin) return;
+    if (!sdk) return;
     // A new account must not get a password that differs from what its owner
     // typed: the digest of "??????" would be the password of every six-letter
     // word of a script the code page lacks, and a NUL would cut it short.
@@ -126,35 +136,39 @@ void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode
     const std::string mobile = HostToAnsi(sMobile);
     const std::string sms = HostToAnsi(sSmsCode);
     const PasswordDigest digest = DigestPassword(sPassword);
-    m_zemLogin->Register(mobile.c_str(), sms.c_str(), digest.data(), "");
+    sdk->Register(mobile.c_str(), sms.c_str(), digest.data(), "");
   });
 }
 
 void WrapperCore::RegisterSendSMS(const HostString& sMobile) {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (!m_zemLogin) return;
+    if (!sdk) return;
     const std::string mobile = HostToAnsi(sMobile);
-    m_zemLogin->RegisterSendSMS(mobile.c_str(), "");
+    sdk->RegisterSendSMS(mobile.c_str(), "");
   });
 }
 
 void WrapperCore::SendMobileSMS(const HostString& sMobile) {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (!m_zemLogin) return;
+    if (!sdk) return;
     const std::string mobile = HostToAnsi(sMobile);
-    m_zemLogin->SendMobileSMS(mobile.c_str(), "");
+    sdk->SendMobileSMS(mobile.c_str(), "");
   });
 }
 
 void WrapperCore::KickOff(std::uint64_t uri, const HostString& data) {
-  if (!IsPresent(data) || !m_zemLogin) return;
+  ILoginProxy* const sdk = BoundSdk();
+  if (!IsPresent(data) || !sdk) return;
   const std::string text = HostToAnsi(data);
-  m_zemLogin->KickOff(uri, text.c_str());
+  sdk->KickOff(uri, text.c_str());
 }
 
 void WrapperCore::Logout() {
+  ILoginProxy* const sdk = BoundSdk();
   Quietly([&] {
-    if (m_zemLogin) m_zemLogin->Logout();
+    if (sdk) sdk->Logout();
   });
 }
 

@@ -46,19 +46,12 @@ bool WrapperCore::InitWrapperEx(const HostString& versionStr, const HostString& 
 bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qnappidStr,
                              const HostString& qnappkeyStr, bool isHome, bool isTestEnv,
                              const bool* isUseWS) {
-  m_lastInit = InitResult{};
-  const auto decided = [this](InitStep step) {
-    m_lastInit.step = step;
-    m_lastInit.summary = Summarise(m_lastInit);
-  };
+  if (RefuseInitialisationInsideOwnCall()) return false;
+  // Built here and published whole once decided, so readers never see it half done.
+  InitResult result;
+  const auto decided = [&](InitStep step) { PublishInitResult(std::move(result), step); };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
     decided(InitStep::kArgumentMissing);
-    return false;
-  }
-  if (InsideOwnCall()) {
-    // Tearing the old binding down from inside its own callback: see Dispose.
-    ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
-    decided(InitStep::kRefusedInsideCallback);
     return false;
   }
 
@@ -68,12 +61,12 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
     Dispose();
 
     const SdkLocation location = LocateSdkLibrary(*m_modules);
-    m_lastInit.path = location.path;
-    m_lastInit.bareName = !location.besideBridge;
+    result.path = location.path;
+    result.bareName = !location.besideBridge;
     m_handle = location.besideBridge ? m_modules->LoadLibraryAtPath(location.path)
                                      : m_modules->LoadLibraryFromSystem(location.path);
     if (!m_handle) {
-      DiagnoseFailedLoad(*m_modules, location, m_lastInit);
+      DiagnoseFailedLoad(*m_modules, location, result);
       decided(InitStep::kLibraryNotLoaded);
       return false;
     }
@@ -82,42 +75,63 @@ bool WrapperCore::Initialise(const HostString& versionStr, const HostString& qna
         m_modules->FindExport(m_handle, kSdkFactoryExport));
     if (!factory) {
       const platform::LoadFailure failure = m_modules->LastLoadFailure();
-      m_lastInit.errorCode = failure.code;
-      m_lastInit.errorText = failure.text;
+      result.errorCode = failure.code;
+      result.errorText = failure.text;
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
       decided(InitStep::kFactoryMissing);
       return false;
     }
-    m_zemLogin = factory();
-    if (!m_zemLogin) {
+    ILoginProxy* const sdk = factory();
+    m_zemLogin = sdk;
+    if (!sdk) {
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
       decided(InitStep::kFactoryReturnedNull);
       return false;
     }
 
     m_watcher = std::make_unique<ZEMWatcher>(*this, m_modules);
-    m_zemLogin->SetCallBack(m_watcher.get());
+    sdk->SetCallBack(m_watcher.get());
 
     const std::string version = HostToAnsi(versionStr);
     const std::string appId = HostToAnsi(qnappidStr);
     const std::string appKey = HostToAnsi(qnappkeyStr);
     const bool initialised =
-        m_zemLogin->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
-    if (isUseWS) m_zemLogin->SetUseAPPNetRequest(*isUseWS);
-    if (isTestEnv) m_zemLogin->SetTestEnv(true);
+        sdk->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
+    if (isUseWS) sdk->SetUseAPPNetRequest(*isUseWS);
+    if (isTestEnv) sdk->SetTestEnv(true);
     decided(initialised ? InitStep::kSucceeded : InitStep::kInitReturnedFalse);
     return initialised;
   } catch (...) {
     // A standard exception ends initialisation quietly, as designed; anything
     // else is reported too, and neither leaves.
     if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
-    m_lastInit.step = InitStep::kFailedUnexpectedly;
-    try {
-      m_lastInit.summary = Summarise(m_lastInit);
-    } catch (...) {
-    }
+    decided(InitStep::kFailedUnexpectedly);
     return false;
   }
+}
+
+bool WrapperCore::RefuseInitialisationInsideOwnCall() {
+  if (!InsideOwnCall()) return false;
+  // Tearing the old binding down from inside its own callback: see Dispose.
+  ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
+  PublishInitResult(InitResult{}, InitStep::kRefusedInsideCallback);
+  return true;
+}
+
+void WrapperCore::PublishInitResult(InitResult result, InitStep step) {
+  result.step = step;
+  try {
+    result.summary = Summarise(result);
+  } catch (...) {
+    // Out of memory: the step alone says what happened.
+  }
+  const std::lock_guard<std::mutex> guard(m_lastInitLock);
+  m_lastInit = std::move(result);
+}
+
+InitResult WrapperCore::LastInitResult() const {
+  const std::lock_guard<std::mutex> guard(m_lastInitLock);
+  return m_lastInit;
 }
 
 void WrapperCore::Dispose() {
@@ -128,7 +142,7 @@ void WrapperCore::Dispose() {
     return;
   }
   // The SDK object goes first: until Release returns it may still call the sink.
-  ILoginProxy* const proxy = std::exchange(m_zemLogin, nullptr);
+  ILoginProxy* const proxy = m_zemLogin.exchange(nullptr);
   bool released = true;
   if (proxy) {
     try {

@@ -14,6 +14,7 @@
 // InitWrapper, InitWrapperEx and Dispose must not overlap other calls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -134,8 +135,14 @@ class WrapperCore {
   HostString GetOnceLoginToken();
   HostString GetUnionId(std::uint64_t uid, const HostString& develperId);
 
-  // What decided the latest initialisation; reset by each one.
-  const InitResult& LastInitResult() const { return m_lastInit; }
+  // What decided the latest initialisation; replaced whole by each one, so a
+  // reader on any thread (a handler on an SDK thread) gets one complete result.
+  InitResult LastInitResult() const;
+
+  // Inside a call of this wrapper (see CallScope) an initialisation is refused
+  // before it reads its arguments or touches the binding: then writes one debug
+  // line, makes kRefusedInsideCallback the last result and returns true.
+  bool RefuseInitialisationInsideOwnCall();
 
   // Marks the calling thread as inside a call of this wrapper (a sink callback
   // or an entry point) for the scope's life. Dispose and the initialisations
@@ -179,13 +186,21 @@ class WrapperCore {
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,
                   const HostString& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
+  // Makes `result`, decided at `step` and summarised, the last result.
+  void PublishInitResult(InitResult result, InitStep step);
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
+  // The SDK object, or null when unbound. Read once per operation: the host's
+  // Dispose may clear it while a handler on an SDK thread runs a query.
+  ILoginProxy* BoundSdk() const { return m_zemLogin.load(); }
+
   std::shared_ptr<platform::ModuleSystem> m_modules;
   void* m_handle = nullptr;
-  ILoginProxy* m_zemLogin = nullptr;
+  std::atomic<ILoginProxy*> m_zemLogin{nullptr};
   std::unique_ptr<ZEMWatcher> m_watcher;
+  // Written by refused initialisations on SDK threads as well as by the host's.
+  mutable std::mutex m_lastInitLock;
   InitResult m_lastInit;
 };
 

@@ -41,11 +41,30 @@ function(require_files root)
   endforeach()
 endfunction()
 
+# Every relative link of the archive's documents names a file the archive holds.
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ZemLoginArchiveLinks.cmake")
+function(require_links_inside root)
+  file(GLOB_RECURSE documents RELATIVE "${root}" "${root}/*.md")
+  foreach(document IN LISTS documents)
+    file(READ "${root}/${document}" text)
+    cmake_path(GET document PARENT_PATH folder)
+    zemlogin_markdown_links("${text}" links)
+    foreach(link IN LISTS links)
+      zemlogin_markdown_link_parts("${link}" "${folder}" label target anchor)
+      if(target MATCHES "^\\.\\." OR NOT EXISTS "${root}/${target}")
+        message(FATAL_ERROR "consumer test: ${document} links to ${target}, which the archive "
+          "does not hold: ${link}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 include("${CMAKE_CURRENT_LIST_DIR}/package_prefix.cmake")
 zemlogin_package_prefix(prefix)
 if(ARCHIVE)
   require_files("${prefix}" README.md CHANGELOG.md LICENSE THIRD_PARTY_NOTICES.md docs/GUIDE.md
     demo/README.txt)
+  require_links_inside("${prefix}")
   if(windows)
     require_files("${prefix}" bin/Kelvara.dll lib/Kelvara.lib lib/Kelvara.def lib/libKelvara.dll.a
       demo/quonzem.dll demo/Kelvara.dll)

@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <malloc.h>  // malloc_usable_size, or _msize on Windows
 
@@ -33,10 +36,11 @@
 namespace {
 
 // What a freed block must not hold while a request is watched: the password's
-// ANSI bytes, its UTF-16 units, and its first SHA-1 word as the digest's
-// message schedule keeps it (big-endian, so byte-reversed in memory).
+// ANSI bytes (of its runs of ASCII characters, the same bytes in every code page
+// the tests run under), its UTF-16 units, and its first SHA-1 word as the
+// digest's message schedule keeps it (big-endian, so byte-reversed in memory).
 struct Secret {
-  std::string ansi;
+  std::vector<std::string> ansiRuns;
   std::string utf16Bytes;
   std::string scheduleWord;
 };
@@ -61,8 +65,9 @@ bool Holds(std::string_view memory, const std::string& secret, std::size_t windo
 // string; on the stack, vector code reading it may leave some of its units
 // (and its neighbours') behind, which is no copy of the bridge's.
 const char* SecretFormIn(std::string_view memory, bool utf16 = true) {
-  if (Holds(memory, g_secret.ansi, std::min<std::size_t>(6, g_secret.ansi.size() - 1))) {
-    return "its ANSI bytes";
+  for (const std::string& run : g_secret.ansiRuns) {
+    if (run.size() >= 2 && Holds(memory, run, std::min<std::size_t>(6, run.size() - 1)))
+      return "its ANSI bytes";
   }
   if (utf16 && Holds(memory, g_secret.utf16Bytes, 12)) return "its UTF-16 units";
   if (Holds(memory, g_secret.scheduleWord, 4)) return "a word of the digest's message schedule";
@@ -124,19 +129,35 @@ ZEMLOGIN_NO_SANITIZE const char* SecretFormOnStack(const char* low, const char* 
   return SecretFormIn(copy, /*utf16=*/false);
 }
 
+// Every row's password begins with four ASCII characters, the first word digested.
 Secret SecretOf(const std::u16string& password) {
   Secret secret;
-  for (const char16_t unit : password) secret.ansi += static_cast<char>(unit);  // ASCII passwords
+  std::string run;
+  for (const char16_t unit : password) {
+    if (unit < 0x80) {
+      run += static_cast<char>(unit);
+    } else if (!run.empty()) {
+      secret.ansiRuns.push_back(std::move(run));
+      run.clear();
+    }
+  }
+  if (!run.empty()) secret.ansiRuns.push_back(std::move(run));
   secret.utf16Bytes.assign(reinterpret_cast<const char*>(password.data()),
                            password.size() * sizeof(char16_t));
-  if (secret.ansi.size() >= 4)
-    secret.scheduleWord = {secret.ansi[3], secret.ansi[2], secret.ansi[1], secret.ansi[0]};
+  const std::string& first = secret.ansiRuns.front();
+  if (first.size() >= 4) secret.scheduleWord = {first[3], first[2], first[1], first[0]};
   return secret;
 }
 
+// The forms of the password a request left in freed heap blocks and on its stack.
+struct Remains {
+  const char* inFreedBlock;
+  const char* onStack;
+};
+
 // Runs one request over `password` on a bound wrapper and says where a copy stayed.
 template <class Request>
-void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
+Remains Watch(const std::u16string& password, Request&& request) {
   g_secret = SecretOf(password);
   g_foundInFreedBlock = nullptr;
   const char* const low = reinterpret_cast<const char*>(PaintStack());
@@ -144,9 +165,14 @@ void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
   g_watching = true;
   request();
   g_watching = false;
-  const char* onStack = SecretFormOnStack(low, high);
-  EXPECT_EQ(g_foundInFreedBlock, nullptr) << "a freed heap block held " << g_foundInFreedBlock;
-  EXPECT_EQ(onStack, nullptr) << "the stack the request used held " << onStack;
+  return {g_foundInFreedBlock, SecretFormOnStack(low, high)};
+}
+
+template <class Request>
+void ExpectNoCopyLeft(const std::u16string& password, Request&& request) {
+  const Remains remains = Watch(password, request);
+  EXPECT_EQ(remains.inFreedBlock, nullptr) << "a freed heap block held " << remains.inFreedBlock;
+  EXPECT_EQ(remains.onStack, nullptr) << "the stack the request used held " << remains.onStack;
 }
 
 TEST(PasswordWipeTest, NoCopyOfThePasswordOutlivesItsRequest) {
@@ -157,35 +183,61 @@ TEST(PasswordWipeTest, NoCopyOfThePasswordOutlivesItsRequest) {
     const char* name;
     std::u16string password;
   };
+  // Each branch of the conversion to the code page, under one locale or another.
   const Row rows[] = {
       // Short enough for every conversion's result to sit in the string object.
       {"very short, in a string's own buffer", u"Qx7#p"},
       {"short", u"Qx7#pLm2"},
       {"long, on the heap", u"Qx7#pLm2-a-much-longer-passphrase-of-forty"},
+      // Converted around the tag character, which iconv would drop.
+      {"a tag character, then a long tail", u"Qx7#pLm2\U000E0041-and-the-tail-after-the-tag"},
+      {"characters the code page lacks", u"Qx7#pLm2\uAC00\u0416-and-the-tail-after-them"},
+      {"characters only Windows' code page has", u"Qx7#pLm2\u0081\uE000-and-the-tail-after-them"},
+      // One byte each in 1252, missing in GBK, four bytes each in GB18030: more
+      // than the first output buffer holds.
+      {"characters of four bytes each",
+       u"Qx7#pLm2\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5"
+       u"\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C0\u00C1-and-the-tail"},
   };
+  struct Request {
+    const char* name;
+    std::function<void(const HostString& password)> run;
+  };
+  const Request requests[] = {
+      {"SendLoginRequest",
+       [&](const HostString& password) { handle.core.SendLoginRequest(H(u"alice"), password); }},
+      {"Register",
+       [&](const HostString& password) {
+         handle.core.Register(H(u"13800000001"), H(u"1234"), password);
+       }},
+      {"through the C interface",
+       [&](const HostString& password) {
+         const std::u16string user = u"alice";
+         zemlogin_send_login_request(&handle, user.data(), user.size(), password->data(),
+                                     password->size());
+       }},
+  };
+  // Every path, the watching's own included, runs once before it counts: the
+  // loader's first call through a symbol saves the vector registers on the
+  // stack, and those may still hold words of the digest before, which no code
+  // of the bridge can reach.
+  for (const Row& row : rows) {
+    const HostString password = row.password;
+    for (const Request& request : requests) Watch(row.password, [&] { request.run(password); });
+  }
+  const std::size_t logins = SdkCallsAt(sdkdouble::kSendLoginRequest).size();
+  const std::size_t registrations = SdkCallsAt(sdkdouble::kRegister).size();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const HostString password = row.password;
-    {
-      SCOPED_TRACE("SendLoginRequest");
-      ExpectNoCopyLeft(row.password, [&] { handle.core.SendLoginRequest(H(u"alice"), password); });
-    }
-    {
-      SCOPED_TRACE("Register");
-      ExpectNoCopyLeft(row.password,
-                       [&] { handle.core.Register(H(u"13800000001"), H(u"1234"), password); });
-    }
-    {
-      SCOPED_TRACE("through the C interface");
-      ExpectNoCopyLeft(row.password, [&] {
-        const std::u16string user = u"alice";
-        zemlogin_send_login_request(&handle, user.data(), user.size(), row.password.data(),
-                                    row.password.size());
-      });
+    for (const Request& request : requests) {
+      SCOPED_TRACE(request.name);
+      ExpectNoCopyLeft(row.password, [&] { request.run(password); });
     }
   }
-  EXPECT_EQ(SdkCallsAt(sdkdouble::kSendLoginRequest).size(), 6u);
-  EXPECT_EQ(SdkCallsAt(sdkdouble::kRegister).size(), 3u);
+  EXPECT_EQ(SdkCallsAt(sdkdouble::kSendLoginRequest).size(), logins + 2 * std::size(rows));
+  // Registration refuses a password the code page does not carry exactly.
+  EXPECT_EQ(SdkCallsAt(sdkdouble::kRegister).size(), 2 * registrations);
 }
 
 }  // namespace

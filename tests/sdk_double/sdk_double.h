@@ -67,6 +67,19 @@ SDKDOUBLE_API void sdkdouble_set_otp_bytes(int32_t type, const char* bytes, size
 // GetOnceLoginToken: writes min(size, capacity) bytes of `bytes` and returns `count`.
 SDKDOUBLE_API void sdkdouble_set_once_token(int32_t count, const char* bytes, size_t size);
 
+// ---- Threads of the SDK's own ----
+// From each later Init until that object's Release, `threads` threads started
+// by the double call the object's sink in a loop: each round a SendToApp of
+// `notification`, then a CallbackLog of `log_line` (a null text skips that
+// call). Both texts are copied at Init. 0 threads (the default) starts none.
+// Release stops and joins them before it returns; a reset stops and joins those
+// of every live object.
+SDKDOUBLE_API void sdkdouble_set_native_threads(int threads, const char* notification,
+                                                const char* log_line);
+// The sink calls of slot `sink_slot` (0 SendToApp, 3 CallbackLog) that those
+// threads completed since the last reset.
+SDKDOUBLE_API int64_t sdkdouble_native_sink_calls(int sink_slot);
+
 // Called (on the calling thread, after the call is recorded and before it
 // returns) whenever the bridge calls `slot`; null removes the hook.
 typedef void (*sdkdouble_hook)(int slot, void* context);

@@ -82,9 +82,10 @@ void SDKDOUBLE_MEMBER SetCallBack(SdkObject* self, SinkObject* sink) {
   Record(kSetCallBack, sink != nullptr ? "sink" : "<null>");
 }
 
-bool SDKDOUBLE_MEMBER Init(SdkObject*, const char* appId, const char* appKey, const char* platform,
-                           const char* version, bool isHome) {
+bool SDKDOUBLE_MEMBER Init(SdkObject* self, const char* appId, const char* appKey,
+                           const char* platform, const char* version, bool isHome) {
   Record(kInit, appId, appKey, platform, version, isHome);
+  StartNativeThreads(self);
   return InitResult();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -167,6 +168,62 @@ TEST(SdkDoubleSinkTest, ManyThreadsDriveTheSinkWhileTheHostCallsIn) {
   for (int i = 0; i < kHostCalls; ++i) {
     EXPECT_EQ(replies[i], (SdkCall{1, {std::to_string(i), "reply"}}));
   }
+  Release(object);
+}
+
+bool Init(void* object) {
+  return CallSlot<bool, Text, Text, Text, Text, bool>(object, 7, "id", "key", "PC", "1.0", false);
+}
+
+// Waits, within a generous bound, until the double's own threads have completed
+// `count` calls of each sink operation.
+bool NativeCallsReach(std::int64_t count) {
+  for (int i = 0; i < 20000; ++i) {
+    if (sdkdouble_native_sink_calls(kSinkSendToApp) >= count &&
+        sdkdouble_native_sink_calls(kSinkCallbackLog) >= count)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST(SdkDoubleSinkTest, ItsOwnThreadsCallTheSinkFromInitUntilRelease) {
+  SdkDoubleReset reset;
+  sdkdouble_set_native_threads(3, "note", "line");
+  FakeSink sink;
+  void* object = ObjectWithSink(&sink);
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(sink.Received().empty()) << "nothing before Init";
+  ASSERT_TRUE(Init(object));
+  ASSERT_TRUE(NativeCallsReach(20));
+  Release(object);
+  // Every completed call is counted, and none comes after Release returned.
+  const std::int64_t sends = sdkdouble_native_sink_calls(kSinkSendToApp);
+  const std::int64_t logs = sdkdouble_native_sink_calls(kSinkCallbackLog);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::vector<std::string> received = sink.Received();
+  EXPECT_EQ(static_cast<std::int64_t>(received.size()), sends + logs);
+  EXPECT_EQ(std::count(received.begin(), received.end(), "SendToApp note 4"), sends);
+  EXPECT_EQ(std::count(received.begin(), received.end(), "CallbackLog line 4"), logs);
+  EXPECT_EQ(sdkdouble_native_sink_calls(kSinkSendToApp), sends);
+}
+
+TEST(SdkDoubleSinkTest, AResetStopsTheThreadsOfEveryLiveObject) {
+  SdkDoubleReset reset;
+  sdkdouble_set_native_threads(2, nullptr, "line");
+  FakeSink sink;
+  void* object = ObjectWithSink(&sink);
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(Init(object));
+  for (int i = 0; i < 20000 && sdkdouble_native_sink_calls(kSinkCallbackLog) < 5; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(sdkdouble_native_sink_calls(kSinkSendToApp), 0) << "a null text is not sent";
+  sdkdouble_reset();
+  const std::size_t received = sink.Received().size();
+  EXPECT_GE(received, 5u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(sink.Received().size(), received);
+  EXPECT_EQ(sdkdouble_native_sink_calls(kSinkCallbackLog), 0);
   Release(object);
 }
 

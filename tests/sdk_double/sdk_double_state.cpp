@@ -5,14 +5,17 @@
 #include "sdk_double.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sdkdouble {
@@ -29,6 +32,10 @@ struct ObjectEntry {
   // One entry per sink call in flight, naming the thread that makes it; a
   // Release from inside such a call must not wait for that call to end.
   std::vector<std::thread::id> sinkCallers;
+  // The object's own threads and the texts they send (see sdkdouble_set_native_threads).
+  std::vector<std::thread> nativeThreads;
+  std::atomic<bool> nativeStop{false};
+  std::optional<std::string> nativeNotification, nativeLogLine;
 };
 
 struct Hook {
@@ -59,6 +66,10 @@ struct State {
   std::deque<std::unique_ptr<unsigned char[]>> keptOtps;
   std::int32_t onceCount = 0;
   std::string onceBytes;
+
+  int nativeThreadCount = 0;
+  std::optional<std::string> nativeNotification, nativeLogLine;
+  std::atomic<std::int64_t> nativeSendsToApp{0}, nativeLogCalls{0};
 };
 
 // Never destroyed: a sink call may still arrive from a thread during exit.
@@ -122,6 +133,48 @@ Fn SinkOperation(SinkObject* sink, int slot) {
   return reinterpret_cast<Fn>(sink->slots[slot]);
 }
 
+// One of an object's own threads: calls its sink until the object ends.
+void RunNativeThread(const std::shared_ptr<ObjectEntry>& entry) {
+  State& s = TheState();
+  // Its own object, ended or not: an ended one has no sink.
+  const auto own = [&entry](const std::vector<std::shared_ptr<ObjectEntry>>&) { return entry; };
+  while (!entry->nativeStop.load()) {
+    if (const auto& text = entry->nativeNotification) {
+      const auto size = static_cast<std::uint32_t>(text->size());
+      if (DriveSinkOf(own, [&](SinkObject* sink) {
+            SinkOperation<SendToAppFn>(sink, kSinkSendToApp)(sink, text->c_str(), size);
+          }))
+        ++s.nativeSendsToApp;
+    }
+    if (const auto& text = entry->nativeLogLine) {
+      const auto size = static_cast<std::uint32_t>(text->size());
+      if (DriveSinkOf(own, [&](SinkObject* sink) {
+            SinkOperation<CallbackLogFn>(sink, kSinkCallbackLog)(sink, text->c_str(), size);
+          }))
+        ++s.nativeLogCalls;
+    }
+    std::this_thread::yield();
+  }
+}
+
+// Tells the entry's own threads to stop and hands them over; call with the lock held.
+std::vector<std::thread> StopNativeThreads(ObjectEntry& entry) {
+  entry.nativeStop = true;
+  return std::move(entry.nativeThreads);
+}
+
+// Joins stopped threads, without the lock. A thread of the object that ends
+// its own object cannot wait for itself: it finishes on its own.
+void JoinNativeThreads(std::vector<std::thread>& threads) {
+  for (std::thread& thread : threads) {
+    if (thread.get_id() == std::this_thread::get_id()) {
+      thread.detach();
+    } else {
+      thread.join();
+    }
+  }
+}
+
 }  // namespace
 
 void RecordCall(int slot, std::vector<std::string> args) {
@@ -154,15 +207,35 @@ void SetSink(SdkObject* object, SinkObject* sink) {
   (*it)->sink = sink;
 }
 
+void StartNativeThreads(SdkObject* object) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = FindLive(s, object);
+  if (it == s.live.end()) Fail("Init on an object that is not live", kInit);
+  const std::shared_ptr<ObjectEntry>& entry = *it;
+  if (!entry->nativeThreads.empty()) return;
+  entry->nativeNotification = s.nativeNotification;
+  entry->nativeLogLine = s.nativeLogLine;
+  for (int i = 0; i < s.nativeThreadCount; ++i)
+    entry->nativeThreads.emplace_back([entry] { RunNativeThread(entry); });
+}
+
 void EndObject(SdkObject* object) {
   State& s = TheState();
+  std::shared_ptr<ObjectEntry> entry;
+  std::vector<std::thread> natives;
   {
-    std::unique_lock<std::mutex> lock(s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     auto it = FindLive(s, object);
     if (it == s.live.end()) Fail("Release on an object that is not live", kRelease);
-    std::shared_ptr<ObjectEntry> entry = *it;
+    entry = *it;
     s.live.erase(it);
     entry->sink = nullptr;
+    natives = StopNativeThreads(*entry);
+  }
+  JoinNativeThreads(natives);
+  {
+    std::unique_lock<std::mutex> lock(s.mutex);
     const auto& callers = entry->sinkCallers;
     const auto mine = std::count(callers.begin(), callers.end(), std::this_thread::get_id());
     s.sinkCallEnded.wait(lock, [&] { return static_cast<std::ptrdiff_t>(callers.size()) <= mine; });
@@ -228,6 +301,15 @@ extern "C" {
 
 void sdkdouble_reset(void) {
   auto& s = TheState();
+  std::vector<std::thread> natives;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto& entry : s.live) {
+      std::vector<std::thread> threads = sdkdouble::StopNativeThreads(*entry);
+      std::move(threads.begin(), threads.end(), std::back_inserter(natives));
+    }
+  }
+  sdkdouble::JoinNativeThreads(natives);
   std::lock_guard<std::mutex> lock(s.mutex);
   s.calls.clear();
   for (auto& hook : s.hooks) hook = {};
@@ -244,6 +326,29 @@ void sdkdouble_reset(void) {
   s.keptOtps.clear();
   s.onceCount = 0;
   s.onceBytes.clear();
+  s.nativeThreadCount = 0;
+  s.nativeNotification.reset();
+  s.nativeLogLine.reset();
+  s.nativeSendsToApp = 0;
+  s.nativeLogCalls = 0;
+}
+
+void sdkdouble_set_native_threads(int threads, const char* notification, const char* log_line) {
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.nativeThreadCount = threads > 0 ? threads : 0;
+  s.nativeNotification.reset();
+  s.nativeLogLine.reset();
+  if (notification != nullptr) s.nativeNotification.emplace(notification);
+  if (log_line != nullptr) s.nativeLogLine.emplace(log_line);
+}
+
+std::int64_t sdkdouble_native_sink_calls(int sink_slot) {
+  using namespace sdkdouble;
+  auto& s = TheState();
+  if (sink_slot == kSinkSendToApp) return s.nativeSendsToApp.load();
+  if (sink_slot == kSinkCallbackLog) return s.nativeLogCalls.load();
+  return 0;
 }
 
 void sdkdouble_set_release_fails(int mode) {

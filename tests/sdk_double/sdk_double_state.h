@@ -19,6 +19,9 @@ void RecordCall(int slot, std::vector<std::string> args);
 SdkObject* CreateObject(const AnyFn* slots);
 // Installs (or, with null, removes) the sink of a live object.
 void SetSink(SdkObject* object, SinkObject* sink);
+// Starts the object's own threads, as sdkdouble_set_native_threads scripts
+// them, unless they run already.
+void StartNativeThreads(SdkObject* object);
 // Ends the object: its sink is never called again once this returns, and the
 // object is freed. Waits for sink calls other threads have in flight on it.
 void EndObject(SdkObject* object);

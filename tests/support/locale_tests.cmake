@@ -9,6 +9,7 @@ add_custom_command(
   OUTPUT "${ZEMLOGIN_TEST_LOCALE_DIR}/C.UTF-8/LC_CTYPE"
          "${ZEMLOGIN_TEST_LOCALE_DIR}/en_US.CP1252/LC_CTYPE"
          "${ZEMLOGIN_TEST_LOCALE_DIR}/zh_CN.GBK/LC_CTYPE"
+         "${ZEMLOGIN_TEST_LOCALE_DIR}/zh_CN.GB18030/LC_CTYPE"
   COMMAND sh "${_zemlogin_locale_script}" "${ZEMLOGIN_TEST_LOCALE_DIR}"
   DEPENDS "${_zemlogin_locale_script}"
   COMMENT "Compiling the test locales"
@@ -16,13 +17,15 @@ add_custom_command(
 add_custom_target(zemlogin_test_locales
   DEPENDS "${ZEMLOGIN_TEST_LOCALE_DIR}/C.UTF-8/LC_CTYPE"
           "${ZEMLOGIN_TEST_LOCALE_DIR}/en_US.CP1252/LC_CTYPE"
-          "${ZEMLOGIN_TEST_LOCALE_DIR}/zh_CN.GBK/LC_CTYPE")
+          "${ZEMLOGIN_TEST_LOCALE_DIR}/zh_CN.GBK/LC_CTYPE"
+          "${ZEMLOGIN_TEST_LOCALE_DIR}/zh_CN.GB18030/LC_CTYPE")
 
-# zemlogin_codeset_test(NAME SOURCES... [LIBS targets...]): a GoogleTest binary
-# that CTest runs whole once per test locale, as NAME@LOCALE, labelled NAME and
-# "codeset".
+# zemlogin_codeset_test(NAME SOURCES... [LIBS targets...] [EXTRA_LOCALES locale|codeset...]):
+# a GoogleTest binary that CTest runs whole once per test locale, as
+# NAME@LOCALE, labelled NAME and "codeset". EXTRA_LOCALES adds locales of its
+# own to the common ones (zh_CN.GB18030 is built too).
 function(zemlogin_codeset_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA_LOCALES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zemlogin_testsupport GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -35,7 +38,8 @@ function(zemlogin_codeset_test name)
     "en_US.CP1252|CP1252"
     "zh_CN.GBK|GBK"
     "C|ANSI_X3.4-1968"
-    "xx_XX.MISSING|ANSI_X3.4-1968")
+    "xx_XX.MISSING|ANSI_X3.4-1968"
+    ${ARG_EXTRA_LOCALES})
   foreach(entry IN LISTS locales)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 locale)

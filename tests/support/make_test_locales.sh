@@ -17,3 +17,4 @@ make_locale() {  # input charmap name
 make_locale C UTF-8 C.UTF-8
 make_locale en_US CP1252 en_US.CP1252
 make_locale zh_CN GBK zh_CN.GBK
+make_locale zh_CN GB18030 zh_CN.GB18030

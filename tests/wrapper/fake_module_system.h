@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,11 @@ class FakeModuleSystem final : public platform::ModuleSystem {
                           const std::u16string& path) override {
     return Real() && platform::FailedOnDependency(failure, path);
   }
-  void WriteDebugLine(const std::u16string& line) override { debugLines.push_back(line); }
+  // The SDK's own threads write too: read `debugLines` once they have stopped.
+  void WriteDebugLine(const std::u16string& line) override {
+    const std::lock_guard<std::mutex> guard(debugLinesLock_);
+    debugLines.push_back(line);
+  }
 
  private:
   bool Real() const { return forwardLoadsTo || loadAskedPaths; }
@@ -75,6 +80,7 @@ class FakeModuleSystem final : public platform::ModuleSystem {
   }
 
   platform::Conventions names_;
+  std::mutex debugLinesLock_;
 };
 
 // A platform whose loads bind the real SDK test double, whatever path is asked,

@@ -1,6 +1,8 @@
 // The shared receive loop of the demo's client and server.
 #include "common/frame_reader.h"
 
+#include <chrono>
+
 namespace zemtools {
 
 const char* Describe(ReadEnd end) {
@@ -24,7 +26,14 @@ ReadEnd ReadFrames(SocketHandle socket, const std::atomic<bool>& stop, const Rea
   SetReceiveTimeout(socket, limits.pollMilliseconds);
   LineBuffer lines;
   char chunk[4096];
-  long long idle = 0;
+  // Idle time runs from the last whole frame, so bytes that never complete
+  // one (a client trickling spaces) cannot keep the connection.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastFrame = Clock::now();
+  const auto idle = [&] {
+    return limits.idleMilliseconds > 0 &&
+           Clock::now() - lastFrame >= std::chrono::milliseconds(limits.idleMilliseconds);
+  };
   while (!stop) {
     std::size_t received = 0;
     switch (Receive(socket, chunk, sizeof chunk, received)) {
@@ -35,11 +44,9 @@ ReadEnd ReadFrames(SocketHandle socket, const std::atomic<bool>& stop, const Rea
       case ReceiveStatus::Failed:
         return stop ? ReadEnd::Stopped : ReadEnd::Failed;
       case ReceiveStatus::TimedOut:
-        idle += limits.pollMilliseconds;
-        if (limits.idleMilliseconds > 0 && idle >= limits.idleMilliseconds) return ReadEnd::Idle;
+        if (idle()) return ReadEnd::Idle;
         continue;
     }
-    idle = 0;
     lines.Append(chunk, received);
     while (auto item = lines.NextItem()) {
       if (item->kind == LineBuffer::Item::Kind::Oversized) {
@@ -51,8 +58,10 @@ ReadEnd ReadFrames(SocketHandle socket, const std::atomic<bool>& stop, const Rea
       std::string why;
       const auto frame = DecodeFrame(item->text, why);
       if (frame ? !handlers.frame(*frame) : !handlers.bad(why)) return ReadEnd::Stopped;
+      if (frame) lastFrame = Clock::now();
     }
     if (lines.Overflowed()) return ReadEnd::Overflow;
+    if (idle()) return ReadEnd::Idle;
   }
   return ReadEnd::Stopped;
 }

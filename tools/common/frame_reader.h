@@ -18,7 +18,7 @@ enum class ReadEnd {
   Closed,    // the peer ended the stream
   Failed,    // the connection broke (reset, or a receive error)
   Overflow,  // a line went on past LineBuffer::kMaxDiscardBytes
-  Idle,      // nothing arrived for the idle limit
+  Idle,      // no whole frame arrived for the idle limit
   Stopped,   // `stop` was set, or a handler asked to stop
 };
 
@@ -37,7 +37,8 @@ struct FrameHandlers {
 struct ReadLimits {
   // How often a blocked receive looks at `stop`.
   int pollMilliseconds = 250;
-  // 0: no limit.
+  // How long a frame may take to arrive whole, counted from the last one (or
+  // the start); bytes that complete none do not count. 0: no limit.
   int idleMilliseconds = 0;
 };
 

@@ -23,8 +23,9 @@ struct ServerLimits {
   std::size_t maxConnections = 64;
   // A connection that sends this many bad frames in a row is closed.
   int maxBadFramesInARow = 16;
-  // A connection that sends nothing for this long is closed, so idle clients
-  // cannot hold every slot.
+  // A connection that completes no frame for this long is closed, so idle
+  // clients, and clients trickling bytes that never make a frame, cannot hold
+  // every slot.
   int idleMilliseconds = 60 * 1000;
 };
 

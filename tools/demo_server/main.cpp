@@ -21,8 +21,8 @@ extern "C" void OnSignal(int) { g_stop = true; }
 const char kUsage[] =
     "usage: zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]\n"
     "  --port N           listen on 127.0.0.1:N (default 7878; 0: any free port)\n"
-    "  --idle-timeout MS  close a connection that sends nothing for MS milliseconds (default "
-    "60000)\n"
+    "  --idle-timeout MS  close a connection that completes no frame for MS milliseconds\n"
+    "                     (default 60000)\n"
     "  --quiet            print nothing but errors\n";
 
 bool Number(const char* text, std::uint64_t max, std::uint64_t& out) {

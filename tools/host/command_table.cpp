@@ -2,6 +2,7 @@
 #include "host/command_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace zemhost {
@@ -193,25 +194,48 @@ const std::vector<CommandInfo>& Commands() {
        {{{A::Text, "name"}}, {{A::Text, "name"}, {A::Bool, "connect"}}},
        "switches to (creating) another wrapper with its own connection",
        R"(Session "second")"},
+      {"debug",
+       K::Host,
+       {{}, {{A::Text, "on|off"}}},
+       "shows the bridge's debug lines at the prompt as {\"debug\":...} lines, or hides them",
+       "debug on",
+       /*takesWord=*/true},
       {"help",
        K::Host,
        {{}, {{A::Text, "command"}}},
-       "lists the commands, or explains one",
-       "help SendLoginRequest"},
+       "lists the commands, those starting with a prefix, or explains one",
+       "help SendLoginRequest",
+       /*takesWord=*/true},
   };
   return table;
 }
 
-const CommandInfo* FindCommand(const std::string& name) {
-  for (const CommandInfo& c : Commands())
-    if (name == c.name) return &c;
-  return nullptr;
+namespace {
+
+// "  NAME<blanks>USAGE", the usages of all commands aligned.
+std::string ListLine(const CommandInfo& c) {
+  static const std::size_t width = [] {
+    std::size_t longest = 0;
+    for (const CommandInfo& each : Commands()) longest = std::max(longest, std::strlen(each.name));
+    return longest;
+  }();
+  std::string line = "  " + std::string(c.name);
+  const std::string usage = Usage(c.forms);
+  if (!usage.empty()) line += std::string(width - std::strlen(c.name) + 1, ' ') + usage;
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> HelpLines(const std::vector<const CommandInfo*>& commands) {
+  std::vector<std::string> lines;
+  for (const CommandInfo* c : commands) lines.push_back(ListLine(*c));
+  lines.push_back("help COMMAND explains one command.");
+  return lines;
 }
 
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines;
-  std::size_t width = 0;
-  for (const CommandInfo& c : Commands()) width = std::max(width, std::string(c.name).size());
   const struct {
     CommandKind kind;
     const char* title;
@@ -222,17 +246,13 @@ std::vector<std::string> HelpLines() {
                 {K::Host, "The host's own commands:"}};
   for (const auto& group : groups) {
     lines.push_back(group.title);
-    for (const CommandInfo& c : Commands()) {
-      if (c.kind != group.kind) continue;
-      std::string line = "  " + std::string(c.name);
-      const std::string usage = Usage(c.forms);
-      if (!usage.empty()) line += std::string(width - std::string(c.name).size() + 1, ' ') + usage;
-      lines.push_back(line);
-    }
+    for (const CommandInfo& c : Commands())
+      if (c.kind == group.kind) lines.push_back(ListLine(c));
   }
   lines.push_back(
       "Arguments are JSON literals: \"text\", null (an absent string), 42, true, {\"k\":\"v\"}.");
-  lines.push_back("help COMMAND explains one command.");
+  lines.push_back("Command names may be typed in any case; help PREFIX lists those that start");
+  lines.push_back("with it, help COMMAND explains one.");
   return lines;
 }
 

@@ -23,15 +23,18 @@ struct CommandInfo {
   std::vector<Form> forms;
   const char* summary;  // one line
   const char* example;  // a command line that works
+  // Takes one bare word as a person types it (help SendLogin, debug on)
+  // instead of JSON literals.
+  bool takesWord = false;
 };
 
 // In the order help lists them.
 const std::vector<CommandInfo>& Commands();
-// The command named `name`, or null.
-const CommandInfo* FindCommand(const std::string& name);
 
 // `help`: one line per command with its argument names.
 std::vector<std::string> HelpLines();
+// `help PREFIX`: the lines of `help` for these commands only.
+std::vector<std::string> HelpLines(const std::vector<const CommandInfo*>& commands);
 // `help NAME`: usage, each argument with its type, the summary and an example.
 std::vector<std::string> HelpLines(const CommandInfo& command);
 

@@ -1,8 +1,10 @@
 // The host's dispatch of a command line, and its own commands (Wait, Expect,
-// Capture, Sleep, Session, Echo, help); the LoginWrapper operations are in
-// wrapper_commands.cpp.
+// Capture, Sleep, Session, Echo, debug, help); the LoginWrapper operations are
+// in wrapper_commands.cpp.
 #include "host/host_app.h"
 
+#include <algorithm>
+#include <cctype>
 #include <thread>
 
 #include "common/json_line.h"
@@ -10,8 +12,10 @@
 #include "demo_server/demo_server.h"
 #include "host/arguments.h"
 #include "host/capture_pattern.h"
+#include "host/command_lookup.h"
 #include "host/command_table.h"
 #include "host/host_text.h"
+#include "host/interrupt.h"
 #include "host/wrapper_commands.h"
 
 namespace zemhost {
@@ -19,6 +23,34 @@ namespace {
 
 using ZemLogin::HostString;
 constexpr std::chrono::milliseconds kDefaultWait{5000};
+constexpr std::chrono::milliseconds kSleepSlice{50};  // Sleep looks at Ctrl-C this often
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string Trimmed(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The wrapper commands that do nothing on an unbound wrapper, and what the
+// notice says did not happen. LoginSdkSendToApp is the bridge's own: it needs
+// no SDK.
+const char* NothingDone(const CommandInfo& command) {
+  switch (command.kind) {
+    case CommandKind::Request:
+      return "nothing sent";
+    case CommandKind::Query:
+      return "nothing asked";
+    case CommandKind::Relay:
+      return std::string(command.name) == "ServerSendToLoginSdk" ? "nothing handed over" : nullptr;
+    case CommandKind::Lifecycle:
+    case CommandKind::Host:
+      break;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -31,7 +63,7 @@ bool HostApp::Start() {
     server_ = std::make_unique<zemdemo::DemoServer>();
     std::string error;
     if (!server_->Start(0, error)) {
-      out_.Error("embedded server: " + error);
+      HostFailure("embedded server: " + error);
       return false;
     }
     options_.host = "127.0.0.1";
@@ -51,7 +83,12 @@ int HostApp::Finish() {
   server_.reset();
   if (!summarised_) out_.Summary();
   summarised_ = true;
-  return out_.ErrorCount() == 0 ? 0 : 1;
+  return (options_.interactive ? hostFailures_ : out_.ErrorCount()) == 0 ? 0 : 1;
+}
+
+void HostApp::HostFailure(const std::string& what) {
+  ++hostFailures_;
+  out_.Error(what);
 }
 
 std::string HostApp::ServerDescription() const {
@@ -75,29 +112,35 @@ Session* HostApp::SessionNamed(const std::string& name, bool connect) {
     if (slot->Connect(options_.host, options_.port, error))
       out_.Print(slot->Line("info", "connected to " + slot->ServerAddress()));
     else
-      out_.Error("session " + name + ": " + error);
+      HostFailure("session " + name + ": " + error);
   }
   return slot.get();
 }
 
+bool HostApp::RunWordCommand(const std::string& line) {
+  std::size_t begin = 0;
+  while (begin < line.size() && IsBlank(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  const CommandInfo* info = FindCommand(line.substr(begin, end - begin));
+  if (!info || !info->takesWord) return false;
+  std::string word = Trimmed(line.substr(end));
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+    word = word.substr(1, word.size() - 2);
+  if (options_.echo) out_.Print(zemtools::JsonLine().Add("command", line));
+  std::string error;
+  if (std::string(info->name) == "help")
+    Help(word, error);
+  else
+    Debug(word, error);
+  if (!error.empty()) out_.Error(std::string(info->name) + ": " + error);
+  return true;
+}
+
 void HostApp::RunLine(const std::string& line) {
+  if (RunWordCommand(line)) return;
   CommandLine command;
   std::string error;
-  // help takes a bare command name, as a person types it.
-  const auto first = line.find_first_not_of(" \t");
-  if (first != std::string::npos && line.compare(first, 4, "help") == 0 &&
-      (line.size() == first + 4 || line[first + 4] == ' ' || line[first + 4] == '\t')) {
-    std::string topic = line.substr(first + 4);
-    topic.erase(0, topic.find_first_not_of(" \t\r"));
-    topic.erase(topic.find_last_not_of(" \t\r") + 1);
-    if (topic.size() >= 2 && topic.front() == '"' && topic.back() == '"')
-      topic = topic.substr(1, topic.size() - 2);
-    Json::Value args(Json::arrayValue);
-    if (!topic.empty()) args.append(topic);
-    Help(args, error);
-    if (!error.empty()) out_.Error("help: " + error);
-    return;
-  }
   switch (ParseCommandLine(line, variables_, command, error)) {
     case LineKind::Skip:
       return;
@@ -111,12 +154,15 @@ void HostApp::RunLine(const std::string& line) {
   Run(command);
 }
 
-void HostApp::Run(const CommandLine& command) {
-  const CommandInfo* info = FindCommand(command.name);
+void HostApp::Run(const CommandLine& typed) {
+  const CommandInfo* info = FindCommand(typed.name);
   if (!info) {
-    out_.Error(zemtools::Excerpt(command.name) + ": unknown command; help lists them");
+    out_.Error(zemtools::Excerpt(typed.name) + ": unknown command; " +
+               UnknownCommandHint(typed.name));
     return;
   }
+  // From here on the command goes by its own name, whatever the case typed.
+  CommandLine command{info->name, typed.args};
   std::string error;
   const int form = MatchForm(command.name, command.args, info->forms, error);
   if (form < 0) {
@@ -153,13 +199,15 @@ void HostApp::AfterInit(Session& session, bool ok) {
 
 void HostApp::RunWrapperCommand(const CommandLine& command, int form) {
   const CommandInfo* info = FindCommand(command.name);
-  if (info->kind == CommandKind::Request && !current_->Bound()) {
-    // The wrapper ignores requests until it is initialised, without a word;
-    // a person at the console deserves one.
-    out_.Print(current_->Line("info", command.name +
-                                          ": nothing sent, the wrapper is not initialised "
-                                          "(InitWrapper first)"));
+  if (options_.interactive) {
+    windowFrom_ = out_.Mark();
+    windowCommand_ = command.name;
   }
+  // The wrapper ignores these until it is initialised, without a word; a
+  // person at the console deserves one.
+  if (const char* nothing = NothingDone(*info); nothing && !current_->Bound())
+    out_.Print(current_->Line("info", command.name + ": " + nothing +
+                                          ", the wrapper is not initialised (InitWrapper first)"));
   const auto line = WrapperRunners().at(command.name)(*current_, command.args, form);
   if (line) out_.Record(*line);
   if (command.name == "InitWrapper" || command.name == "InitWrapperEx")
@@ -168,17 +216,20 @@ void HostApp::RunWrapperCommand(const CommandLine& command, int form) {
     current_->SetBound(false);
 }
 
-void HostApp::Help(const Json::Value& args, std::string& error) {
+void HostApp::Help(const std::string& topic, std::string& error) {
   std::vector<std::string> lines;
-  if (args.empty()) {
+  if (topic.empty()) {
     lines = HelpLines();
+  } else if (const CommandInfo* info = FindCommand(topic)) {
+    lines = HelpLines(*info);
   } else {
-    const CommandInfo* info = FindCommand(args[0].asString());
-    if (!info) {
-      error = zemtools::Excerpt(args[0].asString()) + " is not a command; help lists them";
+    const std::vector<const CommandInfo*> started = CommandsStartingWith(topic);
+    if (started.empty()) {
+      error = zemtools::Excerpt(zemtools::SafeUtf8(topic)) +
+              " is not a command nor the start of one; " + UnknownCommandHint(topic);
       return;
     }
-    lines = HelpLines(*info);
+    lines = started.size() == 1 ? HelpLines(*started[0]) : HelpLines(started);
   }
   for (const std::string& line : lines) {
     if (options_.interactive)
@@ -188,15 +239,59 @@ void HostApp::Help(const Json::Value& args, std::string& error) {
   }
 }
 
+void HostApp::Debug(const std::string& setting, std::string& error) {
+  std::string folded;
+  for (char c : setting) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (folded == "on" || folded == "off") {
+    out_.SetDebugView(folded == "on");
+  } else if (!folded.empty()) {
+    error = "on or off, got " + zemtools::Excerpt(zemtools::SafeUtf8(setting));
+    return;
+  }
+  const bool on = out_.DebugView();
+  std::string text = std::string("debug ") + (on ? "on" : "off") + ": ";
+  switch (options_.debugLines) {
+    case HostOptions::DebugLines::Output:
+      text += on ? "the bridge's debug lines are shown as {\"debug\":...} lines"
+                 : "the bridge's debug lines are not shown";
+      break;
+    case HostOptions::DebugLines::StandardError:
+      text +=
+          "here the bridge's debug lines go to standard error (they are taken at a prompt only)";
+      break;
+    case HostOptions::DebugLines::Debugger:
+      text += "on Windows the bridge's debug lines go to the debugger (OutputDebugString)";
+      break;
+  }
+  out_.Print(zemtools::JsonLine().Add("info", text));
+}
+
+std::optional<Json::Value> HostApp::Take(const Json::Value& pattern,
+                                         std::chrono::milliseconds timeout, std::string& error) {
+  auto found = out_.Take(pattern, timeout, windowFrom_);
+  if (found) return found;
+  const std::string what = zemtools::Excerpt(zemtools::CompactJson(pattern), 200);
+  if (InterruptRaised())
+    error = "cut short by Ctrl-C before anything matched " + what;
+  else
+    error = "nothing matched " + what + " within " + std::to_string(timeout.count()) + " ms" +
+            (windowCommand_.empty() ? "" : " since " + windowCommand_);
+  return std::nullopt;
+}
+
 bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& error) {
   const std::string& name = command.name;
   const Json::Value& a = command.args;
-  if (name == "help") {
-    Help(a, error);
-  } else if (name == "Echo") {
+  if (name == "Echo") {
     out_.Print(zemtools::JsonLine().Add("step", a[0].asString()));
   } else if (name == "Sleep") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(a[0].asUInt64()));
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(a[0].asUInt64());
+    while (std::chrono::steady_clock::now() < until && !InterruptRaised())
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          kSleepSlice, until - std::chrono::steady_clock::now()));
+    if (InterruptRaised())
+      out_.Print(zemtools::JsonLine().Add("info", "Sleep: cut short by Ctrl-C"));
   } else if (name == "Session") {
     const std::string sessionName = a[0].asString();
     if (sessionName.empty()) {
@@ -204,19 +299,18 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
       return true;
     }
     current_ = SessionNamed(sessionName, form == 0 || a[1].asBool());
+    out_.Print(zemtools::JsonLine().Add("info", "commands go to session " + sessionName));
   } else if (name == "Wait") {
     Json::Value pattern(Json::objectValue);
     pattern["event"] = a[0].asString();
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[1].asUInt64()) : kDefaultWait;
-    const bool found = out_.Take(pattern, timeout).has_value();
+    std::string why;
+    const bool found = Take(pattern, timeout, why).has_value();
     out_.Print(zemtools::JsonLine().Add("wait", a[0].asString()).Add("found", found));
   } else if (name == "Expect") {
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[1].asUInt64()) : kDefaultWait;
-    if (out_.Take(a[0], timeout))
+    if (Take(a[0], timeout, error))
       out_.Print(zemtools::JsonLine().AddValue("expect", a[0]).Add("ok", true));
-    else
-      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[0]), 200) +
-              " within " + std::to_string(timeout.count()) + " ms";
   } else if (name == "Capture") {
     CapturePattern expression;
     std::string why;
@@ -225,12 +319,8 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
       return true;
     }
     const auto timeout = form == 1 ? std::chrono::milliseconds(a[4].asUInt64()) : kDefaultWait;
-    const auto matched = out_.Take(a[1], timeout);
-    if (!matched) {
-      error = "nothing matched " + zemtools::Excerpt(zemtools::CompactJson(a[1]), 200) +
-              " within " + std::to_string(timeout.count()) + " ms";
-      return true;
-    }
+    const auto matched = Take(a[1], timeout, error);
+    if (!matched) return true;
     const Json::Value& field = (*matched)[a[2].asString()];
     const std::string text = field.isString() ? field.asString()
                              : field.isNull() ? std::string()

@@ -1,44 +1,56 @@
-// zemlogin-host [--server HOST:PORT | --no-server] [--echo] [SCRIPT]
-// Reads commands from SCRIPT, or from standard input, one per line, and prints
-// every event and result as one JSON line. At a terminal it greets, prompts,
-// edits lines and keeps a history.
+// zemlogin-host [--server HOST:PORT | --no-server] [--echo] [--steps [--color]] [--verbose]
+// [SCRIPT] Reads commands from SCRIPT, or from standard input, one per line, and prints every event
+// and result as one JSON line. At a terminal it greets and prompts, with line editing and a
+// history, and keeps the prompt whole while lines come.
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #else
 #include <langinfo.h>
+#include <unistd.h>
 #endif
 
 #include "common/socket_io.h"
 #include "host/console.h"
+#include "host/error_stream_capture.h"
 #include "host/host_app.h"
+#include "host/module_paths.h"
 #include "zemlogin/zemlogin.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [SCRIPT]\n"
+    "usage: zemlogin-host [--server HOST:PORT | --no-server] [--echo] [--steps [--color]] "
+    "[--verbose] [SCRIPT]\n"
+    "       zemlogin-host --version | -h | --help\n"
     "  Runs LoginWrapper commands from SCRIPT, or from standard input, one per line,\n"
-    "  and prints every event and result as one JSON line.\n"
+    "  and prints every event and result as one JSON line. At a terminal it prompts.\n"
     "  --server HOST:PORT  use a login server that is already running\n"
     "  --no-server         no server: packets are only printed (requests time out)\n"
     "                      default: an embedded demo server on an ephemeral 127.0.0.1 port\n"
     "  --echo              print each command line before it runs\n"
     "  --steps             one readable line per step and check instead of JSON lines,\n"
     "                      ending with \"N of M checks passed\"\n"
-    "  --verbose           with --steps: also every event, packet and SDK log line\n"
     "  --color             with --steps: colours\n"
+    "  --verbose           at the prompt: the bridge's debug lines ({\"debug\":...}, as the\n"
+    "                      command debug on); with --steps: also every event, packet and\n"
+    "                      SDK log line\n"
     "  --version           print the host's and the bridge's version\n"
     "  -h, --help          print this help\n"
-    "  Type help at the prompt for the commands. Exit status: 0 when no error line\n"
-    "  was printed, 1 otherwise, 2 for a bad command line.\n";
+    "  Type help at the prompt for the commands. At the prompt Ctrl-C cancels the line\n"
+    "  and on an empty line ends the session, as Ctrl-D does.\n"
+    "  Exit status: 2 for a bad command line; from a SCRIPT or a pipe 0 when no error\n"
+    "  line was printed, 1 otherwise; at the prompt, where mistakes are answered on the\n"
+    "  spot, 0 unless the host itself failed (its server or a connection), then 1.\n";
 
 int Bad(const std::string& what) {
   std::fprintf(stderr, "zemlogin-host: %s\n(zemlogin-host --help shows the options)\n",
@@ -64,6 +76,14 @@ void UseUtf8Locale() {
 #endif
 }
 
+bool StandardErrorIsTerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stderr));
+#else
+  return ::isatty(STDERR_FILENO);
+#endif
+}
+
 void Banner(const zemhost::HostApp& app) {
   const std::string bridge = zemhost::BridgePath();
   const std::string sdk = zemhost::SdkPathBeside(bridge);
@@ -74,7 +94,7 @@ void Banner(const zemhost::HostApp& app) {
               : zemhost::FileExists(sdk) ? " (loaded by InitWrapper)"
                                          : " (missing)");
   std::printf("  server: %s\n", app.ServerDescription().c_str());
-  std::printf("Type help for the commands, help COMMAND for one; %s ends.\n",
+  std::printf("Type help for the commands, help COMMAND for one; Ctrl-C cancels a line, %s ends.\n",
 #if defined(_WIN32)
               "Ctrl-Z Enter"
 #else
@@ -128,7 +148,7 @@ int main(int argc, char** argv) {
     }
   }
   if (sawServer && sawNoServer) return Bad("--server and --no-server cannot be used together");
-  if ((how.verbose || how.color) && !how.steps) return Bad("--verbose and --color go with --steps");
+  if (how.color && !how.steps) return Bad("--color goes with --steps");
   UseUtf8Locale();
 
   std::ifstream file;
@@ -141,17 +161,42 @@ int main(int argc, char** argv) {
   }
   options.interactive = !script && zemhost::InteractiveConsole();
 
-  zemhost::OutputLog out(stdout, how);
-  zemhost::HostApp app(options, out);
-  if (!app.Start()) return app.Finish();
-  std::string line;
-  if (options.interactive) {
-    Banner(app);
-    while (zemhost::ReadConsoleLine("zemlogin> ", line)) app.RunLine(line);
-    std::printf("\n");
-  } else {
-    std::istream& in = script ? static_cast<std::istream&>(file) : std::cin;
-    while (std::getline(in, line)) app.RunLine(line);
+  // At the prompt the console takes every line, so that none breaks into the
+  // line being typed; elsewhere standard output does.
+  std::unique_ptr<zemhost::Console> console;
+  zemhost::StreamWriter stream(stdout);
+  if (options.interactive) console = std::make_unique<zemhost::Console>("zemlogin> ");
+  zemhost::LineWriter& writer = console ? static_cast<zemhost::LineWriter&>(*console) : stream;
+  zemhost::OutputLog out(writer, how);
+  out.SetDebugView(how.verbose);
+  // The bridge's debug lines reach a POSIX terminal on standard error: at the
+  // prompt they go to the debug view instead; anything else written there
+  // still appears, above the prompt.
+  zemhost::ErrorStreamCapture capture;
+  if (options.interactive && StandardErrorIsTerminal() &&
+      capture.Start([&](const std::string& line) {
+        if (zemhost::IsDebugLine(line))
+          out.Debug(line);
+        else
+          writer.WriteLine(line);
+      }))
+    options.debugLines = zemhost::HostOptions::DebugLines::Output;
+
+  int status;
+  {
+    zemhost::HostApp app(options, out);
+    if (!app.Start()) return app.Finish();
+    std::string line;
+    if (options.interactive) {
+      Banner(app);
+      while (console->ReadLine(line)) app.RunLine(line);
+      std::printf("\n");
+    } else {
+      std::istream& in = script ? static_cast<std::istream&>(file) : std::cin;
+      while (std::getline(in, line)) app.RunLine(line);
+    }
+    status = app.Finish();
   }
-  return app.Finish();
+  capture.Stop();  // the last debug lines, while the output still takes them
+  return status;
 }

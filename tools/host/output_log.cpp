@@ -1,16 +1,21 @@
 // Printing, keeping and matching the host's output lines.
 #include "host/output_log.h"
 
+#include <algorithm>
+
 #include "common/json_line.h"
+#include "host/interrupt.h"
 #include "host/pattern.h"
 
 namespace zemhost {
+namespace {
 
-void OutputLog::Write(const std::string& text) {
-  std::fputs(text.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);  // lines must reach a pipe as they happen
-}
+// How often a wait looks at the interrupt flag, which a signal handler cannot signal.
+constexpr std::chrono::milliseconds kInterruptPoll{50};
+
+}  // namespace
+
+void OutputLog::Write(const std::string& text) { out_.WriteLine(text); }
 
 std::string OutputLog::Paint(const char* color, const std::string& text) const {
   if (!how_.color) return text;
@@ -37,6 +42,8 @@ std::string Brief(const Json::Value& pattern) {
 }  // namespace
 
 std::string OutputLog::Readable(const Json::Value& line, bool kept) {
+  // Debug() has already decided that the line is wanted.
+  if (line.isMember("debug")) return Paint("2", "      " + zemtools::CompactJson(line));
   const bool quiet = kept || line.isMember("info") || line.isMember("command");
   if (quiet) return how_.verbose ? Paint("2", "      " + zemtools::CompactJson(line)) : "";
   std::string detail;  // a check's own line, shown with --verbose
@@ -134,30 +141,54 @@ void OutputLog::Error(const std::string& what) {
     Write(text);
 }
 
+void OutputLog::Debug(const std::string& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!debugView_) return;
+  const zemtools::JsonLine line = zemtools::JsonLine().Add("debug", zemtools::Excerpt(text, 1024));
+  if (!how_.steps)
+    Write(line.Text());
+  else if (const std::string readable = Readable(line.Value(), false); !readable.empty())
+    Write(readable);
+}
+
+void OutputLog::SetDebugView(bool on) {
+  std::lock_guard<std::mutex> guard(lock_);
+  debugView_ = on;
+}
+
+bool OutputLog::DebugView() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return debugView_;
+}
+
+std::size_t OutputLog::Mark() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return kept_.size();
+}
+
+std::optional<Json::Value> OutputLog::TakeFrom(const Json::Value& pattern, std::size_t& scanned) {
+  for (; scanned < kept_.size(); ++scanned) {
+    Kept& k = kept_[scanned];
+    if (!k.taken && PatternMatches(pattern, k.value)) {
+      k.taken = true;
+      return k.value;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<Json::Value> OutputLog::Take(const Json::Value& pattern,
-                                           std::chrono::milliseconds timeout) {
+                                           std::chrono::milliseconds timeout, std::size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock<std::mutex> guard(lock_);
-  size_t scanned = 0;
+  std::size_t scanned = from;
   while (true) {
-    for (; scanned < kept_.size(); ++scanned) {
-      Kept& k = kept_[scanned];
-      if (!k.taken && PatternMatches(pattern, k.value)) {
-        k.taken = true;
-        return k.value;
-      }
-    }
-    if (added_.wait_until(guard, deadline) == std::cv_status::timeout) {
-      // One last look: a line may have come in just as the time ran out.
-      for (; scanned < kept_.size(); ++scanned) {
-        Kept& k = kept_[scanned];
-        if (!k.taken && PatternMatches(pattern, k.value)) {
-          k.taken = true;
-          return k.value;
-        }
-      }
-      return std::nullopt;
-    }
+    if (auto found = TakeFrom(pattern, scanned)) return found;
+    if (InterruptRaised()) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return std::nullopt;
+    // A line that came in just as the time ran out is still seen above.
+    added_.wait_until(guard, std::min(deadline, now + kInterruptPoll));
   }
 }
 

@@ -1,6 +1,6 @@
 // The host's standard output: one JSON object per line, printed whole under a
 // lock (events arrive on several threads), with events and results kept for
-// Wait, Expect and Capture.
+// Wait, Expect and Capture, and the bridge's debug lines while they are asked for.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <json/value.h>
 
 #include "common/json_line.h"
+#include "host/line_writer.h"
 
 namespace zemhost {
 
@@ -27,7 +28,7 @@ struct Presentation {
 
 class OutputLog {
  public:
-  explicit OutputLog(std::FILE* out = stdout, Presentation how = {}) : out_(out), how_(how) {}
+  explicit OutputLog(LineWriter& out, Presentation how = {}) : out_(out), how_(how) {}
 
   // An event or a query result: printed and kept for matching.
   void Record(const zemtools::JsonLine& line);
@@ -38,9 +39,20 @@ class OutputLog {
   // {"error":"<what>"}; counted.
   void Error(const std::string& what);
 
-  // Waits up to `timeout` for a kept line that matches `pattern` and was not
-  // matched before, oldest first; marks it matched and returns it.
-  std::optional<Json::Value> Take(const Json::Value& pattern, std::chrono::milliseconds timeout);
+  // A debug line of the bridge's: {"debug":"<text>"} while the debug view is
+  // on, nothing otherwise. Not kept for matching.
+  void Debug(const std::string& text);
+  void SetDebugView(bool on);
+  bool DebugView() const;
+
+  // Where the lines kept from now on start: Take(..., Mark()) looks only at them.
+  std::size_t Mark() const;
+  // Waits up to `timeout` for a kept line that matches `pattern`, was kept at
+  // or after `from` and was not matched before, oldest first; marks it matched
+  // and returns it. Nothing when the time runs out or an interrupt is raised
+  // (host/interrupt.h).
+  std::optional<Json::Value> Take(const Json::Value& pattern, std::chrono::milliseconds timeout,
+                                  std::size_t from = 0);
 
   int ErrorCount() const;
   // Steps: prints "N of M checks passed" (checks are Expect, Capture and Wait
@@ -54,14 +66,17 @@ class OutputLog {
   };
 
   void Write(const std::string& text);
+  // The first kept line from `scanned` on that matches and is not taken, taken.
+  std::optional<Json::Value> TakeFrom(const Json::Value& pattern, std::size_t& scanned);
   // The readable form of a printed line; empty to show nothing.
   std::string Readable(const Json::Value& line, bool kept);
   std::string Paint(const char* color, const std::string& text) const;
   // Steps: the finished step's one line ("ok" or "FAIL" and why), then forgets it.
   std::string FlushStep();
 
-  std::FILE* out_;
+  LineWriter& out_;
   const Presentation how_;
+  bool debugView_ = false;
   int passed_ = 0;
   int missed_ = 0;  // Wait lines that found nothing
   bool inStep_ = false;

@@ -44,9 +44,13 @@ const std::map<std::string, WrapperRunner>& WrapperRunners() {
        }},
       {"Dispose",
        [](Session& s, const Json::Value&, int) -> R {
-         std::unique_lock<std::shared_mutex> guard(s.Lifecycle());
-         s.Wrapper().Dispose();
-         return std::nullopt;
+         // Dispose answers nothing; the line says whether an SDK was released.
+         const bool released = s.Bound();
+         {
+           std::unique_lock<std::shared_mutex> guard(s.Lifecycle());
+           s.Wrapper().Dispose();
+         }
+         return s.Line("result", "Dispose").Add("value", released);
        }},
       {"SendLoginRequest",
        [](Session& s, const Json::Value& a, int form) -> R {

@@ -2,6 +2,7 @@
 // and its answers follow the documented wire format.
 #include <string>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -226,6 +227,50 @@ TEST(DemoServerLimitsTest, IdleClientsAreClosedSoTheyCannotLockOthersOut) {
   Client next(server.Port());
   next.Send(1, Login("alice", "alice-pass"));
   EXPECT_EQ(next.ReadPacket()["errcode"], "0");
+}
+
+TEST(DemoServerLimitsTest, ClientsThatTrickleBytesButCompleteNoFrameAreClosedToo) {
+  zemdemo::ServerLimits limits;
+  limits.maxConnections = 4;
+  limits.idleMilliseconds = 600;
+  zemdemo::DemoServer server({}, limits);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  // Three clients send a space every 25 ms and never a whole frame; a fourth
+  // sends a whole frame every 50 ms.
+  std::vector<std::unique_ptr<Client>> tricklers;
+  for (int i = 0; i < 3; ++i) tricklers.push_back(std::make_unique<Client>(server.Port()));
+  Client steady(server.Port());
+  ASSERT_TRUE(Eventually([&] { return server.ConnectionCount() == limits.maxConnections; }));
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    while (!stop) {
+      for (auto& client : tricklers) client->Write(" ");
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  });
+  Json::Value anonymous(Json::objectValue);
+  anonymous["cmd"] = "anonymous";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * 600);
+  for (std::uint64_t id = 1; std::chrono::steady_clock::now() < until; ++id) {
+    steady.Send(id, anonymous);
+    std::uint64_t answered = 0;
+    ASSERT_EQ(steady.ReadPacket(&answered)["errcode"].asString(), "0")
+        << "the steady client is served";
+    EXPECT_EQ(answered, id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Four time-outs on, the trickling clients hold no slot while still trickling.
+  EXPECT_EQ(server.ConnectionCount(), 1u);
+  Client next(server.Port());
+  next.Send(1, Login("alice", "alice-pass"));
+  EXPECT_EQ(next.ReadPacket()["errcode"].asString(), "0") << "a new client gets a slot";
+  stop = true;
+  trickle.join();
+  for (auto& client : tricklers) {
+    EXPECT_EQ(client->ReadPacket()["errcode"], "408") << "told why";
+    EXPECT_FALSE(client->Read()) << "then closed";
+  }
 }
 
 TEST(LoginServiceTest, AnonymousFloodNeverFillsTheAccountTable) {

@@ -1,6 +1,14 @@
 // Tests of the host's command language: line parsing, argument forms, help,
-// Capture's expressions and patterns.
+// finding commands by what was typed, Capture's expressions and patterns, and
+// the capture of standard error that keeps the bridge's debug lines off the prompt.
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -8,7 +16,9 @@
 #include "host/arguments.h"
 #include "host/capture_pattern.h"
 #include "host/command_line.h"
+#include "host/command_lookup.h"
 #include "host/command_table.h"
+#include "host/error_stream_capture.h"
 #include "host/json_literal.h"
 #include "host/pattern.h"
 
@@ -228,9 +238,9 @@ TEST(HelpTest, EveryCommandIsListedWithItsArgumentNamesAndExplained) {
     ASSERT_GE(one.size(), 3u);
     EXPECT_EQ(one.front(), std::string(c.name) + (usage.empty() ? "" : " " + usage));
     EXPECT_EQ(one.back().rfind("  example: " + std::string(c.name), 0), 0u) << one.back();
-    // The example itself parses and fits one of the command's forms (help
-    // takes a bare name, as a person types it).
-    if (std::string(c.name) == "help") continue;
+    // The example itself parses and fits one of the command's forms (help and
+    // debug take a bare word, as a person types it).
+    if (c.takesWord) continue;
     CommandLine line;
     std::string error;
     ASSERT_EQ(ParseCommandLine(c.example, {{"webtoken", "t"}, {"oncetoken", "o"}}, line, error),
@@ -238,6 +248,138 @@ TEST(HelpTest, EveryCommandIsListedWithItsArgumentNamesAndExplained) {
         << error;
     EXPECT_GE(MatchForm(c.name, line.args, c.forms, error), 0) << error;
   }
+}
+
+TEST(HelpTest, APrefixListsTheCommandsThatStartWithIt) {
+  const std::vector<std::string> lines = HelpLines(CommandsStartingWith("sendmobile"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("  SendMobileSMS ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("  SendMobileLoginReq ", 0), 0u) << lines[1];
+  // Aligned as in the full list.
+  EXPECT_EQ(lines[0].find("mobile"), lines[1].find("mobile smsCode"));
+  EXPECT_EQ(CommandsStartingWith("").size(), Commands().size());
+  EXPECT_TRUE(CommandsStartingWith("Zz").empty());
+}
+
+TEST(CommandLookupTest, NamesMatchInAnyCaseButOnlyWhole) {
+  struct Row {
+    const char* typed;
+    const char* found;  // null: none
+  } rows[] = {
+      {"SendLoginRequest", "SendLoginRequest"},
+      {"sendloginrequest", "SendLoginRequest"},
+      {"SENDLOGINREQUEST", "SendLoginRequest"},
+      {"HELP", "help"},
+      {"SendLogin", nullptr},
+      {"SendLoginRequests", nullptr},
+      {"", nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const CommandInfo* found = FindCommand(row.typed);
+    EXPECT_STREQ(found ? found->name : nullptr, row.found);
+  }
+}
+
+TEST(CommandLookupTest, AnUnknownNameIsAnsweredWithTheNearestCommands) {
+  struct Row {
+    std::string typed;
+    const char* hint;
+  } rows[] = {
+      {"SendLogineRequest", "did you mean SendLoginRequest?"},  // one letter too many
+      {"SendLgoinRequest", "did you mean SendLoginRequest?"},   // two letters swapped
+      {"sendlogin", "did you mean SendLoginRequest?"},          // the start of one only
+      {"Regster", "did you mean Register?"},
+      {"GetWebTokn", "did you mean GetWebToken?"},
+      {"Regis", "did you mean RegisterSendSMS or Register?"},  // the start of two, help's order
+      {"GetWebTokens", "did you mean GetWebToken?"},           // GetWebTokenUrl is one edit further
+      {"Send", "7 commands start with Send (help Send lists them)"},
+      {"NoSuchCommand", "help lists them"},
+      {"x", "help lists them"},
+      {std::string(10 << 20, 'S'), "help lists them"},  // no quadratic time on junk
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed.substr(0, 20));
+    EXPECT_EQ(UnknownCommandHint(row.typed), row.hint);
+  }
+}
+
+TEST(CommandLookupTest, EditDistanceCountsASwapOfNeighboursAsOneAndIgnoresCase) {
+  struct Row {
+    const char* a;
+    const char* b;
+    std::size_t distance;
+  } rows[] = {
+      {"", "", 0},
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"Logout", "LOGOUT", 0},
+      {"kitten", "sitting", 3},
+      {"Regsiter", "Register", 1},
+      {"ab", "ba", 1},
+      {"abc", "ca", 3},
+      {"Dispose", "Dipsoe", 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " / " + row.b);
+    EXPECT_EQ(EditDistance(row.a, row.b), row.distance);
+    EXPECT_EQ(EditDistance(row.b, row.a), row.distance);
+  }
+}
+
+TEST(ErrorStreamCaptureTest, DebugLinesHaveTheBridgesShape) {
+  struct Row {
+    const char* line;
+    bool debug;
+  } rows[] = {
+      {"[tmv] /opt/app/libquonzem.so", true},
+      {"[ZemLogin] SendToApp: contained a standard exception", true},
+      {"[sim-sdk_2] x", true},
+      {"[tmv]", false},
+      {"[tmv]/path", false},
+      {"[] x", false},
+      {"[1tmv] x", false},
+      {"[t m] x", false},
+      {"==12==ERROR: AddressSanitizer: heap-use-after-free", false},
+      {"terminate called after throwing an instance of 'std::bad_alloc'", false},
+      {"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(IsDebugLine(row.line), row.debug);
+  }
+}
+
+TEST(ErrorStreamCaptureTest, LinesWrittenToStandardErrorAreHandedOverUntilItIsGivenBack) {
+  std::vector<std::string> lines;
+  ErrorStreamCapture capture;
+#if defined(_WIN32)
+  // The bridge's debug lines never reach the console there.
+  EXPECT_FALSE(capture.Start([&](const std::string& line) { lines.push_back(line); }));
+#else
+  struct stat before {};
+  ASSERT_EQ(::fstat(STDERR_FILENO, &before), 0);
+  ASSERT_TRUE(capture.Start([&](const std::string& line) { lines.push_back(line); }));
+  const std::string written =
+      "[tmv] /opt/app/libquonzem.so\n\nsecond line\n" + std::string(5000, 'z') + "\nno line break";
+  // As the bridge writes: straight to the descriptor, a line per write or not.
+  ASSERT_EQ(::write(STDERR_FILENO, written.data(), 20), 20);
+  ASSERT_EQ(::write(STDERR_FILENO, written.data() + 20, written.size() - 20),
+            static_cast<ssize_t>(written.size() - 20));
+  capture.Stop();
+  capture.Stop();  // twice is harmless
+  const std::vector<std::string> expected = {"[tmv] /opt/app/libquonzem.so",
+                                             "",
+                                             "second line",
+                                             std::string(4096, 'z'),
+                                             std::string(5000 - 4096, 'z'),
+                                             "no line break"};
+  EXPECT_EQ(lines, expected);
+  struct stat now {};
+  ASSERT_EQ(::fstat(STDERR_FILENO, &now), 0);
+  EXPECT_TRUE(now.st_dev == before.st_dev && now.st_ino == before.st_ino)
+      << "standard error is what it was";
+#endif
 }
 
 TEST(CapturePatternTest, FindsTheFirstGroupInLinearTime) {

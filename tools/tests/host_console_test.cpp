@@ -1,6 +1,8 @@
 // The host as a person meets it: its options and exit codes, the banner, prompt,
-// help and line editing at a terminal (a pseudo-terminal here), the steps view
-// the demo prints, and a connection that comes back after the server restarts.
+// help and line editing at a terminal (a pseudo-terminal here), lines that come
+// while a person types, Ctrl-C and Ctrl-D, the debug view, the prompt's rule for
+// Expect, the steps view the demo prints, and a connection that comes back after
+// the server restarts.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,7 +98,7 @@ TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
        2,
        "",
        "--server and --no-server cannot be used together"},
-      {{"--verbose", "--no-server"}, 2, "", "--verbose and --color go with --steps"},
+      {{"--color", "--no-server"}, 2, "", "--color goes with --steps"},
       {{"a.zl", "b.zl"}, 2, "", "one SCRIPT only, got 'a.zl' and 'b.zl'"},
       {{"/nonexistent/tour.zl"},
        2,
@@ -115,6 +119,56 @@ TEST(HostOptionsTest, EachOptionSaysWhatWasWrongAndWhereTheOutputGoes) {
       EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
     else
       EXPECT_EQ(run.err, "");
+  }
+}
+
+// The options a text names: each "--word", and "-h".
+std::set<std::string> OptionsIn(const std::string& text) {
+  std::set<std::string> out;
+  for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; ++at) {
+    if (at > 0 && text[at - 1] != ' ' && text[at - 1] != '[' && text[at - 1] != '|') continue;
+    std::size_t end = at + 1;
+    auto letter = [&](std::size_t i) {
+      return i < text.size() && std::islower(static_cast<unsigned char>(text[i]));
+    };
+    while (letter(end) ||
+           (end < text.size() && text[end] == '-' && (end == at + 1 || letter(end + 1))))
+      ++end;
+    if (end > at + 2 || text.compare(at, 2, "-h") == 0) out.insert(text.substr(at, end - at));
+    at = end - 1;
+  }
+  return out;
+}
+
+std::string Line(const std::string& text, std::size_t n) {
+  std::size_t begin = 0;
+  for (; n > 0 && begin != std::string::npos; --n) {
+    begin = text.find('\n', begin);
+    if (begin != std::string::npos) ++begin;
+  }
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+TEST(HostOptionsTest, TheUsageLineNamesEveryOptionAndReadsAsTheReadmesSay) {
+  const Outcome run = RunProgram({kHost, "--help"});
+  ASSERT_EQ(run.status, 0);
+  const std::string usage = Line(run.out, 0), others = Line(run.out, 1);
+  ASSERT_EQ(usage.rfind("usage: zemlogin-host [", 0), 0u) << run.out;
+  std::set<std::string> named = OptionsIn(usage);
+  for (const std::string& option : OptionsIn(others)) named.insert(option);
+  EXPECT_EQ(named, OptionsIn(run.out)) << "options the help explains but its first lines omit";
+  EXPECT_EQ(named.count("--no-server"), 1u) << "the scan takes whole names";
+  // Each README shows the same line, indented as code.
+  const std::string synopsis = usage.substr(std::strlen("usage: "));
+  for (const char* readme : {"README.md", "tools/README.md"}) {
+    SCOPED_TRACE(readme);
+    std::ifstream file(std::string(ZEMLOGIN_SOURCE_DIR) + "/" + readme);
+    bool shown = false;
+    for (std::string line; std::getline(file, line);)
+      shown |= line.rfind("    ", 0) == 0 && line.size() >= synopsis.size() &&
+               line.compare(line.size() - synopsis.size(), synopsis.size(), synopsis) == 0;
+    EXPECT_TRUE(shown) << "no line ends with: " << synopsis;
   }
 }
 
@@ -157,13 +211,13 @@ TEST(HostStepsTest, AFailedCheckIsShownUnderItsStepAndCounted) {
 // A host on a pseudo-terminal: what a person at a console sees.
 class Terminal {
  public:
-  explicit Terminal(const std::vector<std::string>& argv) {
+  explicit Terminal(const std::vector<std::string>& argv, const char* term = "dumb") {
     pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
-      ::setenv("TERM", "dumb", 1);
+      ::setenv("TERM", term, 1);
       ::execv(args[0], args.data());
       ::_exit(127);
     }
@@ -189,10 +243,27 @@ class Terminal {
     from_ = seen_.find(text, from_) + text.size();
     return true;
   }
+  // The exit status; -1 for a signal, and -2 (the host killed) when it is
+  // still running after 20 s. What it prints meanwhile is kept.
   int Exit() {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -2;  // the destructor kills it
+      pollfd p{master_, POLLIN, 0};
+      char chunk[4096];
+      if (::poll(&p, 1, 10) > 0) {
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n > 0) seen_.append(chunk, static_cast<size_t>(n));
+      }
+    }
     pid_ = -1;
+    for (pollfd p{master_, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) {  // what it printed last
+      char chunk[4096];
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      seen_.append(chunk, static_cast<size_t>(n));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& Seen() const { return seen_; }
@@ -321,6 +392,187 @@ TEST(HostReconnectTest, TheHostReconnectsWhenTheServerRestartsAndTellsTheSdk) {
   ::waitpid(pid, &status, 0);
   ::close(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
+const char kCtrlC[] = "\003";
+const char kCtrlD[] = "\004";
+
+TEST(HostTerminalTest, ALineThatComesWhileAPersonTypesGoesAboveThePromptAndTheTypedTextStays) {
+  // The server going away is a line the test can make come at any moment.
+  const struct {
+    const char* term;
+    std::string erase;  // from the cursor back over the prompt and the typed text
+  } rows[] = {
+      {"xterm", "\r\033[J"},
+      {"dumb", "\r" + std::string(std::strlen("zemlogin> GetWeb"), ' ') + "\r"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.term);
+    const std::uint16_t port = FreePort();
+    ServerProcess server(port);
+    Terminal t({kHost, "--server", "127.0.0.1:" + std::to_string(port)}, row.term);
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type("GetWeb");
+    ASSERT_TRUE(t.WaitFor("GetWeb")) << t.Seen();
+    server.Stop();
+    ASSERT_TRUE(t.WaitFor(row.erase +
+                          "{\"info\":\"the server closed the connection; reconnecting\"}\r\n"
+                          "zemlogin> GetWeb"))
+        << t.Seen();
+    t.Type("Token\n");
+    ASSERT_TRUE(t.WaitFor("{\"result\":\"GetWebToken\",\"value\":\"\"}")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(kCtrlD);
+    EXPECT_EQ(t.Exit(), 0);
+    EXPECT_EQ(t.Seen().find("unknown command"), std::string::npos) << t.Seen();
+  }
+}
+
+TEST(HostTerminalTest, CtrlCCancelsTheTypedLineCutsAWaitShortAndEndsOnAnEmptyLine) {
+  Terminal t({kHost, "--no-server"});
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("SendLogin");
+  ASSERT_TRUE(t.WaitFor("SendLogin")) << t.Seen();
+  t.Type(kCtrlC);
+  ASSERT_TRUE(t.WaitFor("^C\r\nzemlogin> ")) << t.Seen();
+  t.Type("Echo \"after\"\n");
+  ASSERT_TRUE(t.WaitFor("{\"step\":\"after\"}")) << "the cancelled text is gone: " << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("Sleep 86400000\n");
+  ASSERT_TRUE(t.WaitFor("Sleep 86400000\r\n")) << t.Seen();
+  t.Type(kCtrlC);
+  ASSERT_TRUE(t.WaitFor("{\"info\":\"Sleep: cut short by Ctrl-C\"}")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("Expect {\"event\":\"OnLoginSuccess\"} 86400000\n");
+  ASSERT_TRUE(t.WaitFor("86400000\r\n")) << t.Seen();
+  t.Type(kCtrlC);
+  ASSERT_TRUE(
+      t.WaitFor("{\"error\":\"Expect: cut short by Ctrl-C before anything matched "
+                "{\\\"event\\\":\\\"OnLoginSuccess\\\"}\"}"))
+      << t.Seen();
+  // That Ctrl-C was the command's: the prompt waits for the next one.
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type(kCtrlC);
+  EXPECT_EQ(t.Exit(), 0) << "mistakes at a prompt do not fail it: " << t.Seen();
+}
+
+TEST(HostTerminalTest, TheSessionEndsWithStatusZeroUnlessTheHostItselfFailed) {
+  const std::string nowhere = "127.0.0.1:" + std::to_string(FreePort());
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    const char* end;
+    int status;
+  } rows[] = {
+      {"typing mistakes and unmet checks",
+       {"--no-server"},
+       {"NoSuchCommand 1", "SendLoginRequest \"alice\"", "Expect {\"event\":\"OnKickOff\"} 0",
+        "InitWrapper \"1.0\" \"\" \"key\" false false"},
+       kCtrlD,
+       0},
+      {"Ctrl-C on an empty line", {"--no-server"}, {"NoSuchCommand"}, kCtrlC, 0},
+      {"no connection to the server", {"--server", nowhere}, {}, kCtrlD, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> argv = {kHost};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    Terminal t(argv);
+    for (const std::string& line : row.lines) {
+      ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+      t.Type(line + "\n");
+      ASSERT_TRUE(t.WaitFor("{\"error\":")) << t.Seen();
+    }
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(row.end);
+    EXPECT_EQ(t.Exit(), row.status) << t.Seen();
+    EXPECT_EQ(t.Seen().find("^D"), std::string::npos) << t.Seen();
+  }
+}
+
+TEST(HostTerminalTest, TheBridgesDebugLinesShowOnlyInTheDebugView) {
+  const std::string init = "InitWrapper \"1.0.0\" \"demo-app\" \"demo-key\" false false\n";
+  const std::string sdk = "/libquonzem.so\"}";
+  {
+    SCOPED_TRACE("off, then debug on");
+    Terminal t({kHost, "--no-server"});
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(init);
+    ASSERT_TRUE(t.WaitFor("{\"result\":\"InitWrapper\",\"value\":true}")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type("debug on\n");
+    ASSERT_TRUE(t.WaitFor("{\"info\":\"debug on: the bridge's debug lines are shown")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    EXPECT_EQ(t.Seen().find("[tmv]"), std::string::npos) << "not on the terminal: " << t.Seen();
+    t.Type("Dispose\n");
+    ASSERT_TRUE(t.WaitFor("{\"result\":\"Dispose\",\"value\":true}")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(init);
+    ASSERT_TRUE(t.WaitFor("{\"debug\":\"[tmv] /")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor(sdk)) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type("DEBUG off\n");
+    ASSERT_TRUE(t.WaitFor("{\"info\":\"debug off: the bridge's debug lines are not shown\"}"))
+        << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(kCtrlD);
+    EXPECT_EQ(t.Exit(), 0);
+  }
+  {
+    SCOPED_TRACE("--verbose");
+    Terminal t({kHost, "--no-server", "--verbose"});
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(init);
+    ASSERT_TRUE(t.WaitFor("{\"debug\":\"[tmv] /")) << t.Seen();
+    ASSERT_TRUE(t.WaitFor(sdk)) << t.Seen();
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(kCtrlD);
+    EXPECT_EQ(t.Exit(), 0);
+  }
+}
+
+TEST(HostExpectTest, AtThePromptOnlyLinesSinceTheLastWrapperCommandCountInAScriptAllDo) {
+  // A success, then a failure: the success is older than the command before
+  // the Expect, which a script may still match and a person may not.
+  const std::string success =
+      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"1\\\",\\\"login_res\\\":{\\\"uiaction\\\":\\\"0\\\","
+      "\\\"uid\\\":\\\"7\\\",\\\"vqid\\\":\\\"8\\\",\\\"context\\\":\\\"UP_Login\\\"}}\"";
+  const std::string failure =
+      "LoginSdkSendToApp \"{\\\"op_cmd\\\":\\\"1\\\",\\\"login_res\\\":{\\\"uiaction\\\":\\\"1\\\","
+      "\\\"errcode\\\":\\\"5\\\",\\\"context\\\":\\\"UP_Login\\\",\\\"description\\\":\\\"no\\\"}}"
+      "\"";
+  const std::vector<std::string> lines = {
+      success, failure, "Expect {\"event\":\"OnLoginFailed\"} 0", "Echo \"between\"",
+      "Expect {\"event\":\"OnLoginSuccess\"} 0"};
+  const std::string held = "{\"expect\":{\"event\":\"OnLoginSuccess\"},\"ok\":true}";
+  const std::string refused =
+      "{\"error\":\"Expect: nothing matched {\\\"event\\\":\\\"OnLoginSuccess\\\"} within 0 ms "
+      "since LoginSdkSendToApp\"}";
+
+  std::string script;
+  for (const std::string& line : lines) script += line + "\n";
+  const Outcome run = RunProgram({kHost, "--no-server"}, script);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("{\"expect\":{\"event\":\"OnLoginFailed\"},\"ok\":true}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(held), std::string::npos) << run.out;
+
+  Terminal t({kHost, "--no-server"});
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+    t.Type(line + "\n");
+    ASSERT_TRUE(t.WaitFor("\r\n{")) << "its answer: " << t.Seen();
+  }
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  EXPECT_NE(t.Seen().find("{\"expect\":{\"event\":\"OnLoginFailed\"},\"ok\":true}"),
+            std::string::npos)
+      << t.Seen();
+  EXPECT_NE(t.Seen().find(refused), std::string::npos) << t.Seen();
+  EXPECT_EQ(t.Seen().find(held), std::string::npos) << t.Seen();
+  t.Type(kCtrlD);
+  EXPECT_EQ(t.Exit(), 0);
 }
 
 }  // namespace

@@ -169,19 +169,60 @@ TEST(HostProcessTest, HostileInputIsCutAndEscapedSoEveryLineStaysJson) {
                            "... (40000 bytes) is not a JSON value (a string needs double quotes)");
 }
 
-TEST(HostProcessTest, RequestsOnAnUnboundWrapperSayWhyNothingHappens) {
+TEST(HostProcessTest, EveryCommandOnAnUnboundWrapperSaysWhyNothingHappens) {
   const HostRun run = RunHost(
       "SendLoginRequest \"alice\" \"alice-pass\"\n"
+      "GetWebToken\n"
+      "ServerSendToLoginSdk 1 \"{}\"\n"
+      "Dispose\n"
       "InitWrapper \"1.0\" \"demo-app\" \"demo-key\" false false\n"
       "SendAnonymousRequest\n"
+      "GetOTP\n"
       "Dispose\n"
-      "Logout\n");
-  EXPECT_EQ(
-      Members(run, "info"),
-      (std::vector<std::string>{
-          "SendLoginRequest: nothing sent, the wrapper is not initialised (InitWrapper first)",
-          "Logout: nothing sent, the wrapper is not initialised (InitWrapper first)"}));
-  EXPECT_EQ(run.status, 0) << "a notice, not an error";
+      "Logout\n"
+      "GetUnionId 1 \"d\"\n");
+  const std::string unbound = ", the wrapper is not initialised (InitWrapper first)";
+  EXPECT_EQ(Members(run, "info"),
+            (std::vector<std::string>{
+                "SendLoginRequest: nothing sent" + unbound, "GetWebToken: nothing asked" + unbound,
+                "ServerSendToLoginSdk: nothing handed over" + unbound,
+                "Logout: nothing sent" + unbound, "GetUnionId: nothing asked" + unbound}));
+  // Dispose says whether it released an SDK; queries still print their result.
+  std::vector<std::string> results;
+  for (const Json::Value& v : run.lines)
+    if (v.isMember("result"))
+      results.push_back(v["result"].asString() + "=" + zemtools::CompactJson(v["value"]));
+  EXPECT_EQ(results,
+            (std::vector<std::string>{"GetWebToken=\"\"", "Dispose=false", "InitWrapper=true",
+                                      "GetOTP=null", "Dispose=true", "GetUnionId=\"\""}));
+  EXPECT_EQ(run.status, 0) << "notices, not errors";
+}
+
+TEST(HostProcessTest, CommandNamesIgnoreCaseAndAnUnknownOneIsAnsweredWithTheNearest) {
+  const HostRun run = RunHost(
+      "sendloginrequest \"alice\" \"alice-pass\"\n"
+      "SendLogineRequest \"alice\" \"alice-pass\"\n"
+      "sendlogin\n"
+      "Send\n"
+      "help sendmobile\n"
+      "HELP sendloginreq\n"
+      "help Zzz\n");
+  EXPECT_EQ(Members(run, "info"),
+            std::vector<std::string>{
+                "SendLoginRequest: nothing sent, the wrapper is not initialised (InitWrapper "
+                "first)"});
+  EXPECT_EQ(Members(run, "error"),
+            (std::vector<std::string>{
+                "SendLogineRequest: unknown command; did you mean SendLoginRequest?",
+                "sendlogin: unknown command; did you mean SendLoginRequest?",
+                "Send: unknown command; 7 commands start with Send (help Send lists them)",
+                "help: Zzz is not a command nor the start of one; help lists them"}));
+  const std::vector<std::string> help = Members(run, "help");
+  ASSERT_EQ(help.size(), 3u + 7u) << "two listed, then one explained";
+  EXPECT_EQ(help[0].rfind("  SendMobileSMS ", 0), 0u) << help[0];
+  EXPECT_EQ(help[1].rfind("  SendMobileLoginReq ", 0), 0u) << help[1];
+  EXPECT_EQ(help[2], "help COMMAND explains one command.");
+  EXPECT_EQ(help[3], "SendLoginRequest user pwd [userAction extJson]");
 }
 
 TEST(HostProcessTest, AnOversizedRequestFailsAtOnceAndTheConnectionStays) {

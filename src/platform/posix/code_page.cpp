@@ -76,7 +76,14 @@ void RunIconv(iconv_t handle, std::string_view in, Out& out, Substitute substitu
   constexpr std::size_t kUnit = sizeof(typename Out::value_type);
   std::size_t used = 0;  // bytes of `out` written so far
   auto freeBytes = [&] { return out.size() * kUnit - used; };
-  auto grow = [&] { out.resize(out.size() * 2 + 8); };
+  // Grown by hand, so the text written so far (a password's, perhaps) is wiped
+  // instead of left behind in the buffer a resize would free.
+  auto grow = [&] {
+    Out bigger(out.size() * 2 + 8, typename Out::value_type{});
+    std::memcpy(bigger.data(), out.data(), used);
+    explicit_bzero(out.data(), out.size() * kUnit);
+    out.swap(bigger);
+  };
 
   char* inPtr = const_cast<char*>(in.data());  // iconv's signature predates const
   const char* const inEnd = in.data() + in.size();
@@ -167,15 +174,20 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit /*bestFit*/) {
   if (handle == kNoHandle) return AsciiFromUtf16(text);
   if (text.find(static_cast<char16_t>(0xDB40)) == std::u16string_view::npos)
     return IconvToAnsi(handle, text);
-  std::string out;
-  std::size_t start = 0;
+  // One conversion of a copy in which each tag character is a '?' already,
+  // rather than pieces joined: the text may be a password, and the one copy is
+  // wiped however this is left.
+  struct WipedCopy {
+    std::u16string units;
+    ~WipedCopy() { explicit_bzero(units.data(), units.size() * sizeof(char16_t)); }
+  } marked{std::u16string(text.size(), u'\0')};
+  std::size_t n = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsTagCharacter(text, i)) continue;
-    out += IconvToAnsi(Converters().toAnsi.Get(), text.substr(start, i - start));
-    out += '?';
-    start = ++i + 1;
+    const bool tag = IsTagCharacter(text, i);
+    marked.units[n++] = tag ? u'?' : text[i];
+    if (tag) ++i;
   }
-  return out + IconvToAnsi(Converters().toAnsi.Get(), text.substr(start));
+  return IconvToAnsi(handle, std::u16string_view(marked.units.data(), n));
 }
 
 std::string IconvToAnsi(iconv_t handle, std::u16string_view text) {

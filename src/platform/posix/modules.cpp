@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace ZemLogin::platform {
 namespace {
@@ -38,6 +40,35 @@ bool IsNameOrVersionedName(std::string_view loaded, std::string_view fileName) {
   return true;
 }
 
+// The working directory as it was when the bridge was loaded, read once then;
+// empty when it could not be read. A module found through a relative search
+// path (LD_LIBRARY_PATH=lib) keeps its relative name in the loader, and only
+// this directory, not the one the host has changed to since, completes it.
+const std::string& LoadTimeWorkingDirectory() {
+  static const std::string directory = [] {
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+      if (errno != ERANGE) return std::string();
+      path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    return path;
+  }();
+  return directory;
+}
+[[maybe_unused]] const std::string& g_readAtLoad = LoadTimeWorkingDirectory();
+
+// `path` as an absolute path; nullopt when it is relative and the directory
+// it is relative to is unknown.
+std::optional<std::string> Absolute(std::string path) {
+  if (path.front() == '/') return path;
+  const std::string& directory = LoadTimeWorkingDirectory();
+  if (directory.empty()) return std::nullopt;
+  std::string_view rest = path;
+  while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
+  return directory + (directory.back() == '/' ? "" : "/") + std::string(rest);
+}
+
 int MatchLoadedObject(dl_phdr_info* info, std::size_t, void* data) {
   auto& search = *static_cast<ModuleSearch*>(data);
   // The main program has an empty name, the vDSO a bare one: neither is a file
@@ -58,7 +89,9 @@ std::optional<std::u16string> LoadedModulePath(const std::u16string& fileName) {
   ModuleSearch search{name, std::nullopt};
   dl_iterate_phdr(MatchLoadedObject, &search);
   if (!search.path) return std::nullopt;
-  return posix::DecodeUtf8(*search.path);
+  const std::optional<std::string> path = Absolute(*search.path);
+  if (!path) return std::nullopt;
+  return posix::DecodeUtf8(*path);
 }
 
 ModuleHandle LoadLibraryAtPath(const std::u16string& path) {

@@ -1,49 +1,19 @@
-// Terminal input and module paths, per platform.
-#include "host/console.h"
+// Module paths, per platform.
+#include "host/module_paths.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#endif
-#if defined(ZEMLOGIN_HOST_HAVE_LIBEDIT)
-#include <editline/readline.h>
 #endif
 
 #include "common/utf16.h"
 #include "zemlogin/zemlogin.h"
 
 namespace zemhost {
-
-bool InteractiveConsole() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stdin)) && _isatty(_fileno(stdout));
-#else
-  return ::isatty(0) && ::isatty(1);
-#endif
-}
-
-bool ReadConsoleLine(const std::string& prompt, std::string& line) {
-#if defined(ZEMLOGIN_HOST_HAVE_LIBEDIT)
-  char* text = ::readline(prompt.c_str());
-  if (!text) return false;
-  line = text;
-  std::free(text);
-  if (line.find_first_not_of(" \t") != std::string::npos) ::add_history(line.c_str());
-  return true;
-#else
-  std::fputs(prompt.c_str(), stdout);
-  std::fflush(stdout);
-  return static_cast<bool>(std::getline(std::cin, line));
-#endif
-}
 
 std::string BridgePath() {
 #if defined(_WIN32)
