@@ -163,7 +163,9 @@ TEST(CInterfaceLengthsTest, ACountNoStringCanHaveIsRefusedBeforeTheTextIsRead) {
             modules->debugLines.begin() + static_cast<std::ptrdiff_t>(lines),
             modules->debugLines.end());
         EXPECT_EQ(written.size(), 1u) << "one debug line";
-        if (!written.empty()) EXPECT_EQ(written[0].find(entry.name), 11u) << Show(written[0]);
+        if (!written.empty()) {
+          EXPECT_EQ(written[0].find(entry.name), 11u) << Show(written[0]);
+        }
       }
     }
   }
