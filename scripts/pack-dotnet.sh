@@ -35,13 +35,16 @@ echo "pack-dotnet: $symbols"
 unzip -Z1 "$symbols" | grep -E '\.pdb$' | LC_ALL=C sort | sed 's/^/  /'
 
 # What the package must hold, and what it must never hold: the simulated SDK.
+# The listing is read once: grep -q leaving a pipe early would fail unzip
+# with SIGPIPE under pipefail, and the entry would count as missing.
+entries=$(unzip -Z1 "$package")
 missing=0
 for entry in lib/netstandard2.0/ZemLogin.dll lib/netstandard2.0/ZemLogin.xml lib/net8.0/ZemLogin.dll \
              lib/net8.0/ZemLogin.xml runtimes/win-x86/native/Kelvara.dll runtimes/win-x64/native/Kelvara.dll \
              runtimes/linux-x64/native/libKelvara.so buildTransitive/ZemLogin.targets README.md; do
-  unzip -Z1 "$package" | grep -qx "$entry" || { echo "pack-dotnet: the package lacks $entry" >&2; missing=1; }
+  grep -qx "$entry" <<<"$entries" || { echo "pack-dotnet: the package lacks $entry" >&2; missing=1; }
 done
-if unzip -Z1 "$package" | grep -qi quonzem; then
+if grep -qi quonzem <<<"$entries"; then
   echo "pack-dotnet: the package holds an SDK library; it must not" >&2; missing=1
 fi
 nuspec=$(unzip -p "$package" ZemLogin.nuspec)

@@ -7,10 +7,11 @@
 ///
 /// The wrapper loads the login SDK library found beside the bridge's own module,
 /// relays the SDK's packets to the host and back, turns the SDK's notifications
-/// into the events below, and answers token and URL queries. It reports no errors
-/// of its own: a failed step shows as a false result (initialisation), an empty
-/// string or no TokenPair (queries), an event not raised (notifications) or
-/// nothing at all (requests).
+/// into the events below, and answers token and URL queries. A failed
+/// initialisation answers false, and a notification that cannot be read raises
+/// nothing. A request, a query or a relay call that the bridge or the SDK could
+/// not complete throws in the host's own module (see Exceptions below), except
+/// the requests documented as ending their failures quietly.
 ///
 /// Threads: host operations call the SDK on the calling thread; the SDK may call
 /// back on any thread, and the events that follow are raised on that thread
@@ -26,11 +27,16 @@
 /// events are refused (one debug line; InitWrapper returns false), and the
 /// wrapper must not be destroyed there.
 ///
-/// Exceptions: an exception thrown by a subscriber ends that raise (later
-/// subscribers of the same raise are not called) and goes no further: the
-/// bridge writes one debug line naming the callback, never the payload, and
-/// the SDK carries on. This holds for raises from host calls too, such as
-/// OnEventWSSeted from SetCurrentNetStatus.
+/// Exceptions: where the bridge or the SDK fails inside a call that may fail
+/// towards the host, the call throws std::bad_alloc when memory ran out and
+/// ZemLogin::Failure otherwise; nothing is thrown across the bridge itself, the
+/// C interface reports the failure as a value and this header throws it. An
+/// exception thrown by a subscriber ends that raise (later subscribers of the
+/// same raise are not called). Raised on the host's own call (OnEventWSSeted
+/// inside SetCurrentNetStatus) it leaves that call, unchanged, once the bridge
+/// has returned. Raised by the SDK (every other event, on the SDK's thread or
+/// inside a call of the host's) it goes no further: the bridge writes one debug
+/// line naming the callback, never the payload, and the SDK carries on.
 ///
 /// The host developer's guide (docs/GUIDE.md) shows the lifecycle, the threading
 /// rules and the login types, error codes and actions the events carry.
@@ -48,6 +54,7 @@
 
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
+#include "zemlogin/failure.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
@@ -87,6 +94,70 @@ std::int32_t Contain(Raise&& raise) noexcept {
   } catch (const std::exception&) {
     return ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION;
   } catch (...) {
+    return ZEMLOGIN_HANDLER_FAILED;
+  }
+}
+
+// Throws the failure the C call just recorded on this thread, if any:
+// std::bad_alloc for memory, Failure for the rest.
+inline void ThrowIfFailed() {
+  zemlogin_failure failure{};
+  const std::int32_t kind = zemlogin_get_last_failure(&failure);
+  if (kind == ZEMLOGIN_FAILURE_NONE) return;
+  if (kind == ZEMLOGIN_FAILURE_OUT_OF_MEMORY) throw std::bad_alloc();
+  throw Failure(std::string(failure.operation) + ": " + failure.message);
+}
+
+// The exception a subscriber threw during a raise of the host's own call,
+// kept in the host's module while the bridge returns, then thrown again from
+// that call. One per call in progress on this thread, innermost first, so that
+// a subscriber may make such a call itself.
+class KeptException {
+ public:
+  explicit KeptException(const void* wrapper) : m_wrapper(wrapper), m_outer(s_innermost) {
+    s_innermost = this;
+  }
+  ~KeptException() { s_innermost = m_outer; }
+  KeptException(const KeptException&) = delete;
+  KeptException& operator=(const KeptException&) = delete;
+
+  // After the C call: throws what a subscriber threw, else what the bridge recorded.
+  void ThrowIfFailed() const {
+    if (m_error) std::rethrow_exception(m_error);
+    detail::ThrowIfFailed();
+  }
+  // Keeps the exception being handled for the call of `wrapper` in progress on
+  // this thread; false (the exception is then only contained) without one.
+  static bool Keep(const void* wrapper) noexcept {
+    for (KeptException* call = s_innermost; call; call = call->m_outer) {
+      if (call->m_wrapper == wrapper) {
+        call->m_error = std::current_exception();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const void* m_wrapper;
+  KeptException* m_outer;
+  std::exception_ptr m_error;
+  // A plain pointer: the thread has nothing to destroy at its exit.
+  static inline thread_local KeptException* s_innermost = nullptr;
+};
+
+// As Contain, for a raise of the host's own call: what a subscriber throws is
+// also kept for that call.
+template <class Raise>
+std::int32_t ContainAndKeep(const void* wrapper, Raise&& raise) noexcept {
+  try {
+    raise();
+    return ZEMLOGIN_HANDLED;
+  } catch (const std::exception&) {
+    KeptException::Keep(wrapper);
+    return ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION;
+  } catch (...) {
+    KeptException::Keep(wrapper);
     return ZEMLOGIN_HANDLER_FAILED;
   }
 }
@@ -192,10 +263,13 @@ class LoginWrapper {
   /// of a socket into the host string.
   void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
     zemlogin_server_send_to_login_sdk(m_handle, reqId, detail::Data(data), detail::Size(data));
+    detail::ThrowIfFailed();
   }
   /// Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
   /// raises OnEventWSSeted(IsConnect) on the calling thread. Ignored, with no
-  /// event, when unbound.
+  /// event, when unbound. An exception of a subscriber ends the raise and leaves
+  /// this call unchanged once the bridge has returned; a failure of the SDK's
+  /// call throws as the file's description says.
   /// @param IsConnect whether the host's connection to the server is up
   /// @param NetType the host's kind of network, passed to the SDK unchanged (the
   ///   bridge gives it no meaning; see the guide's table)
@@ -203,12 +277,17 @@ class LoginWrapper {
   /// @param IsTestEnv true: also switch the SDK to its test environment
   void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
                            bool IsTestEnv) {
+    const detail::KeptException kept(this);
     zemlogin_set_current_net_status(m_handle, IsConnect, NetType, detail::Data(ServerHost),
                                     detail::Size(ServerHost), IsTestEnv);
+    kept.ThrowIfFailed();
   }
   /// Passes the use-app-network switch to the SDK (true: the host carries the
   /// SDK's packets). Ignored when unbound.
-  void SetUseAPPNetRequest(bool IsUse) { zemlogin_set_use_app_net_request(m_handle, IsUse); }
+  void SetUseAPPNetRequest(bool IsUse) {
+    zemlogin_set_use_app_net_request(m_handle, IsUse);
+    detail::ThrowIfFailed();
+  }
   /// What the sink does with an SDK log line: raises OnSDKLogMsg with `data` (ANSI)
   /// up to its first NUL on the calling thread; `length` is not used.
   void OnSDKLogCallback(const char* data, std::uint32_t length) {
@@ -224,6 +303,8 @@ class LoginWrapper {
   }
 
   // ---- Requests (outcomes arrive later as events) --------------------------
+  // A failure of the bridge or the SDK throws (std::bad_alloc, Failure), except
+  // in the requests that say they end it quietly.
 
   /// A user-name and password login (login type "UP_Login"). The SDK receives the
   /// SHA-1 digest of the password's ANSI bytes, never the password itself: a
@@ -234,6 +315,7 @@ class LoginWrapper {
   void SendLoginRequest(const HostString& user, const HostString& pwd) {
     zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user), detail::Data(pwd),
                                 detail::Size(pwd));
+    detail::ThrowIfFailed();
   }
   /// As SendLoginRequest(user, pwd), with the SDK's extended request:
   /// `userAction` (a tag of the host's, passed on as ANSI) and `lgnExtParamJson`
@@ -245,6 +327,7 @@ class LoginWrapper {
                                    detail::Data(pwd), detail::Size(pwd), detail::Data(userAction),
                                    detail::Size(userAction), detail::Data(lgnExtParamJson),
                                    detail::Size(lgnExtParamJson));
+    detail::ThrowIfFailed();
   }
   /// A login through an outside provider (ThirdLoginType as a number, passed
   /// on unchanged) with the access code the provider gave the host. Sends
@@ -255,10 +338,12 @@ class LoginWrapper {
     zemlogin_send_third_login_request(m_handle, iThirdType, detail::Data(accessCode),
                                       detail::Size(accessCode), detail::Data(zemCode),
                                       detail::Size(zemCode));
+    detail::ThrowIfFailed();
   }
   /// A login with the credential the SDK stored for `uid` at an earlier login.
   /// Sends nothing unless the SDK holds one, or when unbound. An absent or
-  /// empty `loginType` is sent as "UP_Login"; any other text is passed on.
+  /// empty `loginType` is sent as "UP_Login"; any other text is passed on. A
+  /// standard exception inside ends it quietly.
   void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
     zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType), detail::Size(loginType));
   }
@@ -266,10 +351,12 @@ class LoginWrapper {
   /// or token is absent or empty, or when unbound.
   void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
     zemlogin_send_vq_ticket_login_request(m_handle, uid, detail::Data(token), detail::Size(token));
+    detail::ThrowIfFailed();
   }
   /// A mobile-number login with the SMS code sent by SendMobileSMS (login type
   /// "Mobile_Login"); `authCode` is an extra verification code, empty when none.
-  /// Sends nothing when mobile is absent or empty, or when unbound.
+  /// Sends nothing when mobile is absent or empty, or when unbound. A standard
+  /// exception inside ends it quietly.
   void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                           const HostString& authCode) {
     zemlogin_send_mobile_login_req(m_handle, detail::Data(mobile), detail::Size(mobile),
@@ -278,7 +365,10 @@ class LoginWrapper {
   }
   /// An anonymous login (login type "Anonymou_Login", spelled as the SDK spells
   /// it); the outcome arrives as OnAnonymousLoginFinish. Ignored when unbound.
-  void SendAnonymousRequest() { zemlogin_send_anonymous_request(m_handle); }
+  void SendAnonymousRequest() {
+    zemlogin_send_anonymous_request(m_handle);
+    detail::ThrowIfFailed();
+  }
   /// A login with a once-token another application of the same account got
   /// (GetOnceLoginToken there), from application `srcAppId` into `targetAppId`.
   /// Sends nothing when otp, srcAppId or targetAppId is absent or empty, or
@@ -288,18 +378,21 @@ class LoginWrapper {
     zemlogin_login_by_once_token(m_handle, uid, detail::Data(otp), detail::Size(otp),
                                  detail::Data(srcAppId), detail::Size(srcAppId),
                                  detail::Data(targetAppId), detail::Size(targetAppId));
+    detail::ThrowIfFailed();
   }
   /// A QR or H5 login with the data the web page handed the host (login type
   /// "QR_Login"). Sends nothing when data is absent or empty, or when unbound.
   void LoginH5Data(const HostString& data) {
     zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data));
+    detail::ThrowIfFailed();
   }
   /// Registers a new account for a mobile number with the SMS code sent by
   /// RegisterSendSMS. The SDK receives the SHA-1 digest of the password's ANSI
   /// bytes. A password holding a NUL or a character the ANSI code page lacks is
   /// refused first: OnRegisterFailed(description of the bridge's own, -3), on
   /// this thread. Absent strings count as empty. Ignored when unbound; the
-  /// outcome arrives as OnRegisterSuccess or OnRegisterFailed.
+  /// outcome arrives as OnRegisterSuccess or OnRegisterFailed. A standard
+  /// exception inside ends it quietly.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
     zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),
@@ -307,12 +400,14 @@ class LoginWrapper {
                       detail::Size(sPassword));
   }
   /// Asks for an SMS code to register `sMobile` with. A failure arrives as
-  /// OnSendSmsFailed. Ignored when unbound.
+  /// OnSendSmsFailed. Ignored when unbound. A standard exception inside ends it
+  /// quietly.
   void RegisterSendSMS(const HostString& sMobile) {
     zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
   }
   /// Asks for an SMS code to log in with `sMobile` (SendMobileLoginReq). A failure
-  /// arrives as OnSendSmsFailed. Ignored when unbound.
+  /// arrives as OnSendSmsFailed. Ignored when unbound. A standard exception
+  /// inside ends it quietly.
   void SendMobileSMS(const HostString& sMobile) {
     zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
   }
@@ -323,22 +418,27 @@ class LoginWrapper {
   /// unbound.
   void KickOff(std::uint64_t uri, const HostString& data) {
     zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data));
+    detail::ThrowIfFailed();
   }
-  /// Signs the current account out. Ignored when unbound; nothing is raised.
+  /// Signs the current account out. Ignored when unbound; nothing is raised. A
+  /// standard exception inside ends it quietly.
   void Logout() { zemlogin_logout(m_handle); }
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
-  // Each runs on the caller's thread and may throw std::bad_alloc while copying
-  // the answer into the host's string; the bridge's copy is freed all the same.
-  // Answers come from the SDK in ANSI; a text query returns a present string,
-  // empty when unbound or when the SDK has no answer.
+  // Each runs on the caller's thread. A failure of the bridge or the SDK throws
+  // std::bad_alloc (memory, here or in the bridge) or Failure; the bridge's
+  // copy of an answer is freed all the same. Answers come from the SDK in
+  // ANSI; a text query returns a present string, empty when unbound or when the
+  // SDK has no answer.
 
   /// The one-time password of the signed-in account; no TokenPair when unbound or
   /// when the SDK has none.
   std::optional<TokenPair> GetOTP() {
     zemlogin_token_pair pair{};
-    if (!zemlogin_get_otp(m_handle, &pair)) return std::nullopt;
+    const bool present = zemlogin_get_otp(m_handle, &pair) != 0;
     HostString token = detail::Take(pair.token, pair.tokenLength);
+    detail::ThrowIfFailed();
+    if (!present) return std::nullopt;
     return TokenPair(pair.tokenType, std::move(token));
   }
   /// The token for the operator's web pages; empty when none.
@@ -382,15 +482,19 @@ class LoginWrapper {
   template <class Query, class... Args>
   static HostString Text(Query query, Args... args) {
     std::size_t length = 0;
-    zemlogin_char16* text = query(args..., &length);
-    return detail::Take(text, length);
+    zemlogin_char16* answer = query(args..., &length);
+    HostString text = detail::Take(answer, length);
+    detail::ThrowIfFailed();  // the bridge answers null then, so nothing was left to free
+    return text;
   }
 
   // The bridge calls one of these per event kind while the event has
   // subscribers; each raises the event's list in the host's module.
+  // OnEventWSSeted is raised only inside SetCurrentNetStatus, which throws again
+  // what a subscriber threw.
   static std::int32_t ZEMLOGIN_CALL RaiseWSSeted(void* self, std::int32_t connected) noexcept {
-    return detail::Contain(
-        [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });
+    return detail::ContainAndKeep(
+        self, [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseSendToServer(void* self, std::uint64_t reqId,
                                                       const zemlogin_char16* data,
@@ -485,8 +589,9 @@ class LoginWrapper {
   // subscribers. Texts are present unless stated; the guide's table lists the
   // login types, codes and actions.
 
-  /// (bConnected): the connection state SetCurrentNetStatus passed on. The name
-  /// is kept as the SDK's host interface spells it.
+  /// (bConnected): the connection state SetCurrentNetStatus passed on, raised
+  /// inside that call; what a subscriber throws leaves it. The name is kept as
+  /// the SDK's host interface spells it.
   Event<LoginWrapper, EventWSSeted> OnEventWSSeted{
       m_subscriptionLock,
       Listen<zemlogin_ws_seted_handler>(zemlogin_set_ws_seted_handler, &RaiseWSSeted)};

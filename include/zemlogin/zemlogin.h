@@ -25,10 +25,12 @@
  * every text the bridge hands out, except the arguments of handlers (valid
  * during the call only) and the version text (a constant).
  *
- * Failures are reported as the design reports them: a false (0) result of an
- * initialisation, an empty string or no token pair from a query, an event not
- * raised, or nothing at all from a request. A null wrapper handle is accepted
- * everywhere and does nothing.
+ * Failures: an initialisation answers 0, a notification that cannot be read
+ * raises nothing, and the requests marked "caught" below end quietly. Where a
+ * failure must reach the caller (the other requests, every query, and the
+ * relay calls into the SDK), the function returns its empty result and the
+ * calling thread's last failure says why: see zemlogin_get_last_failure. A
+ * null wrapper handle is accepted everywhere and does nothing.
  *
  * Threads: operations run on the caller's thread and call the SDK there. The
  * SDK calls back on threads of its own choosing, and handlers run on that
@@ -94,6 +96,46 @@ typedef uint16_t zemlogin_char16;
 
 /** One wrapper: the binding to one SDK object. Opaque. */
 typedef struct zemlogin_wrapper zemlogin_wrapper;
+
+/* ---- Failures that reach the caller ------------------------------------------
+ * The functions marked "Reports its failures" record, as they return, how they
+ * ended in the calling thread's last failure: ZEMLOGIN_FAILURE_NONE when they
+ * ran through (a null handle, an unbound wrapper and a request that sends
+ * nothing included), else the kind of failure, with their empty result (a query
+ * answers null, zemlogin_get_otp 0). Nothing else changes the record: read it
+ * right after the call, on the same thread; calls a handler makes inside the
+ * call are over by then. No debug line is written for a failure recorded so.
+ *
+ * A host language maps the kinds to its own: out of memory to its allocation
+ * failure (std::bad_alloc, OutOfMemoryException), the others to an error of
+ * the bridge carrying "<operation>: <message>". ZEMLOGIN_FAILURE_HANDLER comes
+ * only from zemlogin_set_current_net_status, whose connection-state handler
+ * runs on the calling thread: a host that keeps the exception its handler
+ * caught raises that one again instead. */
+
+/** The call ran through. */
+#define ZEMLOGIN_FAILURE_NONE 0
+/** Memory ran out, in the bridge or in the SDK (a std::bad_alloc). */
+#define ZEMLOGIN_FAILURE_OUT_OF_MEMORY 1
+/** Any other exception, of the SDK or of the bridge. */
+#define ZEMLOGIN_FAILURE_OTHER 2
+/** A handler raised by the call itself returned a status other than ZEMLOGIN_HANDLED. */
+#define ZEMLOGIN_FAILURE_HANDLER 3
+
+/** How the latest call that reports its failures ended on this thread. Both
+ * texts are ASCII constants of the bridge, never freed, empty with
+ * ZEMLOGIN_FAILURE_NONE; they never carry an argument, an answer or the text of
+ * the exception, which may hold what the call handled. */
+typedef struct zemlogin_failure {
+  int32_t kind;          /**< ZEMLOGIN_FAILURE_* */
+  const char* operation; /**< the function that failed, "zemlogin_get_web_token" */
+  const char* message;   /**< one English sentence of the bridge's own */
+} zemlogin_failure;
+
+/** Returns the kind of the calling thread's last failure and, when `failure` is
+ * not null, fills it; ZEMLOGIN_FAILURE_NONE before any such call on the thread.
+ * Reads only: the record stays until the next call that reports its failures. */
+ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_last_failure(zemlogin_failure* failure);
 
 /* ---- Version --------------------------------------------------------------- */
 
@@ -187,18 +229,21 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper);
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_server(zemlogin_wrapper* wrapper,
                                                                     uint64_t requestId,
                                                                     const char* data);
-/** Hands a server reply to the SDK, converted to ANSI. Ignored when unbound. */
+/** Hands a server reply to the SDK, converted to ANSI. Ignored when unbound.
+ * Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(zemlogin_wrapper* wrapper,
                                                                     uint64_t requestId,
                                                                     const zemlogin_char16* data,
                                                                     size_t dataLength);
 /** Tells the SDK the connection state (and SetTestEnv(true) with isTestEnv),
- * then raises the ws-seted handler with isConnect. Ignored, with no event, when
- * unbound. */
+ * then raises the ws-seted handler with isConnect, on the calling thread.
+ * Ignored, with no event, when unbound. Reports its failures; a handler status
+ * other than ZEMLOGIN_HANDLED is ZEMLOGIN_FAILURE_HANDLER. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_current_net_status(
     zemlogin_wrapper* wrapper, int32_t isConnect, int32_t netType,
     const zemlogin_char16* serverHost, size_t serverHostLength, int32_t isTestEnv);
-/** Passes the use-app-network switch to the SDK. Ignored when unbound. */
+/** Passes the use-app-network switch to the SDK. Ignored when unbound. Reports
+ * its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper,
                                                                    int32_t isUse);
 /** What the sink does with an SDK log line: raises the SDK-log handler with the
@@ -212,11 +257,14 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_on_sdk_log_callback(zemlogin_wrapper*
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrapper* wrapper,
                                                                  const char* data, uint32_t length);
 
-/* ---- Requests (outcomes arrive later through the handlers) ----------------- */
+/* ---- Requests (outcomes arrive later through the handlers) -----------------
+ * Each either reports its failures or, where marked "caught", ends a failure
+ * quietly: nothing more is sent and nothing is recorded. */
 
 /** The password is replaced by the SHA-1 digest of its ANSI bytes: a character
  * the code page lacks counts as its default character ('?'), and the text ends
- * at its first NUL, as existing accounts may have been made that way. */
+ * at its first NUL, as existing accounts may have been made that way. Reports
+ * its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
                                                               const zemlogin_char16* user,
                                                               size_t userLength,
@@ -224,73 +272,76 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* 
                                                               size_t pwdLength);
 /** As zemlogin_send_login_request, with the SDK's extended request: userAction
  * (a tag of the host's) and lgnExtParamJson (extra parameters as a JSON object
- * text), both passed on as ANSI; absent counts as empty.
+ * text), both passed on as ANSI; absent counts as empty. Reports its failures.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
     const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
     size_t userActionLength, const zemlogin_char16* lgnExtParamJson, size_t lgnExtParamJsonLength);
-/** Sends nothing when accessCode is absent or empty. */
+/** Sends nothing when accessCode is absent or empty. Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_third_login_request(
     zemlogin_wrapper* wrapper, int32_t thirdType, const zemlogin_char16* accessCode,
     size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength);
-/** Sends nothing unless the SDK holds a credential for uid. */
+/** Sends nothing unless the SDK holds a credential for uid. Caught. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper,
                                                                  uint64_t uid,
                                                                  const zemlogin_char16* loginType,
                                                                  size_t loginTypeLength);
-/** Sends nothing when uid is 0 or token is absent or empty. */
+/** Sends nothing when uid is 0 or token is absent or empty. Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(
     zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* token, size_t tokenLength);
-/** Sends nothing when mobile is absent or empty. */
+/** Sends nothing when mobile is absent or empty. Caught. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
     zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
     const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* authCode,
     size_t authCodeLength);
 /** An anonymous login (login type "Anonymou_Login"); its outcome is the
- * anonymous-login-finish handler's. Ignored when unbound.
+ * anonymous-login-finish handler's. Ignored when unbound. Reports its failures.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_anonymous_request(zemlogin_wrapper* wrapper);
-/** Sends nothing when otp, srcAppId or targetAppId is absent or empty. */
+/** Sends nothing when otp, srcAppId or targetAppId is absent or empty. Reports
+ * its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_by_once_token(
     zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* otp, size_t otpLength,
     const zemlogin_char16* srcAppId, size_t srcAppIdLength, const zemlogin_char16* targetAppId,
     size_t targetAppIdLength);
-/** Sends nothing when data is absent or empty. */
+/** Sends nothing when data is absent or empty. Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapper,
                                                          const zemlogin_char16* data,
                                                          size_t dataLength);
 /** The password is replaced by the SHA-1 digest of its ANSI bytes. A password
  * holding a NUL, or a character the ANSI code page lacks, is refused before the
  * SDK is asked: the register-failed handler hears a description of the
- * bridge's own and the code -3, on the calling thread. */
+ * bridge's own and the code -3, on the calling thread. Caught. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL
 zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
                   const zemlogin_char16* smsCode, size_t smsCodeLength,
                   const zemlogin_char16* password, size_t passwordLength);
 /** Asks for an SMS code to register `mobile` with; a failure reaches the
- * send-SMS-failed handler. Ignored when unbound.
+ * send-SMS-failed handler. Ignored when unbound. Caught.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register_send_sms(zemlogin_wrapper* wrapper,
                                                              const zemlogin_char16* mobile,
                                                              size_t mobileLength);
 /** Asks for an SMS code to log in with `mobile` (zemlogin_send_mobile_login_req);
- * a failure reaches the send-SMS-failed handler. Ignored when unbound.
+ * a failure reaches the send-SMS-failed handler. Ignored when unbound. Caught.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
                                                            const zemlogin_char16* mobile,
                                                            size_t mobileLength);
-/** Sends nothing when data is absent or empty. */
+/** Sends nothing when data is absent or empty. Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, uint64_t uri,
                                                     const zemlogin_char16* data, size_t dataLength);
-/** Signs the current account out. Ignored when unbound; no handler is called. */
+/** Signs the current account out. Ignored when unbound; no handler is called.
+ * Caught. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper);
 
 /* ---- Queries ------------------------------------------------------------------
  * Each returns a string the caller frees with zemlogin_string_free, and stores
  * its length in units through `length` when that is not null. The text is
- * empty when unbound or when the SDK has no answer; null only for a null
- * handle or when memory ran out (both to be read as the empty string). */
+ * empty when unbound or when the SDK has no answer; null for a null handle and
+ * on a failure. Each reports its failures (memory that ran out while the
+ * answer was copied included). */
 
 /** Frees a string returned by a query or held by a token pair; null is ignored. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_string_free(zemlogin_char16* text);
@@ -303,7 +354,8 @@ typedef struct zemlogin_token_pair {
 } zemlogin_token_pair;
 
 /** Returns 1 and fills `pair` when the SDK has a one-time password, else
- * returns 0 and leaves `pair` zeroed (unbound, no record, or `pair` null). */
+ * returns 0 and leaves `pair` zeroed (unbound, no record, `pair` null, or a
+ * failure). */
 ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper,
                                                       zemlogin_token_pair* pair);
 /** The token for the operator's web pages; empty when none. */

@@ -76,6 +76,41 @@ void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noex
   });
 }
 
+// The calling thread's last failure (zemlogin_get_last_failure): none, or the
+// exception being handled as the failure of `operation`, a constant. Call
+// RecordFailure only from inside a catch block.
+void RecordSuccess() noexcept;
+void RecordFailure(const char* operation) noexcept;
+
+// As Guarded, for the operations whose failures reach the caller: a failure is
+// recorded as the thread's last failure instead of a debug line, and a call
+// that runs through (a null handle included) records none.
+template <class Result, class Body>
+Result Reporting(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+                 Body&& body) noexcept {
+  if (!wrapper) {
+    RecordSuccess();
+    return fallback;
+  }
+  try {
+    const WrapperCore::CallScope scope(wrapper->core);
+    Result result = body(wrapper->core);
+    RecordSuccess();
+    return result;
+  } catch (...) {
+    RecordFailure(operation);
+    return fallback;
+  }
+}
+
+template <class Body>
+void Reporting(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
+  Reporting(wrapper, operation, 0, [&](WrapperCore& core) {
+    body(core);
+    return 0;
+  });
+}
+
 // A host string handed in: null is absent, anything else `length` units. A
 // count above what any string can hold is no text of the host's (a length of
 // -1, say): refused before the text's end is computed, with the failure of an

@@ -1,25 +1,35 @@
 // C interface: token and URL queries. Every text goes out through Out(), so
 // the one ownership rule holds: the caller frees it with zemlogin_string_free.
+// Every query reports its failures.
 #include <cstdint>
+#include <new>
 #include <optional>
 
 #include "wrapper/c_interface.h"
 
 using ZemLogin::HostString;
 using ZemLogin::WrapperCore;
-using ZemLogin::cinterface::Guarded;
 using ZemLogin::cinterface::In;
 using ZemLogin::cinterface::Out;
+using ZemLogin::cinterface::Reporting;
 
 namespace {
 
-// Runs one text query behind the barrier; null (read as empty) on failure.
+// The caller's copy of a query's answer; a copy that cannot be made is the
+// query's failure.
+zemlogin_char16* Copied(const HostString& answer, size_t* length) {
+  zemlogin_char16* copy = Out(answer, length);
+  if (!copy) throw std::bad_alloc();
+  return copy;
+}
+
+// Runs one text query behind the barrier; null on failure.
 template <class Query>
 zemlogin_char16* TextQuery(zemlogin_wrapper* wrapper, const char* operation, size_t* length,
                            Query&& query) noexcept {
   if (length) *length = 0;
-  return Guarded(wrapper, operation, static_cast<zemlogin_char16*>(nullptr),
-                 [&](WrapperCore& core) { return Out(query(core), length); });
+  return Reporting(wrapper, operation, static_cast<zemlogin_char16*>(nullptr),
+                   [&](WrapperCore& core) { return Copied(query(core), length); });
 }
 
 }  // namespace
@@ -27,14 +37,13 @@ zemlogin_char16* TextQuery(zemlogin_wrapper* wrapper, const char* operation, siz
 extern "C" {
 
 std::int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_token_pair* pair) {
-  if (!pair) return 0;
-  *pair = zemlogin_token_pair{};
-  return Guarded(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
+  if (pair) *pair = zemlogin_token_pair{};
+  return Reporting(wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
+    if (!pair) return 0;  // nowhere to put an answer: the SDK is not asked
     const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
     if (!otp) return 0;
     size_t length = 0;
-    zemlogin_char16* token = Out(otp->sToken, &length);
-    if (!token) return 0;
+    zemlogin_char16* token = Copied(otp->sToken, &length);
     pair->tokenType = otp->TokenType;
     pair->token = token;
     pair->tokenLength = length;

@@ -1,4 +1,6 @@
 // C interface: the packet relay, network status and the sink's entry points.
+// The calls into the SDK report their failures; what the sink does (raising
+// handlers for the SDK) contains them.
 #include <cstdint>
 
 #include "wrapper/c_interface.h"
@@ -6,6 +8,7 @@
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::Guarded;
 using ZemLogin::cinterface::In;
+using ZemLogin::cinterface::Reporting;
 
 extern "C" {
 
@@ -19,8 +22,8 @@ void ZEMLOGIN_CALL zemlogin_server_send_to_login_sdk(zemlogin_wrapper* wrapper,
                                                      std::uint64_t requestId,
                                                      const zemlogin_char16* data,
                                                      size_t dataLength) {
-  Guarded(wrapper, "zemlogin_server_send_to_login_sdk",
-          [&](WrapperCore& core) { core.ServerSendToLoginSdk(requestId, In(data, dataLength)); });
+  Reporting(wrapper, "zemlogin_server_send_to_login_sdk",
+            [&](WrapperCore& core) { core.ServerSendToLoginSdk(requestId, In(data, dataLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_set_current_net_status(zemlogin_wrapper* wrapper,
@@ -28,15 +31,15 @@ void ZEMLOGIN_CALL zemlogin_set_current_net_status(zemlogin_wrapper* wrapper,
                                                    const zemlogin_char16* serverHost,
                                                    size_t serverHostLength,
                                                    std::int32_t isTestEnv) {
-  Guarded(wrapper, "zemlogin_set_current_net_status", [&](WrapperCore& core) {
+  Reporting(wrapper, "zemlogin_set_current_net_status", [&](WrapperCore& core) {
     core.SetCurrentNetStatus(isConnect != 0, netType, In(serverHost, serverHostLength),
                              isTestEnv != 0);
   });
 }
 
 void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper, std::int32_t isUse) {
-  Guarded(wrapper, "zemlogin_set_use_app_net_request",
-          [&](WrapperCore& core) { core.SetUseAPPNetRequest(isUse != 0); });
+  Reporting(wrapper, "zemlogin_set_use_app_net_request",
+            [&](WrapperCore& core) { core.SetUseAPPNetRequest(isUse != 0); });
 }
 
 void ZEMLOGIN_CALL zemlogin_on_sdk_log_callback(zemlogin_wrapper* wrapper, const char* data,

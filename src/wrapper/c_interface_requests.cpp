@@ -1,4 +1,5 @@
-// C interface: login and registration requests.
+// C interface: login and registration requests. Those the design lets fail
+// towards the host report their failures; the others end them quietly.
 #include <cstdint>
 
 #include "wrapper/c_interface.h"
@@ -6,6 +7,7 @@
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::Guarded;
 using ZemLogin::cinterface::In;
+using ZemLogin::cinterface::Reporting;
 using ZemLogin::cinterface::SecretIn;
 
 extern "C" {
@@ -13,7 +15,7 @@ extern "C" {
 void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
                                                const zemlogin_char16* user, size_t userLength,
                                                const zemlogin_char16* pwd, size_t pwdLength) {
-  Guarded(wrapper, "zemlogin_send_login_request", [&](WrapperCore& core) {
+  Reporting(wrapper, "zemlogin_send_login_request", [&](WrapperCore& core) {
     const SecretIn password(pwd, pwdLength);
     core.SendLoginRequest(In(user, userLength), password.get());
   });
@@ -23,7 +25,7 @@ void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
     const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
     size_t userActionLength, const zemlogin_char16* lgnExtParamJson, size_t lgnExtParamJsonLength) {
-  Guarded(wrapper, "zemlogin_send_login_request_ex", [&](WrapperCore& core) {
+  Reporting(wrapper, "zemlogin_send_login_request_ex", [&](WrapperCore& core) {
     const SecretIn password(pwd, pwdLength);
     core.SendLoginRequest(In(user, userLength), password.get(), In(userAction, userActionLength),
                           In(lgnExtParamJson, lgnExtParamJsonLength));
@@ -33,7 +35,7 @@ void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
 void ZEMLOGIN_CALL zemlogin_send_third_login_request(
     zemlogin_wrapper* wrapper, std::int32_t thirdType, const zemlogin_char16* accessCode,
     size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength) {
-  Guarded(wrapper, "zemlogin_send_third_login_request", [&](WrapperCore& core) {
+  Reporting(wrapper, "zemlogin_send_third_login_request", [&](WrapperCore& core) {
     core.SendThirdLoginRequest(thirdType, In(accessCode, accessCodeLength),
                                In(zemCode, zemCodeLength));
   });
@@ -50,8 +52,8 @@ void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(zemlogin_wrapper* wrapp
                                                          std::uint64_t uid,
                                                          const zemlogin_char16* token,
                                                          size_t tokenLength) {
-  Guarded(wrapper, "zemlogin_send_vq_ticket_login_request",
-          [&](WrapperCore& core) { core.SendVQTicketLoginRequest(uid, In(token, tokenLength)); });
+  Reporting(wrapper, "zemlogin_send_vq_ticket_login_request",
+            [&](WrapperCore& core) { core.SendVQTicketLoginRequest(uid, In(token, tokenLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
@@ -65,8 +67,8 @@ void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
 }
 
 void ZEMLOGIN_CALL zemlogin_send_anonymous_request(zemlogin_wrapper* wrapper) {
-  Guarded(wrapper, "zemlogin_send_anonymous_request",
-          [](WrapperCore& core) { core.SendAnonymousRequest(); });
+  Reporting(wrapper, "zemlogin_send_anonymous_request",
+            [](WrapperCore& core) { core.SendAnonymousRequest(); });
 }
 
 void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::uint64_t uid,
@@ -75,7 +77,7 @@ void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::
                                                 size_t srcAppIdLength,
                                                 const zemlogin_char16* targetAppId,
                                                 size_t targetAppIdLength) {
-  Guarded(wrapper, "zemlogin_login_by_once_token", [&](WrapperCore& core) {
+  Reporting(wrapper, "zemlogin_login_by_once_token", [&](WrapperCore& core) {
     core.LoginByOnceToken(uid, In(otp, otpLength), In(srcAppId, srcAppIdLength),
                           In(targetAppId, targetAppIdLength));
   });
@@ -83,8 +85,8 @@ void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::
 
 void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapper, const zemlogin_char16* data,
                                           size_t dataLength) {
-  Guarded(wrapper, "zemlogin_login_h5_data",
-          [&](WrapperCore& core) { core.LoginH5Data(In(data, dataLength)); });
+  Reporting(wrapper, "zemlogin_login_h5_data",
+            [&](WrapperCore& core) { core.LoginH5Data(In(data, dataLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_char16* mobile,
@@ -111,8 +113,8 @@ void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
 
 void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, std::uint64_t uri,
                                      const zemlogin_char16* data, size_t dataLength) {
-  Guarded(wrapper, "zemlogin_kick_off",
-          [&](WrapperCore& core) { core.KickOff(uri, In(data, dataLength)); });
+  Reporting(wrapper, "zemlogin_kick_off",
+            [&](WrapperCore& core) { core.KickOff(uri, In(data, dataLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper) {

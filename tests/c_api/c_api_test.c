@@ -11,43 +11,8 @@
 
 #include "check.h"
 #include "sdk_double/sdk_double.h"
+#include "sdk_slots.h"
 #include "zemlogin/zemlogin.h"
-
-/* Slot numbers of the SDK object's operations, as the double lays its table
- * out. tests/sdk_double/sdk_double_abi.h holds them for C++ only, so the ones
- * this test needs are repeated here. */
-enum {
-  SLOT_SET_CALL_BACK = 0,
-  SLOT_SERVER_SEND_TO_LOGIN_SDK = 1,
-  SLOT_SET_CURRENT_NET_STATUS = 2,
-  SLOT_SET_TEST_ENV = 3,
-  SLOT_SET_USE_APP_NET_REQUEST = 6,
-  SLOT_INIT = 7,
-  SLOT_SEND_ANONYMOUS_REQUEST = 9,
-  SLOT_SEND_VQ_TICKET_LOGIN_REQUEST = 10,
-  SLOT_SEND_LOGIN_REQUEST_EX = 11,
-  SLOT_SEND_LOGIN_REQUEST = 13,
-  SLOT_SEND_CREDIT_LOGIN_REQ = 14,
-  SLOT_LOGIN_BY_ONCE_TOKEN = 15,
-  SLOT_SEND_THIRD_LOGIN_REQUEST = 18,
-  SLOT_SEND_MOBILE_SMS = 24,
-  SLOT_SEND_MOBILE_LOGIN_REQ = 25,
-  SLOT_REGISTER_SEND_SMS = 26,
-  SLOT_REGISTER = 28,
-  SLOT_KICK_OFF = 40,
-  SLOT_LOGOUT = 42,
-  SLOT_RELEASE = 43,
-  SLOT_GET_CRED = 44,
-  SLOT_GET_WEB_TOKEN = 45,
-  SLOT_GET_OTP = 46,
-  SLOT_GET_BIND_MOBILE_WEB_URL = 52,
-  SLOT_GET_Q_URL_DATA = 53,
-  SLOT_GET_APP_COMMON_DATA = 54,
-  SLOT_GET_UNION_ID = 55,
-  SLOT_LOGIN_H5_DATA = 56,
-  SLOT_GET_ONCE_LOGIN_TOKEN = 57,
-  SLOT_GET_WEB_TOKEN_URL = 59
-};
 
 /* U+00E9 as the SDK's ANSI bytes: UTF-8 natively (C.UTF-8), code page 1252
  * under Wine; how the double records it; and the password digest that follows. */

@@ -85,6 +85,15 @@ SDKDOUBLE_API int64_t sdkdouble_native_sink_calls(int sink_slot);
 typedef void (*sdkdouble_hook)(int slot, void* context);
 SDKDOUBLE_API void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context);
 
+// What the calls of `slot` throw, from inside the double, once they are
+// recorded and their hook has run: an SDK that fails. The standard exception's
+// text holds "SECRET", which no message of the bridge may repeat.
+#define SDKDOUBLE_THROW_NOTHING 0
+#define SDKDOUBLE_THROW_RUNTIME_ERROR 1 /* std::runtime_error */
+#define SDKDOUBLE_THROW_BAD_ALLOC 2     /* std::bad_alloc */
+#define SDKDOUBLE_THROW_INT 3           /* an int: not a standard exception */
+SDKDOUBLE_API void sdkdouble_set_throw(int slot, int what);
+
 // ---- Driving the sink installed by the latest SetCallBack ----
 // The sink driven is the one most recently installed on the newest object not
 // yet released (older live objects take over once it is released). The call

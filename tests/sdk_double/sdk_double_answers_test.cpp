@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "sdk_double_test_support.h"
+#include "testsupport/cross_module_exceptions.h"
 
 namespace sdkdouble::testing {
 namespace {
@@ -166,6 +169,24 @@ TEST_F(SdkDoubleAnswersTest, AnswersAreReadAfterTheHookRuns) {
       7, [](int, void*) { sdkdouble_set_init_result(0); }, nullptr);
   EXPECT_FALSE(Init(object.get()));
   EXPECT_EQ(SdkCallsAt(7).size(), 1u);
+}
+
+TEST_F(SdkDoubleAnswersTest, AScriptedThrowComesAfterTheCallIsRecordedUntilItIsTakenBack) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+  ASSERT_NE(object.get(), nullptr);
+  sdkdouble_set_text_result(45, "token");
+  sdkdouble_set_throw(45, SDKDOUBLE_THROW_RUNTIME_ERROR);
+  EXPECT_THROW((CallSlot<Text>(object.get(), 45)), std::runtime_error);
+  sdkdouble_set_throw(45, SDKDOUBLE_THROW_BAD_ALLOC);
+  EXPECT_THROW((CallSlot<Text>(object.get(), 45)), std::bad_alloc);
+  sdkdouble_set_throw(45, SDKDOUBLE_THROW_INT);
+  EXPECT_THROW((CallSlot<Text>(object.get(), 45)), int);
+  EXPECT_EQ(SdkCallsAt(45).size(), 3u);
+  sdkdouble_set_throw(45, SDKDOUBLE_THROW_NOTHING);
+  EXPECT_STREQ((CallSlot<Text>(object.get(), 45)), "token");
+  sdkdouble_set_throw(45, SDKDOUBLE_THROW_RUNTIME_ERROR);
+  sdkdouble_reset();
+  EXPECT_STREQ((CallSlot<Text>(object.get(), 45)), "") << "a reset takes it back too";
 }
 
 TEST(SdkDoubleFactoryTest, CountsObjectsAndFailsWhileScripted) {

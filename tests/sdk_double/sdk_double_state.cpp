@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace sdkdouble {
@@ -50,6 +52,7 @@ struct State {
   // Deques keep element addresses stable, so argument bytes handed out stay put.
   std::deque<Call> calls;
   Hook hooks[kSlotCount];
+  int throws[kSlotCount] = {};
 
   bool factoryNull = false;
   int releaseFailure = 0;
@@ -180,12 +183,24 @@ void JoinNativeThreads(std::vector<std::thread>& threads) {
 void RecordCall(int slot, std::vector<std::string> args) {
   State& s = TheState();
   Hook hook;
+  int thrown = SDKDOUBLE_THROW_NOTHING;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.calls.push_back(Call{slot, std::move(args)});
     hook = s.hooks[slot];
+    thrown = s.throws[slot];
   }
   if (hook.fn != nullptr) hook.fn(slot, hook.context);
+  switch (thrown) {
+    case SDKDOUBLE_THROW_RUNTIME_ERROR:
+      throw std::runtime_error("SECRET text of the SDK's exception");
+    case SDKDOUBLE_THROW_BAD_ALLOC:
+      throw std::bad_alloc();
+    case SDKDOUBLE_THROW_INT:
+      throw slot;
+    default:
+      break;
+  }
 }
 
 SdkObject* CreateObject(const AnyFn* slots) {
@@ -313,6 +328,7 @@ void sdkdouble_reset(void) {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.calls.clear();
   for (auto& hook : s.hooks) hook = {};
+  for (int& thrown : s.throws) thrown = SDKDOUBLE_THROW_NOTHING;
   s.factoryNull = false;
   s.releaseFailure = 0;
   s.created = 0;
@@ -481,6 +497,13 @@ void sdkdouble_set_hook(int slot, sdkdouble_hook hook, void* context) {
   auto& s = TheState();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.hooks[slot] = {hook, context};
+}
+
+void sdkdouble_set_throw(int slot, int what) {
+  if (slot < 0 || slot >= sdkdouble::kSlotCount) return;
+  auto& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.throws[slot] = what;
 }
 
 int sdkdouble_send_to_app(const char* data, std::uint32_t length) {

@@ -50,7 +50,7 @@ TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocume
   }
 }
 
-TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsOneDebugLine) {
+TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsAValueOrOneDebugLine) {
   ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
@@ -58,20 +58,31 @@ TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsOneDebugL
   ASSERT_TRUE(Init(handle.core));
   const std::u16string user = u"alice";
   const std::u16string password = u"secret";
-  sdkdouble_set_hook(sdkdouble::kSendLoginRequest, &ThrowFromSdk, nullptr);
   const std::size_t mark = modules->debugLines.size();
+  // A request whose failures reach the caller records the failure and writes nothing.
+  sdkdouble_set_hook(sdkdouble::kSendLoginRequest, &ThrowFromSdk, nullptr);
   zemlogin_send_login_request(&handle, user.data(), user.size(), password.data(), password.size());
   sdkdouble_set_hook(sdkdouble::kSendLoginRequest, nullptr, nullptr);
-  const std::vector<std::u16string> lines = LinesSince(*modules, mark);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(Contains(lines[0], u"zemlogin_send_login_request: contained a standard exception"))
-      << Show(lines[0]);
-  EXPECT_FALSE(Contains(lines[0], u"alice") || Contains(lines[0], u"secret"));
-  // A request the implementation ends quietly writes nothing.
+  zemlogin_failure failure{};
+  EXPECT_EQ(zemlogin_get_last_failure(&failure), ZEMLOGIN_FAILURE_OTHER);
+  EXPECT_STREQ(failure.operation, "zemlogin_send_login_request");
+  EXPECT_EQ(modules->debugLines.size(), mark);
+  // A request that ends standard exceptions quietly writes nothing either, and
+  // records nothing: the earlier failure is still the thread's last one.
   sdkdouble_set_hook(sdkdouble::kLogout, &ThrowFromSdk, nullptr);
   zemlogin_logout(&handle);
+  EXPECT_EQ(modules->debugLines.size(), mark);
+  // What it does not end is contained with one debug line, never the payload.
   sdkdouble_set_hook(sdkdouble::kLogout, nullptr, nullptr);
-  EXPECT_EQ(modules->debugLines.size(), mark + 1);
+  sdkdouble_set_throw(sdkdouble::kLogout, SDKDOUBLE_THROW_INT);
+  zemlogin_logout(&handle);
+  sdkdouble_set_throw(sdkdouble::kLogout, SDKDOUBLE_THROW_NOTHING);
+  const std::vector<std::u16string> lines = LinesSince(*modules, mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(Contains(lines[0], u"zemlogin_logout: contained an exception of unknown type"))
+      << Show(lines[0]);
+  EXPECT_EQ(zemlogin_get_last_failure(&failure), ZEMLOGIN_FAILURE_OTHER);
+  EXPECT_STREQ(failure.operation, "zemlogin_send_login_request");
 }
 
 // A C handler that reports the status it is given through `user`.

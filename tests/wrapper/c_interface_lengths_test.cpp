@@ -1,7 +1,8 @@
 // Counts of UTF-16 units that no string can have (a host's garbage, or a
 // negative length cast to size_t) are refused by the C interface before the
 // end of the text is computed: every entry point that takes a text gives its
-// designed empty result, the SDK hears nothing, and one debug line says so.
+// designed empty result, the SDK hears nothing, and the caller's failure record
+// or one debug line says so.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -22,11 +23,13 @@ namespace {
 // Every text argument points at this; only its count varies.
 const zemlogin_char16 kText[] = u"x";
 
-// One entry point: how many texts it takes, and a call with the counts given
-// that says whether it gave its designed empty result.
+// One entry point: how many texts it takes, whether it reports its failures to
+// the caller (else it writes them as a debug line), and a call with the counts
+// given that says whether it gave its designed empty result.
 struct EntryPoint {
   const char16_t* name;
   int texts;
+  bool reports;
   bool (*call)(zemlogin_wrapper* w, const std::size_t* n);
 };
 
@@ -40,91 +43,91 @@ bool NoText(zemlogin_char16* text, std::size_t length) {
 const zemlogin_char16* const t = kText;
 
 const EntryPoint kEntryPoints[] = {
-    {u"zemlogin_init_wrapper", 3,
+    {u"zemlogin_init_wrapper", 3, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        return zemlogin_init_wrapper(w, t, n[0], t, n[1], t, n[2], 0, 0) == 0;
      }},
-    {u"zemlogin_init_wrapper_ex", 3,
+    {u"zemlogin_init_wrapper_ex", 3, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        return zemlogin_init_wrapper_ex(w, t, n[0], t, n[1], t, n[2], 0, 0, 1) == 0;
      }},
-    {u"zemlogin_server_send_to_login_sdk", 1,
+    {u"zemlogin_server_send_to_login_sdk", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_server_send_to_login_sdk(w, 1, t, n[0]);
        return true;
      }},
-    {u"zemlogin_set_current_net_status", 1,
+    {u"zemlogin_set_current_net_status", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_set_current_net_status(w, 1, 1, t, n[0], 0);
        return true;
      }},
-    {u"zemlogin_send_login_request", 2,
+    {u"zemlogin_send_login_request", 2, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_login_request(w, t, n[0], t, n[1]);
        return true;
      }},
-    {u"zemlogin_send_login_request_ex", 4,
+    {u"zemlogin_send_login_request_ex", 4, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_login_request_ex(w, t, n[0], t, n[1], t, n[2], t, n[3]);
        return true;
      }},
-    {u"zemlogin_send_third_login_request", 2,
+    {u"zemlogin_send_third_login_request", 2, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_third_login_request(w, 1, t, n[0], t, n[1]);
        return true;
      }},
-    {u"zemlogin_send_credit_login_req", 1,
+    {u"zemlogin_send_credit_login_req", 1, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_credit_login_req(w, 1, t, n[0]);
        return true;
      }},
-    {u"zemlogin_send_vq_ticket_login_request", 1,
+    {u"zemlogin_send_vq_ticket_login_request", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_vq_ticket_login_request(w, 1, t, n[0]);
        return true;
      }},
-    {u"zemlogin_send_mobile_login_req", 3,
+    {u"zemlogin_send_mobile_login_req", 3, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_mobile_login_req(w, t, n[0], t, n[1], t, n[2]);
        return true;
      }},
-    {u"zemlogin_login_by_once_token", 3,
+    {u"zemlogin_login_by_once_token", 3, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_login_by_once_token(w, 1, t, n[0], t, n[1], t, n[2]);
        return true;
      }},
-    {u"zemlogin_login_h5_data", 1,
+    {u"zemlogin_login_h5_data", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_login_h5_data(w, t, n[0]);
        return true;
      }},
-    {u"zemlogin_register", 3,
+    {u"zemlogin_register", 3, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_register(w, t, n[0], t, n[1], t, n[2]);
        return true;
      }},
-    {u"zemlogin_register_send_sms", 1,
+    {u"zemlogin_register_send_sms", 1, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_register_send_sms(w, t, n[0]);
        return true;
      }},
-    {u"zemlogin_send_mobile_sms", 1,
+    {u"zemlogin_send_mobile_sms", 1, false,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_send_mobile_sms(w, t, n[0]);
        return true;
      }},
-    {u"zemlogin_kick_off", 1,
+    {u"zemlogin_kick_off", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        zemlogin_kick_off(w, 1, t, n[0]);
        return true;
      }},
-    {u"zemlogin_get_web_token_url", 3,
+    {u"zemlogin_get_web_token_url", 3, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        std::size_t length = 99;
        zemlogin_char16* text = zemlogin_get_web_token_url(w, t, n[0], t, n[1], t, n[2], &length);
        return NoText(text, length);
      }},
-    {u"zemlogin_get_union_id", 1,
+    {u"zemlogin_get_union_id", 1, true,
      [](zemlogin_wrapper* w, const std::size_t* n) {
        std::size_t length = 99;
        zemlogin_char16* text = zemlogin_get_union_id(w, 1, t, n[0], &length);
@@ -162,9 +165,16 @@ TEST(CInterfaceLengthsTest, ACountNoStringCanHaveIsRefusedBeforeTheTextIsRead) {
         const std::vector<std::u16string> written(
             modules->debugLines.begin() + static_cast<std::ptrdiff_t>(lines),
             modules->debugLines.end());
-        EXPECT_EQ(written.size(), 1u) << "one debug line";
-        if (!written.empty()) {
-          EXPECT_EQ(written[0].find(entry.name), 11u) << Show(written[0]);
+        if (entry.reports) {
+          zemlogin_failure failure{};
+          EXPECT_EQ(zemlogin_get_last_failure(&failure), ZEMLOGIN_FAILURE_OTHER);
+          EXPECT_EQ(Show(HostString(entry.name)), failure.operation);
+          EXPECT_TRUE(written.empty()) << "the caller hears of it instead of a debug line";
+        } else {
+          EXPECT_EQ(written.size(), 1u) << "one debug line";
+          if (!written.empty()) {
+            EXPECT_EQ(written[0].find(entry.name), 11u) << Show(written[0]);
+          }
         }
       }
     }

@@ -87,21 +87,6 @@ TEST_F(RelayTest, HostExceptionsStopAtTheSink) {
   EXPECT_EQ(later, 0) << "the exception still ends that raise";
 }
 
-TEST_F(RelayTest, HostExceptionsEndTheRaiseOnTheHostsOwnCallsToo) {
-  int later = 0;
-  bool fail = true;
-  wrapper.OnEventWSSeted += [&](bool) {
-    if (fail) throw std::runtime_error("host failure");
-  };
-  wrapper.OnEventWSSeted += [&](bool) { ++later; };
-  EXPECT_NO_THROW(wrapper.SetCurrentNetStatus(true, 0, H(u"h"), false));
-  EXPECT_EQ(later, 0) << "the exception ends that raise";
-  EXPECT_EQ(SdkCallsAt(kSetCurrentNetStatus).size(), 1u) << "the SDK call was made first";
-  fail = false;
-  wrapper.SetCurrentNetStatus(false, 0, H(u"h"), false);
-  EXPECT_EQ(later, 1) << "the next raise reaches every subscriber again";
-}
-
 TEST_F(RelayTest, UnsubscribingTheLastSubscriberSilencesTheEventAndResubscribingRestoresIt) {
   int lambdaHeard = 0;
   const EventSDKLogMsg counter([&](const HostString&) { ++lambdaHeard; });

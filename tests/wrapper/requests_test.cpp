@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "throwing_requests.h"
 #include "wrapper_test_support.h"
 
 namespace ZemLogin::testing {
@@ -142,18 +140,6 @@ TEST_F(RequestTest, CredentialLoginNeedsAStoredCredential) {
     wrapper.SendCreditLoginReq(5, row.loginType);
     EXPECT_EQ(Calls(),
               (std::vector<SdkCall>{{kGetCred, {"5"}}, {kSendCreditLoginReq, {"5", row.sent}}}));
-  }
-}
-
-TEST_F(RequestTest, ExceptionsFromTheSdkNeverReachTheHost) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
-  for (const ThrowingRequest<LoginWrapper>& row : ThrowingRequests<LoginWrapper>()) {
-    SCOPED_TRACE(row.name);
-    const std::size_t before = SdkCallsAt(row.slot).size();
-    sdkdouble_set_hook(row.slot, &ThrowFromSdk, nullptr);
-    EXPECT_NO_THROW(row.request(wrapper));
-    sdkdouble_set_hook(row.slot, nullptr, nullptr);
-    EXPECT_EQ(SdkCallsAt(row.slot).size(), before + 1) << "the SDK was called and threw";
   }
 }
 

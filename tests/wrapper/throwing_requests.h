@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "sdk_double/sdk_double_abi.h"
+#include "testsupport/cross_module_exceptions.h"
 #include "zemlogin/host_string.h"
 
-// The hook throws in the test program and the exception unwinds through the SDK
-// double's frames (and the bridge's). Each 32-bit MinGW module unwinds with its
-// own copy of the DWARF unwinder, which knows only that module's frames, so
-// there such an exception ends the process instead: the tests that need it skip.
-#if defined(_WIN32) && defined(__i386__)
-#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS() \
-  GTEST_SKIP() << "32-bit MinGW modules cannot unwind through each other's frames"
-#else
-#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS() static_cast<void>(0)
-#endif
+// The hook throws in the test program, or the double throws itself, and the
+// exception unwinds through the SDK double's frames and the bridge's: a test
+// that needs it starts with ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS().
 
 namespace ZemLogin::testing {
 
@@ -35,6 +29,7 @@ struct ThrowingRequest {
   int slot;
   bool caughtByTheRequest;
   std::function<void(Wrapper&)> request;
+  const char* operation;  // the C interface's entry point
 };
 
 template <class Wrapper>
@@ -43,26 +38,36 @@ std::vector<ThrowingRequest<Wrapper>> ThrowingRequests() {
   const auto H = [](const char16_t* text) { return HostString(text); };
   return {
       {"SendLoginRequest", kSendLoginRequest, false,
-       [=](Wrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p")); }},
+       [=](Wrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p")); }, "zemlogin_send_login_request"},
       {"SendLoginRequest (4)", kSendLoginRequestEx, false,
-       [=](Wrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p"), H(u""), H(u"")); }},
+       [=](Wrapper& w) { w.SendLoginRequest(H(u"u"), H(u"p"), H(u""), H(u"")); },
+       "zemlogin_send_login_request_ex"},
       {"SendThirdLoginRequest", kSendThirdLoginRequest, false,
-       [=](Wrapper& w) { w.SendThirdLoginRequest(1, H(u"c"), H(u"")); }},
-      {"SendCreditLoginReq", kGetCred, true, [=](Wrapper& w) { w.SendCreditLoginReq(1, H(u"")); }},
+       [=](Wrapper& w) { w.SendThirdLoginRequest(1, H(u"c"), H(u"")); },
+       "zemlogin_send_third_login_request"},
+      {"SendCreditLoginReq", kGetCred, true, [=](Wrapper& w) { w.SendCreditLoginReq(1, H(u"")); },
+       "zemlogin_send_credit_login_req"},
       {"SendVQTicketLoginRequest", kSendVQTicketLoginRequest, false,
-       [=](Wrapper& w) { w.SendVQTicketLoginRequest(1, H(u"t")); }},
+       [=](Wrapper& w) { w.SendVQTicketLoginRequest(1, H(u"t")); },
+       "zemlogin_send_vq_ticket_login_request"},
       {"SendMobileLoginReq", kSendMobileLoginReq, true,
-       [=](Wrapper& w) { w.SendMobileLoginReq(H(u"1"), H(u""), H(u"")); }},
+       [=](Wrapper& w) { w.SendMobileLoginReq(H(u"1"), H(u""), H(u"")); },
+       "zemlogin_send_mobile_login_req"},
       {"SendAnonymousRequest", kSendAnonymousRequest, false,
-       [=](Wrapper& w) { w.SendAnonymousRequest(); }},
+       [=](Wrapper& w) { w.SendAnonymousRequest(); }, "zemlogin_send_anonymous_request"},
       {"LoginByOnceToken", kLoginByOnceToken, false,
-       [=](Wrapper& w) { w.LoginByOnceToken(1, H(u"o"), H(u"s"), H(u"t")); }},
-      {"LoginH5Data", kLoginH5Data, false, [=](Wrapper& w) { w.LoginH5Data(H(u"d")); }},
-      {"Register", kRegister, true, [=](Wrapper& w) { w.Register(H(u"1"), H(u"2"), H(u"3")); }},
-      {"RegisterSendSMS", kRegisterSendSMS, true, [=](Wrapper& w) { w.RegisterSendSMS(H(u"1")); }},
-      {"SendMobileSMS", kSendMobileSMS, true, [=](Wrapper& w) { w.SendMobileSMS(H(u"1")); }},
-      {"KickOff", kKickOff, false, [=](Wrapper& w) { w.KickOff(1, H(u"d")); }},
-      {"Logout", kLogout, true, [=](Wrapper& w) { w.Logout(); }},
+       [=](Wrapper& w) { w.LoginByOnceToken(1, H(u"o"), H(u"s"), H(u"t")); },
+       "zemlogin_login_by_once_token"},
+      {"LoginH5Data", kLoginH5Data, false, [=](Wrapper& w) { w.LoginH5Data(H(u"d")); },
+       "zemlogin_login_h5_data"},
+      {"Register", kRegister, true, [=](Wrapper& w) { w.Register(H(u"1"), H(u"2"), H(u"3")); },
+       "zemlogin_register"},
+      {"RegisterSendSMS", kRegisterSendSMS, true, [=](Wrapper& w) { w.RegisterSendSMS(H(u"1")); },
+       "zemlogin_register_send_sms"},
+      {"SendMobileSMS", kSendMobileSMS, true, [=](Wrapper& w) { w.SendMobileSMS(H(u"1")); },
+       "zemlogin_send_mobile_sms"},
+      {"KickOff", kKickOff, false, [=](Wrapper& w) { w.KickOff(1, H(u"d")); }, "zemlogin_kick_off"},
+      {"Logout", kLogout, true, [=](Wrapper& w) { w.Logout(); }, "zemlogin_logout"},
   };
 }
 

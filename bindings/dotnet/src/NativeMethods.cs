@@ -42,6 +42,16 @@ namespace ZemLogin
         public nuint SummaryLength;
     }
 
+    // How the calling thread's latest call that reports its failures ended
+    // (zemlogin_get_last_failure); both texts are ASCII constants of the bridge.
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct NativeFailure
+    {
+        public int Kind;          // ZEMLOGIN_FAILURE_*
+        public IntPtr Operation;  // never freed
+        public IntPtr Message;    // never freed
+    }
+
     internal static unsafe partial class NativeMethods
     {
         /// <summary>The name every import uses; BridgeLibrary resolves it to the file it loaded.</summary>
@@ -49,6 +59,10 @@ namespace ZemLogin
 
         internal const int Handled = 0;        // ZEMLOGIN_HANDLED
         internal const int HandlerFailed = 1;  // ZEMLOGIN_HANDLER_FAILED
+
+        // ---- Failures that reach the caller ----
+        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
+        internal static partial int zemlogin_get_last_failure(NativeFailure* failure);
 
         // ---- Version ----
         [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]

@@ -56,6 +56,7 @@ namespace ZemLogin.Tests
                 case "void*": return "System.IntPtr";
                 case "zemlogin_init_result*": return "ZemLogin.NativeInitResult*";
                 case "zemlogin_token_pair*": return "ZemLogin.NativeTokenPair*";
+                case "zemlogin_failure*": return "ZemLogin.NativeFailure*";
             }
             if (Regex.IsMatch(type, @"^zemlogin_\w+_handler$"))
                 return "System.IntPtr";

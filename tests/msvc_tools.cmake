@@ -1,0 +1,57 @@
+# The Microsoft-ABI tools of the Windows tests (tests/msvc_host, tests/msvc_sdk):
+# Debian's clang for the *-pc-windows-msvc targets, lld-link and llvm-dlltool.
+# Sets, for the build's bitness:
+#   ZEMLOGIN_MSVC_CLANG, ZEMLOGIN_LLD_LINK, ZEMLOGIN_LLVM_DLLTOOL   the tools
+#   ZEMLOGIN_MSVC_TOOLS_MISSING  empty, or why a test cannot be built
+#   ZEMLOGIN_MSVC_TARGET         clang's --target
+#   ZEMLOGIN_MSVC_MACHINE        llvm-dlltool's -m
+#   ZEMLOGIN_MSVC_LINK_FLAGS     lld-link's machine flags: for 32-bit, no SafeSEH
+#                                table, since nothing built so registers handlers
+# zemlogin_msvc_skipped_test(NAME) registers NAME as a test CTest counts as
+# skipped, saying which tools are missing.
+
+find_program(ZEMLOGIN_MSVC_CLANG NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14
+  DOC "clang, which compiles for the Microsoft ABI")
+find_program(ZEMLOGIN_LLD_LINK NAMES lld-link lld-link-19 lld-link-18 lld-link-17 lld-link-16
+  lld-link-15 lld-link-14 DOC "lld-link, which links for the Microsoft ABI")
+find_program(ZEMLOGIN_LLVM_DLLTOOL
+  NAMES llvm-dlltool llvm-dlltool-19 llvm-dlltool-18 llvm-dlltool-17 llvm-dlltool-16
+        llvm-dlltool-15 llvm-dlltool-14
+  DOC "llvm-dlltool, which makes Microsoft-format import libraries")
+
+set(ZEMLOGIN_MSVC_TOOLS_MISSING "")
+set(_missing "")
+foreach(tool ZEMLOGIN_MSVC_CLANG ZEMLOGIN_LLD_LINK ZEMLOGIN_LLVM_DLLTOOL)
+  if(NOT ${tool})
+    string(REGEX REPLACE "^ZEMLOGIN_(MSVC_)?" "" shown "${tool}")
+    string(TOLOWER "${shown}" shown)
+    string(REPLACE "_" "-" shown "${shown}")
+    list(APPEND _missing "${shown}")
+  endif()
+endforeach()
+if(_missing)
+  list(JOIN _missing ", " _missing)
+  set(ZEMLOGIN_MSVC_TOOLS_MISSING
+    "no ${_missing} (Debian packages clang, lld, llvm: scripts/install-deps.sh windows)")
+endif()
+unset(_missing)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ZEMLOGIN_MSVC_TARGET x86_64-pc-windows-msvc)
+  set(ZEMLOGIN_MSVC_MACHINE i386:x86-64)
+  set(ZEMLOGIN_MSVC_LINK_FLAGS /machine:x64)
+else()
+  set(ZEMLOGIN_MSVC_TARGET i686-pc-windows-msvc)
+  set(ZEMLOGIN_MSVC_MACHINE i386)
+  set(ZEMLOGIN_MSVC_LINK_FLAGS /machine:x86 /safeseh:no)
+endif()
+
+function(zemlogin_msvc_skipped_test name)
+  message(STATUS "${name} skipped: ${ZEMLOGIN_MSVC_TOOLS_MISSING}")
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E echo "${name} skipped: ${ZEMLOGIN_MSVC_TOOLS_MISSING}")
+  # CTest counts the test as skipped when its output says so.
+  string(REPLACE "." "\\." pattern "${name}")
+  set_tests_properties(${name} PROPERTIES
+    LABELS windows SKIP_REGULAR_EXPRESSION "${pattern} skipped")
+endfunction()
