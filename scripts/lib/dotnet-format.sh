@@ -3,9 +3,10 @@
 #
 #   csharp_format ROOT MODE FILE...
 #
-# FILE: paths relative to ROOT. MODE verify prints "layout: FILE" or
-# "style:  FILE (RULE...)" for each file that differs and adds their number to
-# `csharp_layout` and `csharp_style`; MODE fix rewrites the files instead.
+# FILE: sources of the projects, relative to ROOT. MODE verify prints
+# "layout: FILE" or "style:  FILE (RULE...)" for each file that differs and
+# adds their number to `csharp_layout` and `csharp_style`; MODE fix rewrites
+# the files instead.
 # Returns 2 when dotnet format could not run (no SDK, the projects would not
 # load or restore), printing why. Every tracked project is loaded, in one
 # solution written to ROOT/build/dotnet/format; the packages they restore come
@@ -41,8 +42,10 @@ csharp_format() {
     --include "$@" >"$work/style.log" 2>&1) || rc=$?
   if [ "$rc" -eq 0 ] || [ "$rc" -eq 2 ]; then
     rc=0
-    (cd "$root" && "$dotnet" format whitespace . --folder "${verify[@]}" --include "$@" \
-      >"$work/layout.log" 2>&1) || rc=$?
+    # From the projects, not --folder: a walk of the tree would enter the build
+    # trees (a Wine prefix links the file system's root).
+    (cd "$root" && ArtifactsPath=$work "$dotnet" format whitespace "$work/format.slnx" "${verify[@]}" \
+      --include "$@" >"$work/layout.log" 2>&1) || rc=$?
   fi
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 2 ]; then
     echo "check-format.sh: dotnet format failed (exit $rc):" >&2
