@@ -1,10 +1,12 @@
 // Entry point: refuses to measure unless the locale's codeset is UTF-8, since
-// the CJK packets are UTF-8 bytes, and records the codeset with the results.
+// the CJK packets are UTF-8 bytes, pins the main thread to one CPU (see
+// cpu_pinning.h), and records the codeset and the run's CPUs with the results.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "cpu_pinning.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   benchmark::AddCustomContext("ansi_codeset", "UTF-8 (C.UTF-8 locale)");
+  benchmark::AddCustomContext("cpus", std::to_string(zemlogin_bench::PinMainThread()));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -140,13 +140,20 @@ std::shared_ptr<ZemLogin::platform::ModuleSystem> DoNothingModules() {
   return std::make_shared<FactoryModules>();
 }
 
-BoundWrapper::BoundWrapper()
-    : wrapper_(std::make_unique<ZemLogin::WrapperCore>(DoNothingModules())) {
-  if (!wrapper_->InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
-                             std::u16string(u"appkey"), false, false) ||
+// Binds `core` to the do-nothing SDK and returns the sink `core` installed.
+ILoginProxyCallBack& Bind(ZemLogin::WrapperCore& core) {
+  TheSdk().sink = nullptr;
+  if (!core.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"), std::u16string(u"appkey"),
+                        false, false) ||
       TheSdk().sink == nullptr) {
     throw std::runtime_error("the do-nothing SDK did not bind");
   }
+  return *TheSdk().sink;
+}
+
+BoundWrapper::BoundWrapper()
+    : wrapper_(std::make_unique<ZemLogin::WrapperCore>(DoNothingModules())) {
+  Bind(*wrapper_);
 }
 
 BoundWrapper::~BoundWrapper() = default;
@@ -154,5 +161,12 @@ BoundWrapper::~BoundWrapper() = default;
 ILoginProxyCallBack& BoundWrapper::sink() { return *TheSdk().sink; }
 ILoginProxy& BoundWrapper::sdk() { return TheSdk(); }
 const SdkReceived& BoundWrapper::received() const { return TheSdk().received; }
+
+BoundHandle::BoundHandle() : handle_(DoNothingModules()), sink_(&Bind(handle_.core)) {}
+
+BoundLoginWrapper::BoundLoginWrapper()
+    : BoundLoginWrapper(new zemlogin_wrapper(DoNothingModules())) {}
+BoundLoginWrapper::BoundLoginWrapper(zemlogin_wrapper* handle)
+    : LoginWrapper(handle), sink_(&Bind(handle->core)) {}
 
 }  // namespace zemlogin_bench

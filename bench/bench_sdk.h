@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "sdk/login_proxy.h"
+#include "wrapper/c_interface.h"
 #include "wrapper/wrapper_core.h"
+#include "zemlogin/login_wrapper.h"
 
 namespace zemlogin_bench {
 
@@ -41,6 +43,31 @@ class BoundWrapper {
 
  private:
   std::unique_ptr<ZemLogin::WrapperCore> wrapper_;
+};
+
+// A C handle bound to the do-nothing SDK the way BoundWrapper binds its core,
+// and the sink it installed.
+class BoundHandle {
+ public:
+  BoundHandle();
+  zemlogin_wrapper* get() { return &handle_; }
+  ILoginProxyCallBack& sink() { return *sink_; }
+
+ private:
+  zemlogin_wrapper handle_;
+  ILoginProxyCallBack* sink_;
+};
+
+// The host's whole path: a LoginWrapper over a C handle bound to the do-nothing
+// SDK, and the sink the handle installed.
+class BoundLoginWrapper : public ZemLogin::LoginWrapper {
+ public:
+  BoundLoginWrapper();
+  ILoginProxyCallBack& sink() { return *sink_; }
+
+ private:
+  explicit BoundLoginWrapper(zemlogin_wrapper* handle);
+  ILoginProxyCallBack* sink_;
 };
 
 }  // namespace zemlogin_bench

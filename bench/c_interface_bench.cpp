@@ -1,9 +1,10 @@
 // C interface: what the C functions of zemlogin.h, and LoginWrapper written
-// over them, add to a path beside the same path on WrapperCore directly.
+// over them, add to a path beside the same path on WrapperCore directly (a
+// counting C handler in the core's slot, copying nothing).
 //   - dispatch: the login result of dispatch_bench, from LoginSdkSendToApp to
-//     one OnLoginSuccess subscriber;
+//     one OnLoginSuccess subscriber or handler;
 //   - raise: one SDK log line ("short line") from OnSDKLogCallback to one
-//     OnSDKLogMsg subscriber;
+//     OnSDKLogMsg subscriber or handler;
 //   - SendLoginRequest with a 12-character password until the SDK holds the
 //     digest, through zemlogin_send_login_request on a handle bound to the
 //     do-nothing SDK.
@@ -15,10 +16,9 @@
 // indirect jump more per call into the bridge).
 //
 // Variants that split the added cost apart, each beside the same direct path:
-//   c_handler       a C handler on a zemlogin_wrapper that touches its
-//                   arguments and copies nothing: the C entry point, the
-//                   subscriber the C interface installed on the core, and the call
-//                   of the handler;
+//   c_handler       the direct side's handler installed on a zemlogin_wrapper
+//                   with zemlogin_set_..._handler: the C entry point and its
+//                   barrier;
 //   c_handler_copy  the same handler copying each text into a HostString, as
 //                   LoginWrapper's trampoline does before it raises its event;
 //   entry_copies    the copies zemlogin_send_login_request makes of its texts
@@ -158,7 +158,7 @@ const std::string& LoginText() {
   return text;
 }
 
-// The subscriber of both sides, as dispatch_bench subscribes it.
+// The LoginWrapper's subscriber: touches its arguments and counts.
 struct LoginSubscriber {
   std::uint64_t* delivered;
   void operator()(const HostString& loginType, std::int32_t action, const HostString& vqid,
@@ -236,20 +236,20 @@ class DispatchWaist {
   std::unique_ptr<LoginWrapper> wrapper_;
 };
 
-// The direct side: WrapperCore with the same subscriber on its own event.
+// The direct side: WrapperCore with the counting handler in its own slot.
 class DispatchDirect {
  public:
   DispatchDirect() : core_(DoNothingModules()) {
-    core_.OnLoginSuccess += LoginSubscriber{&delivered_};
+    core_.OnLoginSuccess.Set(&CountLoginSuccess, &counted_);
   }
   void Send(const std::string& text, std::uint32_t length) {
     core_.LoginSdkSendToApp(text.c_str(), length);
   }
-  std::uint64_t delivered() const { return delivered_; }
+  std::uint64_t delivered() const { return counted_.delivered; }
 
  private:
   WrapperCore core_;
-  std::uint64_t delivered_ = 0;
+  Counted counted_;
 };
 
 template <class Side>
@@ -344,13 +344,13 @@ class RaiseWaist {
 
 class RaiseDirect {
  public:
-  RaiseDirect() : core_(DoNothingModules()) { core_.OnSDKLogMsg += LogSubscriber{&delivered_}; }
+  RaiseDirect() : core_(DoNothingModules()) { core_.OnSDKLogMsg.Set(&CountLogLine, &counted_); }
   void Log() { core_.OnSDKLogCallback(kLogLine, kLogLineLength); }
-  std::uint64_t delivered() const { return delivered_; }
+  std::uint64_t delivered() const { return counted_.delivered; }
 
  private:
   WrapperCore core_;
-  std::uint64_t delivered_ = 0;
+  Counted counted_;
 };
 
 template <class Side>
@@ -386,21 +386,6 @@ void RaisePair(benchmark::State& state, Waist form) {
 
 const HostString kUser = std::u16string(u"zhangsan@example.com");
 const HostString kPassword = std::u16string(u"Secret#12345");  // 12 characters
-
-// A C handle bound to the do-nothing SDK the way BoundWrapper binds its core.
-class BoundHandle {
- public:
-  BoundHandle() : handle_(DoNothingModules()) {
-    if (!handle_.core.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
-                                  std::u16string(u"appkey"), false, false)) {
-      throw std::runtime_error("the do-nothing SDK did not bind to the handle");
-    }
-  }
-  zemlogin_wrapper* get() { return &handle_; }
-
- private:
-  zemlogin_wrapper handle_;
-};
 
 enum class Request { kThroughC, kEntryCopies };
 

@@ -2,6 +2,7 @@
 // has reached one subscriber, beside JsonCpp parsing the same text and nothing else.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,40 +14,50 @@
 namespace zemlogin_bench {
 namespace {
 
-using ZemLogin::HostString;
-
-// Subscribes one counting handler to the event the text is expected to raise.
+// Installs one counting handler on the event the text is expected to raise;
+// like a subscriber it touches its arguments, and it copies nothing.
 using Subscribe = void (*)(ZemLogin::WrapperCore&, std::uint64_t& delivered);
 
+std::int32_t ZEMLOGIN_CALL CountLoginSuccess(void* delivered, const zemlogin_char16* loginType,
+                                             std::size_t, std::int32_t action,
+                                             const zemlogin_char16* vqid, std::size_t,
+                                             const zemlogin_char16* passport, std::size_t,
+                                             const zemlogin_char16* uid, std::size_t) {
+  benchmark::DoNotOptimize(loginType);
+  benchmark::DoNotOptimize(action);
+  benchmark::DoNotOptimize(vqid);
+  benchmark::DoNotOptimize(passport);
+  benchmark::DoNotOptimize(uid);
+  ++*static_cast<std::uint64_t*>(delivered);
+  return ZEMLOGIN_HANDLED;
+}
+
+std::int32_t ZEMLOGIN_CALL CountKickOff(void* delivered, const zemlogin_char16* uid, std::size_t,
+                                        std::int32_t type, const zemlogin_char16* tipText,
+                                        std::size_t) {
+  benchmark::DoNotOptimize(uid);
+  benchmark::DoNotOptimize(type);
+  benchmark::DoNotOptimize(tipText);
+  ++*static_cast<std::uint64_t*>(delivered);
+  return ZEMLOGIN_HANDLED;
+}
+
+std::int32_t ZEMLOGIN_CALL CountSmsFailed(void* delivered, const zemlogin_char16* desc, std::size_t,
+                                          std::int32_t code) {
+  benchmark::DoNotOptimize(desc);
+  benchmark::DoNotOptimize(code);
+  ++*static_cast<std::uint64_t*>(delivered);
+  return ZEMLOGIN_HANDLED;
+}
+
 void SubscribeLoginSuccess(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
-  wrapper.OnLoginSuccess +=
-      [&delivered](const HostString& loginType, std::int32_t action, const HostString& vqid,
-                   const HostString& passport, const HostString& uid) {
-        benchmark::DoNotOptimize(loginType->data());
-        benchmark::DoNotOptimize(action);
-        benchmark::DoNotOptimize(vqid->data());
-        benchmark::DoNotOptimize(passport->data());
-        benchmark::DoNotOptimize(uid->data());
-        ++delivered;
-      };
+  wrapper.OnLoginSuccess.Set(&CountLoginSuccess, &delivered);
 }
-
 void SubscribeKickOff(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
-  wrapper.OnKickOff +=
-      [&delivered](const HostString& uid, std::int32_t type, const HostString& tipText) {
-        benchmark::DoNotOptimize(uid->data());
-        benchmark::DoNotOptimize(type);
-        benchmark::DoNotOptimize(tipText->data());
-        ++delivered;
-      };
+  wrapper.OnKickOff.Set(&CountKickOff, &delivered);
 }
-
 void SubscribeSmsFailed(ZemLogin::WrapperCore& wrapper, std::uint64_t& delivered) {
-  wrapper.OnSendSmsFailed += [&delivered](const HostString& desc, std::int32_t code) {
-    benchmark::DoNotOptimize(desc->data());
-    benchmark::DoNotOptimize(code);
-    ++delivered;
-  };
+  wrapper.OnSendSmsFailed.Set(&CountSmsFailed, &delivered);
 }
 
 void Dispatch(benchmark::State& state, const std::string& text, Subscribe subscribe) {

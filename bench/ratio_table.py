@@ -76,15 +76,25 @@ C_INTERFACE = [
      "c_interface/send_login_request/floor_core", None, None),
 ]
 
-# Scaling series: (what grows, unit counter, base benchmark, cases from smallest to largest).
-# The cost per unit is taken above the base: (time - base time) / (units - base units).
+# Scaling series: (what grows, paired benchmark, the cases from smallest to largest).
+# Each case's cost per unit is taken above the series' base in the same
+# repetition (see bench/scaling_bench.cpp); the spread is the largest case's
+# cost per unit over the smallest's, per repetition, and the table shows medians.
 SCALING = [
-    ("entry", "entries", "converter/next_verify/0",
-     ["converter/next_verify/1", "converter/next_verify/100", "converter/next_verify/10000"]),
-    ("byte", "bytes", "converter/text/base",
-     ["converter/text/4KiB", "converter/text/64KiB", "converter/text/1024KiB"]),
+    ("entry", "entries", "pair/converter/next_verify", ["1", "100", "10000"]),
+    ("byte", "bytes", "pair/converter/text", ["4KiB", "64KiB", "1024KiB"]),
 ]
 SCALING_GOAL = 1.5
+
+# Delivery from SDK threads: (what delivers, paired benchmark). Both sides run
+# at every thread count in each iteration (see bench/threads_bench.cpp).
+THREADS = [
+    ("LoginWrapper subscriber", "pair/threads/login_wrapper/real_time"),
+    ("C handler", "pair/threads/c_handler/real_time"),
+]
+THREAD_COUNTS = [1, 2, 4, 8]
+# Goal: the cost per event against the floor's at 8 threads over the same at 1.
+THREADS_GOAL = 1.25
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -189,39 +199,58 @@ def main():
         print(table(["path", "through C", "direct", "ratio", "added", "plain call",
                      "added in calls", "goal", "met", "allocs C", "allocs direct"], rows))
 
-    for unit, counter, base_name, series in SCALING:
-        base, base_floor = medians.get(base_name), medians.get(base_name + "/floor_parse")
-        if base is None or base_floor is None:
-            missing.append(base_name)
+    for unit, units, pair, series in SCALING:
+        m = medians.get(pair)
+        if m is None:
+            missing.append(pair)
             continue
-        rows, per_unit = [], {}
+        rows = []
         for name in series:
-            b, f = medians.get(name), medians.get(name + "/floor_parse")
-            if b is None or f is None:
-                missing.extend(n for n in (name, name + "/floor_parse") if n not in medians)
-                continue
-            units = b[counter] - base[counter]
-            per_unit[name] = (b["cpu_ns"] - base["cpu_ns"]) / units
-            floor_per_unit = (f["cpu_ns"] - base_floor["cpu_ns"]) / units
-            rows.append([name, f"{b['entries']:.0f}", f"{b['bytes']:.0f}", fmt_time(b["cpu_ns"]),
-                         fmt_time(f["cpu_ns"]), f"{b['cpu_ns'] / f['cpu_ns']:.2f}x",
-                         fmt_time(per_unit[name]), fmt_time(floor_per_unit),
-                         fmt_time(per_unit[name] - floor_per_unit), fmt_allocs(b)])
-        if not rows:
-            continue
+            per_unit, parse_per_unit = m[f"{name}_per_unit"], m[f"{name}_parse_per_unit"]
+            rows.append([name, f"{m[name + '_units']:.0f}", fmt_time(m[f"{name}_ns"]), fmt_time(m[f"{name}_parse_ns"]),
+                         f"{m[name + '_ns'] / m[name + '_parse_ns']:.2f}x", fmt_time(per_unit),
+                         fmt_time(parse_per_unit), fmt_time(per_unit - parse_per_unit),
+                         f"{m[name + '_allocs']:.0f}/{m[name + '_mallocs']:.0f}"])
         print()
-        print(f"Converter scaling per {unit}, beside parsing the same text. Cost per {unit}: time "
-              f"above {base_name} ({fmt_time(base['cpu_ns'])}; parse {fmt_time(base_floor['cpu_ns'])}) "
-              f"divided by the added {counter}.")
-        print(table(["converter input", "entries", "bytes", "converter", "parse", "ratio",
+        print(f"Converter scaling per {unit}, beside parsing the same text ({pair}: every case "
+              f"and the base in each iteration). Cost per {unit}: time above the base "
+              f"({fmt_time(m['base_ns'])}; parse {fmt_time(m['base_parse_ns'])}) divided by the "
+              f"added {units}.")
+        print(table(["converter input", units, "converter", "parse", "ratio",
                      f"per {unit}", f"parse per {unit}", f"bridge's own per {unit}", "allocs"], rows))
-        if series[0] in per_unit and series[-1] in per_unit:
-            spread = per_unit[series[-1]] / per_unit[series[0]]
-            ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
-            print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x "
-                  f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}")
-            if not ok:
-                missed.append(f"scaling per {unit}")
+        spread = m["spread"]
+        ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
+        print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x "
+              f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}; "
+              f"parsing alone: {m['parse_spread']:.2f}x")
+        if not ok:
+            missed.append(f"scaling per {unit}")
+
+    rows = []
+    for label, pair in THREADS:
+        m = medians.get(pair)
+        if m is None:
+            missing.append(pair)
+            continue
+        for n in THREAD_COUNTS:
+            rows.append([label if n == THREAD_COUNTS[0] else "", str(n),
+                         fmt_time(m[f"bridge_ns_{n}"]), fmt_time(m[f"floor_ns_{n}"]),
+                         f"{m[f'ratio_{n}']:.2f}x"])
+        spread = m["ratio_spread"]
+        ok = spread <= THREADS_GOAL
+        rows.append(["", f"{THREAD_COUNTS[-1]} / {THREAD_COUNTS[0]}",
+                     f"{m['bridge_spread']:.2f}x", f"{m['floor_spread']:.2f}x",
+                     f"{spread:.2f}x (goal <= {THREADS_GOAL}x: {'yes' if ok else 'NO'})"])
+        if not ok:
+            missed.append(f"delivery from threads, {label}")
+    if rows:
+        print()
+        print("Delivery from SDK threads: short log lines through the sink to one wrapper, "
+              "beside the same work with nothing shared; thread time per event (summed over the "
+              "threads, divided by the events). 8 / 1: the cost at 8 threads over the cost at 1, "
+              "per repetition (the goal: the same against the floor). "
+              f"{context.get('cpus', '?')} CPUs for the run.")
+        print(table(["delivered to", "threads", "bridge", "floor", "ratio"], rows))
     for name, message in errors.items():
         print(f"ERROR {name}: {message}")
     if missing:

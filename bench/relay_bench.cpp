@@ -3,6 +3,7 @@
 // CJK packet's ANSI form is UTF-8.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,13 +21,17 @@ namespace platform = ZemLogin::platform;
 
 constexpr std::uint64_t kRequestId = 7;
 
-// The one subscriber of the relay-out paths: counts what reached the host.
+// The one handler of the relay-out paths: counts what reached the host.
+std::int32_t ZEMLOGIN_CALL CountPacket(void* delivered, std::uint64_t reqId,
+                                       const zemlogin_char16* data, std::size_t) {
+  benchmark::DoNotOptimize(reqId);
+  benchmark::DoNotOptimize(data);
+  ++*static_cast<std::uint64_t*>(delivered);
+  return ZEMLOGIN_HANDLED;
+}
+
 void CountDeliveries(BoundWrapper& bound, std::uint64_t& delivered) {
-  bound.wrapper().OnSendToServer += [&delivered](std::uint64_t reqId, const HostString& data) {
-    benchmark::DoNotOptimize(reqId);
-    benchmark::DoNotOptimize(data->data());
-    ++delivered;
-  };
+  bound.wrapper().OnSendToServer.Set(&CountPacket, &delivered);
 }
 
 // The floors: the bare platform conversion in each direction.

@@ -32,7 +32,7 @@
 #include "sdk_double/sdk_double_client.h"
 #include "support/text_conversion.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_core.h"
+#include "wrapper/injected_wrapper.h"
 
 namespace {
 
@@ -124,7 +124,8 @@ struct Host {
     m->realLibrary = ZemLogin::platform::LoadedModulePath(names.sdkLibraryName).value_or(u"");
     return m;
   }();
-  ZemLogin::WrapperCore wrapper{modules};
+  // Heard through the C++ layer, as a host hears it; driven on the core.
+  ZemLogin::testing::InjectedWrapper wrapper{modules};
   Heard heard;
 
   Host() {
@@ -142,10 +143,10 @@ struct Host {
 
   // A fresh double (it keeps every call) and the wrapper bound to it again.
   void Bind() {
-    wrapper.Dispose();
+    wrapper.core().Dispose();
     sdkdouble_reset();
-    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
-                             std::u16string(u"appkey"), false, false)) {
+    if (!wrapper.core().InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
+                                    std::u16string(u"appkey"), false, false)) {
       Finding("the wrapper did not bind the SDK double");
     }
     modules->debugLines.clear();  // initialisation names the library it loaded
@@ -177,7 +178,7 @@ void ExpectNoCall(int mark) {
 
 void Run(Host& host, Reader& in) {
   using namespace sdkdouble;
-  ZemLogin::WrapperCore& w = host.wrapper;
+  ZemLogin::WrapperCore& w = host.wrapper.core();
   const int mark = sdkdouble_call_count();
   host.heard = Heard{};
   switch (in.Byte() % 12) {

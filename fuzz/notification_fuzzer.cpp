@@ -47,7 +47,7 @@
 #include "sdk_double/sdk_double_abi.h"
 #include "support/text_conversion.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_core.h"
+#include "wrapper/injected_wrapper.h"
 #include "zemlogin/text.h"
 
 namespace {
@@ -230,7 +230,8 @@ std::u16string Heard(const HostString& text) {
 struct Host {
   std::shared_ptr<ZemLogin::testing::FakeModuleSystem> modules =
       ZemLogin::testing::PlatformWithDouble();
-  ZemLogin::WrapperCore wrapper{modules};
+  // Heard through the C++ layer, as a host hears it; driven on the core.
+  ZemLogin::testing::InjectedWrapper wrapper{modules};
   std::vector<Event> heard;
 
   Host() {
@@ -273,10 +274,10 @@ struct Host {
 
   // A fresh double (it keeps every call) and the wrapper bound to it again.
   void Bind() {
-    wrapper.Dispose();
+    wrapper.core().Dispose();
     sdkdouble_reset();
-    if (!wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
-                             std::u16string(u"appkey"), false, false)) {
+    if (!wrapper.core().InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
+                                    std::u16string(u"appkey"), false, false)) {
       Finding("the wrapper did not bind the SDK double");
     }
     modules->debugLines.clear();  // initialisation names the library it loaded
@@ -410,8 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t number = 0;
   for (std::size_t i = 0; i < 8 && i < size; ++i)
     number |= static_cast<std::uint64_t>(data[i]) << (8 * i);
-  Request(host->wrapper, bytes, number);
-  Query(host->wrapper, bytes, number);
+  Request(host->wrapper.core(), bytes, number);
+  Query(host->wrapper.core(), bytes, number);
 
   if (sdkdouble_call_count() > 256) host->Bind();
   if (!host->modules->debugLines.empty()) {

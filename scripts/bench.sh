@@ -2,6 +2,7 @@
 # Builds the benchmarks in Release mode (build-bench/) and prints one table:
 # each bridge path, its floor and their ratio, from medians of 9 repetitions
 # run in random order, so that a slow spell of the machine hits both sides.
+# Every figure of the table, and every goal it checks, comes from this one run.
 #   scripts/bench.sh                          everything (a few minutes)
 #   scripts/bench.sh --benchmark_filter=sha1  extra arguments go to the benchmark
 # The raw results stay in build-bench/bench-results.json and bench-console.txt.
@@ -16,9 +17,15 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEMLOGIN_BUILD_BENCH=ON \
   -DZEMLOGIN_BUILD_TESTS=OFF -DZEMLOGIN_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" --target zemlogin_bench -j"$(nproc)" >/dev/null
 
-# One core, so the scheduler does not move the measurement mid-run.
+# The last eight CPUs (all of them on a smaller machine): the threads of the
+# delivery benchmarks spread over them, and everything else runs on the last
+# one, where the benchmark pins its main thread so that the scheduler does not
+# move a measurement mid-run.
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+cpus=$(nproc)
+if command -v taskset >/dev/null && [ "$cpus" -gt 8 ]; then
+  pin=(taskset -c "$((cpus - 8))-$((cpus - 1))")
+fi
 # The CJK packets are UTF-8: the locale's codeset is the bridge's ANSI code page.
 LC_ALL=C.UTF-8 "${pin[@]}" "$build/bin/zemlogin_bench" \
   --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \

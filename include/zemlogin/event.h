@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "zemlogin/striped_count.h"
 
 namespace ZemLogin {
 
@@ -18,14 +20,19 @@ namespace ZemLogin {
 /// Subscribing appends, unsubscribing removes the last equal entry, and both
 /// serialise on the owner's lock and publish a new list (copy on write); both
 /// are safe on any thread at any time, inside a subscriber of the same event
-/// too. Raising copies the list current at that moment without taking the
-/// owner's lock (only a pointer-sized critical section of the event's own) and
-/// calls every entry in subscription order; subscribers added or removed
-/// meanwhile do not affect a raise in progress, so a subscriber removed on one
-/// thread may still be called once by a raise already running on another. An
-/// exception from a subscriber ends the raise (the later subscribers of that
-/// raise are not called) and propagates to the raiser, which for the events of
-/// LoginWrapper contains it.
+/// too. Raising reads the list current at that moment without taking the
+/// owner's lock, and without writing anything other threads raising the same
+/// event write, and calls every entry in subscription order; subscribers added
+/// or removed meanwhile do not affect a raise in progress, so a subscriber
+/// removed on one thread may still be called once by a raise already running
+/// on another. An exception from a subscriber ends the raise (the later
+/// subscribers of that raise are not called) and propagates to the raiser,
+/// which for the events of LoginWrapper contains it.
+///
+/// A list that was replaced is destroyed, with the subscribers it holds, once
+/// no raise that began before the replacement is still running: at once when
+/// no raise is running then, else by the next raise or change of the list that
+/// finds those raises ended, or by the event's destructor.
 ///
 /// An owner may ask to hear when the list becomes non-empty (true) and empty
 /// again (false); `listening` is called with the owner's lock held, in order.
@@ -35,12 +42,17 @@ template <class Owner, class Handler>
 class Event {
  public:
   /// An event without subscribers whose changes serialise on `lock`, which must
-  /// outlive it.
-  explicit Event(std::mutex& lock) : lock_(lock), list_(std::make_shared<const List>()) {}
+  /// outlive it. Throws std::bad_alloc when its counts cannot be allocated.
+  explicit Event(std::mutex& lock) : lock_(lock) {}
   /// As Event(std::mutex&), and calls `listening(true)` when the first subscriber
   /// arrives and `listening(false)` when the last one leaves.
   Event(std::mutex& lock, std::function<void(bool)> listening)
-      : lock_(lock), list_(std::make_shared<const List>()), listening_(std::move(listening)) {}
+      : lock_(lock), listening_(std::move(listening)) {}
+  /// Destroys the list and the lists replaced before; no raise may be running.
+  ~Event() {
+    delete list_.load(std::memory_order_relaxed);
+    FreeEvery(retired_.exchange(nullptr, std::memory_order_acquire));
+  }
   /// Not copyable: an event belongs to its owner.
   Event(const Event&) = delete;
   /// Not assignable: an event belongs to its owner.
@@ -52,10 +64,11 @@ class Event {
   Event& operator+=(const Handler& handler) {
     if (!handler) return *this;
     std::lock_guard<std::mutex> guard(lock_);
-    auto next = std::make_shared<List>(*list_);  // only writers replace it, and we hold their lock
-    next->push_back(handler);
-    Publish(std::move(next));
-    if (listening_ && list_->size() == 1) listening_(true);
+    const List* current = list_.load(std::memory_order_relaxed);  // only writers replace it
+    std::unique_ptr<List> next(current ? new List(*current) : new List);
+    next->handlers.push_back(handler);
+    Replace(next.release());
+    if (listening_ && !current) listening_(true);
     return *this;
   }
 
@@ -64,68 +77,120 @@ class Event {
   /// list cannot be made; the list is unchanged then.
   Event& operator-=(const Handler& handler) {
     std::lock_guard<std::mutex> guard(lock_);
-    const std::shared_ptr<const List> current = list_;
-    auto found = std::find(current->rbegin(), current->rend(), handler);
-    if (found == current->rend()) return *this;
-    auto next = std::make_shared<List>(*current);
-    next->erase(next->begin() + (std::distance(found, current->rend()) - 1));
-    Publish(std::move(next));
-    if (listening_ && list_->empty()) listening_(false);
+    const List* current = list_.load(std::memory_order_relaxed);
+    if (!current) return *this;
+    const auto& handlers = current->handlers;
+    const auto found = std::find(handlers.rbegin(), handlers.rend(), handler);
+    if (found == handlers.rend()) return *this;
+    std::unique_ptr<List> next;
+    if (handlers.size() > 1) {
+      next.reset(new List(*current));
+      next->handlers.erase(next->handlers.begin() + (std::distance(found, handlers.rend()) - 1));
+    }
+    const bool emptied = !next;
+    Replace(next.release());
+    if (listening_ && emptied) listening_(false);
     return *this;
   }
 
   /// True when at least one subscriber is in the list right now. One load, so a
   /// raiser can skip preparing arguments nobody hears.
-  bool HasSubscribers() const { return size_.load(std::memory_order_acquire) != 0; }
+  bool HasSubscribers() const { return list_.load(std::memory_order_acquire) != nullptr; }
 
  private:
   friend Owner;
-  using List = std::vector<Handler>;
+
+  // One published list, and its place among the replaced ones.
+  struct List {
+    List() = default;
+    List(const List& other) : handlers(other.handlers) {}
+    std::vector<Handler> handlers;
+    List* nextRetired = nullptr;
+    // The stripes of raises not yet seen idle since this list was replaced.
+    detail::StripedCount::Stripes unseen = 0;
+  };
 
   template <class... A>
   void Raise(const A&... args) const {
-    std::shared_ptr<const List> snapshot;
-    {
-      const SnapshotGuard guard(snapshotLock_);
-      snapshot = list_;
-    }
-    for (const Handler& handler : *snapshot) handler(args...);
+    if (!list_.load(std::memory_order_relaxed)) return;  // nobody to call, nothing to count
+    const Raising raising(*this);
+    const List* list = list_.load();  // after the raise is counted: see Replace
+    if (!list) return;
+    for (const Handler& handler : list->handlers) handler(args...);
   }
 
-  // Called with lock_ held. The old list is released outside the snapshot lock:
-  // its last reference may destroy subscribers.
-  void Publish(std::shared_ptr<List> next) {
-    const std::size_t size = next->size();
-    std::shared_ptr<const List> previous(std::move(next));
-    {
-      const SnapshotGuard guard(snapshotLock_);
-      list_.swap(previous);
-    }
-    size_.store(size, std::memory_order_release);
-  }
-
-  // Held only while the list pointer is copied or replaced. The event's own lock,
-  // not std::atomic_load's: the host and the bridge may each carry a copy of the
-  // C++ runtime (a static runtime on Windows), and the runtime's shared_ptr
-  // atomics would then lock different mutexes in each module.
-  class SnapshotGuard {
+  // A raise in progress, counted for the lifetime of the lists it may read.
+  class Raising {
    public:
-    explicit SnapshotGuard(std::atomic_flag& flag) : flag_(flag) {
-      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    explicit Raising(const Event& event) : event_(event), entry_(event.raises_.Enter()) {}
+    ~Raising() {
+      detail::StripedCount::Leave(entry_);
+      // Read-mostly: only a change of the list makes this true.
+      if (event_.retired_.load(std::memory_order_relaxed)) event_.FreeRetired();
     }
-    ~SnapshotGuard() { flag_.clear(std::memory_order_release); }
-    SnapshotGuard(const SnapshotGuard&) = delete;
-    SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+    Raising(const Raising&) = delete;
+    Raising& operator=(const Raising&) = delete;
 
    private:
-    std::atomic_flag& flag_;
+    const Event& event_;
+    const detail::StripedCount::Entry entry_;
   };
 
+  // Called with lock_ held. Publishes `next` (null: no subscribers) and retires
+  // the list it replaces: a raise counted before this reads the old list, and a
+  // raise that reads the old list was counted before this, so the old list goes
+  // once each stripe's count has been seen at zero from here on.
+  void Replace(List* next) noexcept {
+    List* const previous = list_.exchange(next);
+    if (previous) {
+      previous->unseen = detail::StripedCount::kEveryStripe;
+      PushRetired(previous, previous);
+    }
+    FreeRetired();
+  }
+
+  // Frees the retired lists no raise can still read, and keeps the others for
+  // a later attempt. Any thread may call it; one attempt at a time holds the
+  // chain, the others find it empty.
+  void FreeRetired() const noexcept {
+    List* chain = retired_.exchange(nullptr, std::memory_order_acquire);
+    List* kept = nullptr;
+    List* keptLast = nullptr;
+    while (chain) {
+      List* const list = chain;
+      chain = chain->nextRetired;
+      list->unseen = raises_.Busy(list->unseen);
+      if (list->unseen == 0) {
+        delete list;
+      } else {
+        list->nextRetired = kept;
+        kept = list;
+        if (!keptLast) keptLast = list;
+      }
+    }
+    if (kept) PushRetired(kept, keptLast);
+  }
+
+  // Puts the chain first..last (linked by nextRetired) in front of the retired lists.
+  void PushRetired(List* first, List* last) const noexcept {
+    List* head = retired_.load(std::memory_order_relaxed);
+    do {
+      last->nextRetired = head;
+    } while (!retired_.compare_exchange_weak(head, first, std::memory_order_release,
+                                             std::memory_order_relaxed));
+  }
+
+  static void FreeEvery(List* chain) noexcept {
+    while (chain) delete std::exchange(chain, chain->nextRetired);
+  }
+
   std::mutex& lock_;
-  std::shared_ptr<const List> list_;
   const std::function<void(bool)> listening_;
-  std::atomic<std::size_t> size_{0};
-  mutable std::atomic_flag snapshotLock_ = ATOMIC_FLAG_INIT;
+  // The current list; null while there are no subscribers.
+  std::atomic<List*> list_{nullptr};
+  // Lists replaced while a raise may still read them, linked by nextRetired.
+  mutable std::atomic<List*> retired_{nullptr};
+  detail::StripedCount raises_;
 };
 
 }  // namespace ZemLogin

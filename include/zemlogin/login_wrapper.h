@@ -176,9 +176,7 @@ class LoginWrapper {
  public:
   /// An unbound wrapper: nothing is loaded and every event list is empty.
   /// Throws std::bad_alloc when the bridge cannot allocate one.
-  LoginWrapper() : m_handle(zemlogin_create()) {
-    if (!m_handle) throw std::bad_alloc();
-  }
+  LoginWrapper() : LoginWrapper(zemlogin_create()) {}
   /// Runs the teardown (see Dispose). Must not run inside one of its own events,
   /// nor overlap any other call on this wrapper.
   ~LoginWrapper() { zemlogin_destroy(m_handle); }
@@ -471,6 +469,16 @@ class LoginWrapper {
   HostString GetUnionId(std::uint64_t uid, const HostString& develperId) {
     return Text(zemlogin_get_union_id, m_handle, uid, detail::Data(develperId),
                 detail::Size(develperId));
+  }
+
+ protected:
+  /// A wrapper over `handle`, an unbound wrapper of the C interface that this
+  /// object takes over and destroys with itself (a handle zemlogin_create made,
+  /// or one the bridge's own tests build over a platform of their own). Throws
+  /// std::bad_alloc when `handle` is null, the result of a failed
+  /// zemlogin_create.
+  explicit LoginWrapper(zemlogin_wrapper* handle) : m_handle(handle) {
+    if (!m_handle) throw std::bad_alloc();
   }
 
  private:

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -15,8 +14,8 @@
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/zemlogin.h"
 
-// The handle a C host holds: the implementation, and the one handler of each
-// event kind that the C interface has subscribed to the implementation's event.
+// The handle a C host holds: the implementation, whose handler slots the
+// zemlogin_set_..._handler functions fill.
 struct zemlogin_wrapper {
   zemlogin_wrapper() = default;
   // For tests: a handle whose implementation reaches the platform through `modules`.
@@ -24,19 +23,6 @@ struct zemlogin_wrapper {
       : core(std::move(modules)) {}
 
   ZemLogin::WrapperCore core;
-
-  std::mutex handlerLock;  // serialises replacing the handlers below
-  ZemLogin::EventWSSeted wsSeted;
-  ZemLogin::EventLoginSendToServer sendToServer;
-  ZemLogin::EventAnonymousLoginFinish anonymousLoginFinish;
-  ZemLogin::EventRegisterFailed registerFailed;
-  ZemLogin::EventRegisterSuccess registerSuccess;
-  ZemLogin::EventKickOff kickOff;
-  ZemLogin::EventLoginFailed loginFailed;
-  ZemLogin::EventLoginSuccess loginSuccess;
-  ZemLogin::EventSendSmsFailed sendSmsFailed;
-  ZemLogin::EventJumpUrl jumpUrl;
-  ZemLogin::EventSDKLogMsg sdkLogMsg;
 };
 
 namespace ZemLogin::cinterface {

@@ -1,6 +1,7 @@
 // Notification dispatch: from the SDK's JSON text to the host's events.
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "support/text_conversion.h"
 #include "wrapper/contained_failure.h"
@@ -15,8 +16,11 @@ constexpr std::int32_t kTimeoutErrorCode = -2;
 constexpr std::int32_t kJumpStrategy = 64;
 constexpr std::int32_t kUrlDataType = 4;
 
-HostString AsAnsi(const std::string& field) { return AnsiToHost(field); }
-HostString AsUtf8(const std::string& field) { return AnsiToHost(UTF8_To_string(field)); }
+// A field as the host's text, built once and handed to the handler as a view.
+std::u16string AsAnsi(const std::string& field) { return std::move(*AnsiToHost(field)); }
+std::u16string AsUtf8(const std::string& field) {
+  return std::move(*AnsiToHost(UTF8_To_string(field)));
+}
 
 std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
@@ -31,9 +35,12 @@ void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
     try {
       // Names where the payload went wrong, never what it held: payloads carry
       // credentials.
-      OnSDKLogMsg.Raise(HostString(u"[ZemLogin] notification dropped: command " +
-                                   Widen(std::to_string(error.command())) + u", member \"" +
-                                   Widen(error.member()) + u"\" has a value of the wrong kind"));
+      if (const auto handler = OnSDKLogMsg.Get()) {
+        const std::u16string line = u"[ZemLogin] notification dropped: command " +
+                                    Widen(std::to_string(error.command())) + u", member \"" +
+                                    Widen(error.member()) + u"\" has a value of the wrong kind";
+        handler(line.data(), line.size());
+      }
     } catch (...) {
       ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
     }
@@ -51,24 +58,32 @@ void WrapperCore::DispatchNotification(const std::string& text) {
       const auto& login = static_cast<const zemauth::LoginEvent&>(*record);
       switch (login.uiaction) {
         case zemauth::login_action::kSucceeded:
-          if (OnLoginSuccess.HasSubscribers()) {
-            OnLoginSuccess.Raise(
-                AsAnsi(login.context), login.uiaction, AsAnsi(login.vqid),
-                login.passport.empty() ? HostString(std::u16string()) : AsUtf8(login.passport),
-                AsAnsi(login.uid));
+          if (const auto handler = OnLoginSuccess.Get()) {
+            const std::u16string type = AsAnsi(login.context);
+            const std::u16string vqid = AsAnsi(login.vqid);
+            const std::u16string passport =
+                login.passport.empty() ? std::u16string() : AsUtf8(login.passport);
+            const std::u16string uid = AsAnsi(login.uid);
+            handler(type.data(), type.size(), login.uiaction, vqid.data(), vqid.size(),
+                    passport.data(), passport.size(), uid.data(), uid.size());
           }
           break;
         case zemauth::login_action::kFailed:
-          if (OnLoginFailed.HasSubscribers()) {
-            OnLoginFailed.Raise(AsAnsi(login.context), AsUtf8(login.description), login.errcode);
+          if (const auto handler = OnLoginFailed.Get()) {
+            const std::u16string type = AsAnsi(login.context);
+            const std::u16string description = AsUtf8(login.description);
+            handler(type.data(), type.size(), description.data(), description.size(),
+                    login.errcode);
           }
           break;
         case zemauth::login_action::kVerify:
           OneVerify(login);
           break;
         case zemauth::login_action::kJumpToPage:
-          if (OnJumpUrl.HasSubscribers()) {
-            OnJumpUrl.Raise(AsAnsi(login.context), AsUtf8(login.description));
+          if (const auto handler = OnJumpUrl.Get()) {
+            const std::u16string type = AsAnsi(login.context);
+            const std::u16string url = AsUtf8(login.description);
+            handler(type.data(), type.size(), url.data(), url.size());
           }
           break;
         default:
@@ -78,39 +93,51 @@ void WrapperCore::DispatchNotification(const std::string& text) {
     }
     case zemauth::SendSmsEvent::kCode: {
       const auto& sms = static_cast<const zemauth::SendSmsEvent&>(*record);
-      if (sms.errcode != 0 && OnSendSmsFailed.HasSubscribers()) {
-        OnSendSmsFailed.Raise(AsUtf8(sms.description), sms.errcode);
+      if (sms.errcode == 0) break;
+      if (const auto handler = OnSendSmsFailed.Get()) {
+        const std::u16string description = AsUtf8(sms.description);
+        handler(description.data(), description.size(), sms.errcode);
       }
       break;
     }
     case zemauth::AnonymousEvent::kCode: {
       const auto& anonymous = static_cast<const zemauth::AnonymousEvent&>(*record);
-      if (OnAnonymousLoginFinish.HasSubscribers()) {
-        OnAnonymousLoginFinish.Raise(AsAnsi(anonymous.uid));
+      if (const auto handler = OnAnonymousLoginFinish.Get()) {
+        const std::u16string uid = AsAnsi(anonymous.uid);
+        handler(uid.data(), uid.size());
       }
       break;
     }
     case zemauth::TimeoutEvent::kCode: {
       const auto& timeout = static_cast<const zemauth::TimeoutEvent&>(*record);
-      if (OnLoginFailed.HasSubscribers()) {
-        OnLoginFailed.Raise(AsAnsi(timeout.context), AsAnsi(timeout.description),
-                            kTimeoutErrorCode);
+      if (const auto handler = OnLoginFailed.Get()) {
+        const std::u16string type = AsAnsi(timeout.context);
+        const std::u16string description = AsAnsi(timeout.description);
+        handler(type.data(), type.size(), description.data(), description.size(),
+                kTimeoutErrorCode);
       }
       break;
     }
     case zemauth::RegisterEvent::kCode: {
       const auto& registration = static_cast<const zemauth::RegisterEvent&>(*record);
       if (registration.errcode == 0) {
-        if (OnRegisterSuccess.HasSubscribers()) OnRegisterSuccess.Raise(AsAnsi(registration.uid));
-      } else if (OnRegisterFailed.HasSubscribers()) {
-        OnRegisterFailed.Raise(AsUtf8(registration.description), registration.errcode);
+        if (const auto handler = OnRegisterSuccess.Get()) {
+          const std::u16string uid = AsAnsi(registration.uid);
+          handler(uid.data(), uid.size());
+        }
+      } else if (const auto handler = OnRegisterFailed.Get()) {
+        const std::u16string description = AsUtf8(registration.description);
+        handler(description.data(), description.size(), registration.errcode);
       }
       break;
     }
     case zemauth::KickOffEvent::kCode: {
       const auto& kickOff = static_cast<const zemauth::KickOffEvent&>(*record);
-      if (!kickOff.uid.empty() && OnKickOff.HasSubscribers()) {
-        OnKickOff.Raise(AsUtf8(kickOff.uid), kickOff.type, AsUtf8(kickOff.text));
+      if (kickOff.uid.empty()) break;
+      if (const auto handler = OnKickOff.Get()) {
+        const std::u16string uid = AsUtf8(kickOff.uid);
+        const std::u16string tip = AsUtf8(kickOff.text);
+        handler(uid.data(), uid.size(), kickOff.type, tip.data(), tip.size());
       }
       break;
     }
@@ -124,9 +151,11 @@ void WrapperCore::OneVerify(const zemauth::LoginEvent& lpEvent) {
     if (lpEvent.next_verify.empty()) return;
     // Only the first strategy counts, even when a later one is a web check.
     const zemauth::NextVerify& first = lpEvent.next_verify.front();
-    if (first.strategy == kJumpStrategy && first.data_type == kUrlDataType &&
-        OnJumpUrl.HasSubscribers()) {
-      OnJumpUrl.Raise(AsAnsi(lpEvent.context), AsUtf8(first.data));
+    if (first.strategy != kJumpStrategy || first.data_type != kUrlDataType) return;
+    if (const auto handler = OnJumpUrl.Get()) {
+      const std::u16string type = AsAnsi(lpEvent.context);
+      const std::u16string url = AsUtf8(first.data);
+      handler(type.data(), type.size(), url.data(), url.size());
     }
   } catch (const std::exception&) {
   }

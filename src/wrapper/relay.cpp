@@ -6,8 +6,10 @@
 namespace ZemLogin {
 
 void WrapperCore::LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
-  if (!OnSendToServer.HasSubscribers()) return;
-  OnSendToServer.Raise(reqId, AnsiToHost(data));
+  const auto handler = OnSendToServer.Get();
+  if (!handler) return;
+  const HostString packet = AnsiToHost(data);
+  handler(reqId, packet->data(), packet->size());
 }
 
 void WrapperCore::ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
@@ -24,7 +26,7 @@ void WrapperCore::SetCurrentNetStatus(bool IsConnect, std::int32_t NetType,
   const std::string host = HostToAnsi(ServerHost);
   sdk->SetCurrentNetStatus(IsConnect, NetType, host.c_str());
   if (IsTestEnv) sdk->SetTestEnv(true);
-  OnEventWSSeted.Raise(IsConnect);
+  if (const auto handler = OnEventWSSeted.Get()) handler(IsConnect ? 1 : 0);
 }
 
 void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
@@ -33,8 +35,10 @@ void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
 }
 
 void WrapperCore::OnSDKLogCallback(const char* data, std::uint32_t) {
-  if (!OnSDKLogMsg.HasSubscribers()) return;
-  OnSDKLogMsg.Raise(AnsiToHost(data));
+  const auto handler = OnSDKLogMsg.Get();
+  if (!handler) return;
+  const HostString line = AnsiToHost(data);
+  handler(line->data(), line->size());
 }
 
 }  // namespace ZemLogin

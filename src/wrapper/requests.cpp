@@ -1,6 +1,7 @@
 // Login and registration requests: check, convert, digest, call the SDK.
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
@@ -126,10 +127,10 @@ void WrapperCore::Register(const HostString& sMobile, const HostString& sSmsCode
     // word of a script the code page lacks, and a NUL would cut it short.
     const PasswordFit fit = CheckPassword(sPassword);
     if (fit != PasswordFit::kExact) {
-      if (OnRegisterFailed.HasSubscribers()) {
-        OnRegisterFailed.Raise(
-            HostString(fit == PasswordFit::kHoldsNul ? kPasswordWithNul : kPasswordNotCarried),
-            kPasswordRefusedErrorCode);
+      if (const auto handler = OnRegisterFailed.Get()) {
+        const std::u16string_view description =
+            fit == PasswordFit::kHoldsNul ? kPasswordWithNul : kPasswordNotCarried;
+        handler(description.data(), description.size(), kPasswordRefusedErrorCode);
       }
       return;
     }

@@ -3,15 +3,16 @@
 //
 // The wrapper loads the login SDK library found beside the bridge's own module,
 // relays the SDK's packets to the host and back, turns the SDK's notifications
-// into the events below, and answers token and URL queries. It reports no errors
+// into calls of the handlers below, and answers token and URL queries. It reports no errors
 // of its own: a failed step shows as a false result (initialisation), an empty
 // string or no TokenPair (queries), an event not raised (notifications) or
 // nothing at all (requests).
 //
 // Threads: host operations call the SDK on the calling thread; the SDK may call
-// back on any thread, and the events that follow are raised on that thread
-// before control returns to the SDK. Subscribing is thread-safe at any time.
-// InitWrapper, InitWrapperEx and Dispose must not overlap other calls.
+// back on any thread, and the handlers that follow run on that thread before
+// control returns to the SDK. Each event kind has one handler slot, replaced
+// safely on any thread at any time (see HandlerSlot). InitWrapper,
+// InitWrapperEx and Dispose must not overlap other calls.
 #pragma once
 
 #include <atomic>
@@ -21,12 +22,12 @@
 #include <optional>
 #include <string>
 
-#include "zemlogin/event.h"
-#include "zemlogin/events.h"
+#include "wrapper/handler_slot.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
+#include "zemlogin/zemlogin.h"
 
 class ILoginProxy;
 
@@ -43,7 +44,7 @@ class ModuleSystem;
 
 class WrapperCore {
  public:
-  // An unbound wrapper: nothing is loaded and every event list is empty.
+  // An unbound wrapper: nothing is loaded and no handler is installed.
   WrapperCore();
   // For tests: a wrapper that reaches modules and debug output through `modules`.
   explicit WrapperCore(std::shared_ptr<platform::ModuleSystem> modules);
@@ -164,24 +165,24 @@ class WrapperCore {
   // Where the bridge writes its debug lines.
   platform::ModuleSystem& DebugOutput() { return *m_modules; }
 
- private:
-  // Serialises subscribing and unsubscribing; declared before the events that use it.
-  std::mutex m_subscriptionLock;
-
  public:
-  // ---- Events, raised only by the wrapper ----------------------------------
+  // ---- Handlers, called only by the wrapper --------------------------------
+  // One per event kind, with the C interface's handler types: texts go out as
+  // pointer and count, valid during the call. A kind's texts are converted
+  // only while its slot holds a handler. A handler's failed status ends the
+  // delivery as HostHandlerFailure, contained by the sink or the entry point.
 
-  Event<WrapperCore, EventWSSeted> OnEventWSSeted{m_subscriptionLock};
-  Event<WrapperCore, EventLoginSendToServer> OnSendToServer{m_subscriptionLock};
-  Event<WrapperCore, EventAnonymousLoginFinish> OnAnonymousLoginFinish{m_subscriptionLock};
-  Event<WrapperCore, EventRegisterFailed> OnRegisterFailed{m_subscriptionLock};
-  Event<WrapperCore, EventRegisterSuccess> OnRegisterSuccess{m_subscriptionLock};
-  Event<WrapperCore, EventKickOff> OnKickOff{m_subscriptionLock};
-  Event<WrapperCore, EventLoginFailed> OnLoginFailed{m_subscriptionLock};
-  Event<WrapperCore, EventLoginSuccess> OnLoginSuccess{m_subscriptionLock};
-  Event<WrapperCore, EventSendSmsFailed> OnSendSmsFailed{m_subscriptionLock};
-  Event<WrapperCore, EventJumpUrl> OnJumpUrl{m_subscriptionLock};
-  Event<WrapperCore, EventSDKLogMsg> OnSDKLogMsg{m_subscriptionLock};
+  HandlerSlot<zemlogin_ws_seted_handler> OnEventWSSeted;
+  HandlerSlot<zemlogin_send_to_server_handler> OnSendToServer;
+  HandlerSlot<zemlogin_anonymous_login_finish_handler> OnAnonymousLoginFinish;
+  HandlerSlot<zemlogin_register_failed_handler> OnRegisterFailed;
+  HandlerSlot<zemlogin_register_success_handler> OnRegisterSuccess;
+  HandlerSlot<zemlogin_kick_off_handler> OnKickOff;
+  HandlerSlot<zemlogin_login_failed_handler> OnLoginFailed;
+  HandlerSlot<zemlogin_login_success_handler> OnLoginSuccess;
+  HandlerSlot<zemlogin_send_sms_failed_handler> OnSendSmsFailed;
+  HandlerSlot<zemlogin_jump_url_handler> OnJumpUrl;
+  HandlerSlot<zemlogin_sdk_log_msg_handler> OnSDKLogMsg;
 
  private:
   bool Initialise(const HostString& versionStr, const HostString& qnappidStr,

@@ -17,7 +17,7 @@ ZEMWatcher::~ZEMWatcher() = default;
 
 template <class Call>
 void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
-  m_inFlight.fetch_add(1);
+  const detail::StripedCount::Entry inFlight = m_inFlight.Enter();
   try {
     if (WrapperCore* wrapper = m_wrapper.load()) {
       const WrapperCore::CallScope scope(*wrapper);
@@ -26,7 +26,7 @@ void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
   } catch (...) {
     ReportContainedFailure(*m_debugOutput, operation);
   }
-  m_inFlight.fetch_sub(1);
+  detail::StripedCount::Leave(inFlight);
 }
 
 void ZEMWatcher::SendToApp(const char* data, std::uint32_t length) {
@@ -48,7 +48,9 @@ void ZEMWatcher::CallbackLog(const char* data, std::uint32_t length) {
 
 void ZEMWatcher::Detach() {
   m_wrapper.store(nullptr);
-  while (m_inFlight.load() != 0) std::this_thread::yield();
+  for (auto busy = detail::StripedCount::kEveryStripe; (busy = m_inFlight.Busy(busy)) != 0;) {
+    std::this_thread::yield();
+  }
 }
 
 }  // namespace ZemLogin

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "sdk/login_proxy.h"
+#include "zemlogin/striped_count.h"
 
 namespace ZemLogin {
 
@@ -42,9 +43,10 @@ class ZEMWatcher final : public ILoginProxyCallBack {
   void Forward(const char* operation, Call&& call) noexcept;
 
   std::atomic<WrapperCore*> m_wrapper;
-  // Callbacks between their entry and their exit; sequentially consistent with
-  // m_wrapper, so Detach cannot miss one that saw the wrapper.
-  std::atomic<int> m_inFlight{0};
+  // Callbacks between their entry and their exit, counted apart per stripe of
+  // threads; sequentially consistent with m_wrapper, so Detach cannot miss one
+  // that saw the wrapper.
+  detail::StripedCount m_inFlight;
   // Shared, so a sink that outlives its wrapper can still report.
   const std::shared_ptr<platform::ModuleSystem> m_debugOutput;
 };

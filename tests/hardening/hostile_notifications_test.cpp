@@ -14,7 +14,7 @@
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_core.h"
+#include "wrapper/injected_wrapper.h"
 #include "wrapper/wrapper_test_support.h"
 
 namespace ZemLogin::hardening {
@@ -23,6 +23,7 @@ namespace {
 using ZemLogin::testing::EventRecorder;
 using ZemLogin::testing::FakeModuleSystem;
 using ZemLogin::testing::H;
+using ZemLogin::testing::InjectedWrapper;
 using ZemLogin::testing::PlatformWithDouble;
 
 std::string EventName(const std::string& heard) { return heard.substr(0, heard.find('(')); }
@@ -83,7 +84,7 @@ class HostileNotificationTest : public ::testing::Test {
 
   SdkDoubleReset reset;
   std::shared_ptr<FakeModuleSystem> modules = PlatformWithDouble();
-  WrapperCore wrapper{modules};
+  InjectedWrapper wrapper{modules};
   EventRecorder recorder{wrapper};
 };
 
@@ -389,9 +390,9 @@ TEST_F(HostileNotificationTest, TheDispatcherNeverThrows) {
   }
   for (const std::string& text : texts) {
     EXPECT_NO_THROW(
-        wrapper.LoginSdkSendToApp(text.c_str(), static_cast<std::uint32_t>(text.size())));
+        wrapper.core().LoginSdkSendToApp(text.c_str(), static_cast<std::uint32_t>(text.size())));
   }
-  EXPECT_NO_THROW(wrapper.LoginSdkSendToApp(nullptr, 0));
+  EXPECT_NO_THROW(wrapper.core().LoginSdkSendToApp(nullptr, 0));
   recorder.Take();
 }
 

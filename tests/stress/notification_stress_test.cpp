@@ -2,7 +2,8 @@
 // threads subscribe, unsubscribe and call requests and queries. Every subscriber
 // that stays subscribed for the whole run must hear every event meant for it
 // exactly once, and the churn of short-lived subscribers must have overlapped
-// the deliveries. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets
+// the deliveries. A C handler replaced meanwhile is always called with its own
+// user pointer. Runs clean under ThreadSanitizer; ZEMLOGIN_STRESS_COUNT sets
 // the deliveries per SDK thread.
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@
 #include "platform/platform.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "wrapper/c_interface.h"
 #include "wrapper/fake_module_system.h"
-#include "wrapper/wrapper_core.h"
+#include "wrapper/injected_wrapper.h"
 #include "wrapper/wrapper_test_support.h"
 
 namespace ZemLogin::stress {
@@ -27,6 +29,7 @@ namespace {
 
 using ZemLogin::testing::FakeModuleSystem;
 using ZemLogin::testing::H;
+using ZemLogin::testing::InjectedWrapper;
 using ZemLogin::testing::PlatformWithDouble;
 
 constexpr int kSdkThreads = 8;
@@ -149,7 +152,7 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
   const int count = DeliveriesPerThread();
   SdkDoubleReset reset;
   const auto modules = PlatformWithDouble();
-  WrapperCore wrapper(modules);
+  InjectedWrapper wrapper(modules);
   ASSERT_TRUE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
   const std::size_t initialDebugLines = modules->debugLines.size();
 
@@ -309,6 +312,74 @@ TEST(NotificationStressTest, EverySubscriberHearsEveryEventExactlyOnce) {
 
   wrapper.Dispose();
   EXPECT_EQ(sdkdouble_live_objects(), 0);
+}
+
+// Two C handlers, each with a user pointer of its own: a handler called with
+// the other's pointer shows a slot read half old, half new.
+struct Tally {
+  std::atomic<long> heard{0};
+};
+Tally g_first, g_second;
+std::atomic<long> g_wrongUser{0};
+
+template <Tally& own>
+std::int32_t ZEMLOGIN_CALL Hear(void* user, const zemlogin_char16*, size_t) {
+  ++(user == &own ? own.heard : g_wrongUser);
+  return ZEMLOGIN_HANDLED;
+}
+
+TEST(HandlerSlotStressTest, AHandlerReplacedWhileSdkThreadsDeliverIsAlwaysCalledWithItsOwnUser) {
+  const int count = DeliveriesPerThread();
+  SdkDoubleReset reset;
+  const auto modules = PlatformWithDouble();
+  zemlogin_wrapper handle(modules);
+  ASSERT_TRUE(handle.core.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
+  const std::size_t initialDebugLines = modules->debugLines.size();
+  g_wrongUser = 0;
+  g_first.heard = 0;
+  g_second.heard = 0;
+  const auto heard = [] {
+    return g_first.heard.load() + g_second.heard.load() + g_wrongUser.load();
+  };
+  zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
+  std::atomic<int> sdkThreadsRunning{kSdkThreads};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kSdkThreads; ++t) {
+    threads.emplace_back([count, &sdkThreadsRunning] {
+      for (int s = 0; s < count; ++s) sdkdouble_callback_log("line", 4);
+      --sdkThreadsRunning;
+    });
+  }
+  // Each handler stays until a delivery has reached it, so the replacements
+  // interleave with the deliveries however the threads are scheduled.
+  const auto untilADelivery = [&] {
+    const long before = heard();
+    for (int i = 0; i < kOverlapWaitYields && heard() == before && sdkThreadsRunning.load() > 0;
+         ++i) {
+      std::this_thread::yield();
+    }
+  };
+  long replacements = 0;
+  while (sdkThreadsRunning.load() > 0) {
+    untilADelivery();
+    zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_second>, &g_second);
+    untilADelivery();
+    zemlogin_set_sdk_log_msg_handler(&handle, nullptr, &g_first);  // a user without a handler
+    zemlogin_set_sdk_log_msg_handler(&handle, &Hear<g_first>, &g_first);
+    replacements += 3;
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(g_wrongUser.load(), 0);
+  EXPECT_GT(g_first.heard.load(), 0);
+  EXPECT_GT(g_second.heard.load(), 0);
+  EXPECT_GT(replacements, 3) << "no replacement overlapped the deliveries";
+
+  zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
+  const long heardBefore = heard();
+  sdkdouble_callback_log("line", 4);
+  EXPECT_EQ(heard(), heardBefore) << "a removed handler was called";
+  EXPECT_EQ(modules->debugLines.size(), initialDebugLines) << "a delivery contained a failure";
+  handle.core.Dispose();
 }
 
 }  // namespace

@@ -17,12 +17,9 @@ inline std::string Show(const HostString& text) {
   return text ? testsupport::Utf8(*text) : "<absent>";
 }
 
-// Works with the host's LoginWrapper and with the bridge's own WrapperCore,
-// whose events have the same names and subscriber types.
 class EventRecorder {
  public:
-  template <class Wrapper>
-  explicit EventRecorder(Wrapper& wrapper) {
+  explicit EventRecorder(LoginWrapper& wrapper) {
     wrapper.OnAnonymousLoginFinish +=
         [this](const HostString& uid) { Add("OnAnonymousLoginFinish(" + Show(uid) + ")"); };
     wrapper.OnRegisterFailed += [this](const HostString& desc, std::int32_t code) {

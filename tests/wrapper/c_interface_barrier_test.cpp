@@ -119,14 +119,14 @@ TEST(CInterfaceBarrierTest, AHandlerIsSubscribedOnlyWhileInstalled) {
   SdkDoubleReset reset;
   zemlogin_wrapper handle(PlatformWithDouble());
   std::vector<std::int32_t> calls;
-  EXPECT_FALSE(handle.core.OnSDKLogMsg.HasSubscribers());
+  EXPECT_FALSE(handle.core.OnSDKLogMsg.Installed());
   zemlogin_set_sdk_log_msg_handler(&handle, &FailingLogHandler, &calls);
   zemlogin_set_sdk_log_msg_handler(&handle, &FailingLogHandler, &calls);  // replaces, not adds
-  EXPECT_TRUE(handle.core.OnSDKLogMsg.HasSubscribers());
+  EXPECT_TRUE(handle.core.OnSDKLogMsg.Installed());
   zemlogin_on_sdk_log_callback(&handle, "x", 1);
   EXPECT_EQ(calls.size(), 1u);
   zemlogin_set_sdk_log_msg_handler(&handle, nullptr, nullptr);
-  EXPECT_FALSE(handle.core.OnSDKLogMsg.HasSubscribers());
+  EXPECT_FALSE(handle.core.OnSDKLogMsg.Installed());
   zemlogin_on_sdk_log_callback(&handle, "x", 1);
   EXPECT_EQ(calls.size(), 1u);
 }

@@ -1,9 +1,12 @@
 // Subscriber lists: delegate identity, subscribe and unsubscribe, raising.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zemlogin/event.h"
@@ -107,6 +110,62 @@ TEST(EventTest, AThrowingSubscriberEndsTheRaise) {
   owner.event += [&](const HostString&) { ++after; };
   EXPECT_THROW(owner.Raise(u"x"), std::runtime_error);
   EXPECT_EQ(after, 0);
+}
+
+// A subscriber that holds `token` for as long as it exists.
+EventSDKLogMsg Holding(std::shared_ptr<int> token) {
+  return EventSDKLogMsg([token](const HostString&) {});
+}
+
+TEST(EventTest, AnUnsubscribedSubscriberIsDestroyedAtOnceWhenNoRaiseRuns) {
+  Owner owner;
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> alive = token;
+  EventSDKLogMsg subscriber = Holding(std::move(token));
+  owner.event += subscriber;
+  owner.event += EventSDKLogMsg([](const HostString&) {});
+  owner.Raise(u"x");
+  owner.event -= subscriber;
+  subscriber = EventSDKLogMsg();
+  EXPECT_TRUE(alive.expired()) << "the list it was removed from was kept";
+}
+
+TEST(EventTest, AListARaiseOnAnotherThreadReadsOutlivesItsReplacement) {
+  // Raises are counted per stripe of threads: by the stripe's first thread
+  // on a count of its own, by later ones on a count they share. Sixteen
+  // threads that raised first take every stripe, so the next one shares.
+  for (const int threadsBefore : {0, 16}) {
+    SCOPED_TRACE(threadsBefore == 0 ? "the raising thread owns its stripe"
+                                    : "the raising thread shares its stripe");
+    Owner owner;
+    const EventSDKLogMsg earlier([](const HostString&) {});
+    owner.event += earlier;
+    for (int i = 0; i < threadsBefore; ++i) std::thread([&] { owner.Raise(u"x"); }).join();
+    owner.event -= earlier;
+
+    auto token = std::make_shared<int>(7);
+    const std::weak_ptr<int> alive = token;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    std::atomic<int> heldDuringRaise{0};
+    EventSDKLogMsg blocking([token, &inside, &release, &heldDuringRaise](const HostString&) {
+      inside = true;
+      while (!release) std::this_thread::yield();
+      heldDuringRaise = *token;  // the subscriber itself must still exist here
+    });
+    token.reset();
+    owner.event += blocking;
+    std::thread raiser([&] { owner.Raise(u"x"); });
+    while (!inside) std::this_thread::yield();
+    owner.event -= blocking;
+    blocking = EventSDKLogMsg();
+    owner.event += EventSDKLogMsg([](const HostString&) {});  // another change, same raise
+    EXPECT_FALSE(alive.expired()) << "destroyed while a raise was calling it";
+    release = true;
+    raiser.join();
+    EXPECT_EQ(heldDuringRaise, 7);
+    EXPECT_TRUE(alive.expired()) << "the raise that read the old list last left it behind";
+  }
 }
 
 std::vector<std::string>* g_heard = nullptr;

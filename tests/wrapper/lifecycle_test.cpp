@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fake_module_system.h"
+#include "injected_wrapper.h"
 #include "platform/platform.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
@@ -195,9 +196,9 @@ TEST(LifecycleTest, DisposeReleasesOnceAndUnbinds) {
 
 TEST(LifecycleTest, SecondInitialisationTearsTheFirstBindingDown) {
   SdkDoubleReset reset;
-  WrapperCore wrapper(PlatformWithDouble());
-  ASSERT_TRUE(Init(wrapper));
-  ASSERT_TRUE(Init(wrapper));
+  InjectedWrapper wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper.core()));
+  ASSERT_TRUE(Init(wrapper.core()));
   EXPECT_EQ(sdkdouble_created_objects(), 2);
   EXPECT_EQ(sdkdouble_live_objects(), 1);
   EXPECT_EQ(SdkCallsAt(kRelease).size(), 1u);
@@ -237,8 +238,8 @@ namespace {
 TEST(SinkContainmentTest, ContainedExceptionIsReportedAsOneDebugLineNamingTheOperation) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
-  WrapperCore wrapper(modules);
-  ASSERT_TRUE(Init(wrapper));
+  InjectedWrapper wrapper(modules);
+  ASSERT_TRUE(Init(wrapper.core()));
   wrapper.OnSendToServer +=
       [](std::uint64_t, const HostString&) { throw std::runtime_error("secret payload text"); };
   const std::size_t before = modules->debugLines.size();

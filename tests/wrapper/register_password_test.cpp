@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_module_system.h"
+#include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
@@ -44,7 +45,7 @@ TEST(RegisterPasswordTest, APasswordIsRegisteredOnlyWhenItsAnsiBytesCarryItExact
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     SdkDoubleReset reset;
-    WrapperCore wrapper(PlatformWithDouble());
+    InjectedWrapper wrapper(PlatformWithDouble());
     ASSERT_TRUE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
     std::vector<std::pair<HostString, std::int32_t>> failures;
     wrapper.OnRegisterFailed +=

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_module_system.h"
+#include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
 #include "testsupport/event_recorder.h"
@@ -43,8 +44,8 @@ TEST(TeardownTest, ASinkTheSdkStillHoldsAfterAFailedReleaseIsNeverFreed) {
   const int live = sdkdouble_live_objects();
   int heard = 0;
   {
-    WrapperCore wrapper(modules);
-    ASSERT_TRUE(Init(wrapper));
+    InjectedWrapper wrapper(modules);
+    ASSERT_TRUE(Init(wrapper.core()));
     wrapper.OnLoginSuccess += [&](const HostString&, std::int32_t, const HostString&,
                                   const HostString&, const HostString&) { ++heard; };
     sdkdouble_set_release_fails(1);
@@ -86,8 +87,8 @@ TEST(TeardownTest, AHandlerCannotTearItsOwnWrapperDown) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   const int live = sdkdouble_live_objects();
-  WrapperCore wrapper(modules);
-  ASSERT_TRUE(Init(wrapper));
+  InjectedWrapper wrapper(modules);
+  ASSERT_TRUE(Init(wrapper.core()));
   bool initialisedInside = true;
   wrapper.OnSDKLogMsg += [&](const HostString&) {
     wrapper.Dispose();
@@ -136,34 +137,66 @@ TEST(TeardownTest, DestroyInsideAHandlerIsRefusedAndSilencesTheWrapper) {
   EXPECT_EQ(sdkdouble_send_to_app(R"({"op_cmd":"5","anonymous_res":{"errcode":"0","uid":"5"}})", 0),
             1);
   EXPECT_EQ(uids, 0);
-  EXPECT_FALSE(handle->core.OnSDKLogMsg.HasSubscribers());
+  EXPECT_FALSE(handle->core.OnSDKLogMsg.Installed());
   zemlogin_destroy(handle);
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
 
+// A callback in flight on an SDK thread: a log line whose subscriber stays
+// inside until the test says the wrapper is being disposed, then lingers, so
+// that a Dispose that did not wait would be seen to return first.
+class CallbackInFlight {
+ public:
+  explicit CallbackInFlight(LoginWrapper& wrapper) {
+    wrapper.OnSDKLogMsg += [this](const HostString&) {
+      entered_ = true;
+      for (int i = 0; i < 5000 && !disposing_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      finished_ = true;
+    };
+    sdkThread_ = std::thread([] { sdkdouble_callback_log("line", 4); });
+    while (!entered_) std::this_thread::yield();
+  }
+  ~CallbackInFlight() { sdkThread_.join(); }
+  CallbackInFlight(const CallbackInFlight&) = delete;
+  CallbackInFlight& operator=(const CallbackInFlight&) = delete;
+
+  void Disposing() { disposing_ = true; }
+  bool Finished() const { return finished_; }
+
+ private:
+  std::atomic<bool> entered_{false};
+  std::atomic<bool> disposing_{false};
+  std::atomic<bool> finished_{false};
+  std::thread sdkThread_;
+};
+
 TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded) {
   SdkDoubleReset reset;
   const int live = sdkdouble_live_objects();
-  WrapperCore wrapper(PlatformWithDouble());
-  ASSERT_TRUE(Init(wrapper));
-  std::atomic<bool> entered{false};
-  std::atomic<bool> disposing{false};
-  std::atomic<bool> finished{false};
-  wrapper.OnSDKLogMsg += [&](const HostString&) {
-    entered = true;
-    for (int i = 0; i < 5000 && !disposing; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Linger, so a Dispose that did not wait would be seen to return first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    finished = true;
-  };
-  std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
-  while (!entered) std::this_thread::yield();
-  disposing = true;
-  wrapper.Dispose();  // the SDK's Release waits for the callback: it is the barrier
-  EXPECT_TRUE(finished) << "Dispose returned while a callback was still running";
-  sdkThread.join();
+  InjectedWrapper wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper.core()));
+  {
+    CallbackInFlight callback(wrapper);
+    callback.Disposing();
+    wrapper.Dispose();  // the SDK's Release waits for the callback: it is the barrier
+    EXPECT_TRUE(callback.Finished()) << "Dispose returned while a callback was still running";
+  }
   EXPECT_EQ(sdkdouble_live_objects(), live);
+}
+
+TEST(TeardownTest, AFailedReleaseReturnsOnlyAfterACallbackInFlightHasLeftTheSink) {
+  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+  SdkDoubleReset reset;
+  InjectedWrapper wrapper(PlatformWithDouble());
+  ASSERT_TRUE(Init(wrapper.core()));
+  CallbackInFlight callback(wrapper);
+  // The SDK object's Release fails without waiting: the sink, cut off, is the barrier.
+  sdkdouble_set_release_fails(1);
+  callback.Disposing();
+  wrapper.Dispose();
+  EXPECT_TRUE(callback.Finished()) << "Dispose returned while a callback was still inside the sink";
 }
 
 }  // namespace

@@ -127,9 +127,16 @@ namespace ZemLogin
     /// through. It keeps the handle from being destroyed until the call ends.
     /// </summary>
     /// <remarks>Use as <c>using BridgeCall call = m_handle.Enter();</c> and pass
-    /// <see cref="Wrapper"/> to the native function.</remarks>
-    internal readonly struct BridgeCall : IDisposable
+    /// <see cref="Wrapper"/> to the native function. After a native function that
+    /// reports its failures, and only after one, call <see cref="ThrowIfFailed"/>
+    /// (or pass its answer through <see cref="Checked"/>) before anything else
+    /// crosses to the bridge: the record is the thread's and the next such call
+    /// replaces it.</remarks>
+    internal readonly unsafe struct BridgeCall : IDisposable
     {
+        private const int FailureNone = 0;         // ZEMLOGIN_FAILURE_NONE
+        private const int FailureOutOfMemory = 1;  // ZEMLOGIN_FAILURE_OUT_OF_MEMORY
+
         private readonly BridgeHandle m_handle;
 
         internal BridgeCall(BridgeHandle handle, IntPtr wrapper)
@@ -140,6 +147,33 @@ namespace ZemLogin
 
         /// <summary>The native wrapper, valid until <see cref="Dispose"/>.</summary>
         internal IntPtr Wrapper { get; }
+
+        /// <summary>
+        /// Throws what the native call just made on this thread recorded, if it
+        /// failed: <see cref="OutOfMemoryException"/> for memory, else
+        /// <see cref="BridgeFailureException"/>; both say "operation: message".
+        /// A handler's failure (from zemlogin_set_current_net_status) is a
+        /// BridgeFailureException too when no subscriber's exception was kept.
+        /// </summary>
+        internal void ThrowIfFailed()
+        {
+            NativeFailure failure;
+            int kind = NativeMethods.zemlogin_get_last_failure(&failure);
+            if (kind == FailureNone)
+                return;
+            string what = Marshal.PtrToStringAnsi(failure.Operation) + ": " + Marshal.PtrToStringAnsi(failure.Message);
+            if (kind == FailureOutOfMemory)
+                throw new OutOfMemoryException(what);
+            throw new BridgeFailureException(what);
+        }
+
+        /// <summary>A query's answer, once <see cref="ThrowIfFailed"/> has found no
+        /// failure (a failed query answers null, so nothing is left to free).</summary>
+        internal IntPtr Checked(IntPtr answer)
+        {
+            ThrowIfFailed();
+            return answer;
+        }
 
         /// <summary>Ends the call.</summary>
         public void Dispose()

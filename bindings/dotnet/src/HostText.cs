@@ -33,8 +33,8 @@ namespace ZemLogin
         }
 
         /// <summary>
-        /// Copies a query's result and frees it. A null result (memory ran out in
-        /// the bridge) reads as the empty string, as the bridge documents.
+        /// Copies a query's result and frees it. A null result reads as the empty
+        /// string (a failed query never gets here: BridgeCall.Checked throws).
         /// </summary>
         internal static string TakeQueryResult(IntPtr text, nuint length)
         {

@@ -33,6 +33,8 @@ namespace ZemLogin
         /// <exception cref="InvalidOperationException">A password login is already awaited.</exception>
         /// <exception cref="ObjectDisposedException">The wrapper was (or, while waiting, is) disposed.</exception>
         /// <exception cref="TimeoutException">No outcome within <paramref name="timeout"/> (from the task).</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the request (from the task, at once).</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the request (from the task, at once).</exception>
         /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled (from the task).</exception>
         public Task<LoginOutcome> SendLoginRequestAsync(string? user, string? pwd, TimeSpan timeout,
                                                         CancellationToken cancellationToken = default)
@@ -78,6 +80,8 @@ namespace ZemLogin
         /// <exception cref="InvalidOperationException">A login of that type is already awaited.</exception>
         /// <exception cref="ObjectDisposedException">The wrapper was (or, while waiting, is) disposed.</exception>
         /// <exception cref="TimeoutException">No outcome within <paramref name="timeout"/> (from the task).</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the request (from the task, at once).</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the request (from the task, at once).</exception>
         /// <exception cref="OperationCanceledException"><paramref name="cancellationToken"/> was cancelled (from the task).</exception>
         public Task<LoginOutcome> SendThirdLoginRequestAsync(int iThirdType, string? accessCode, string? zemCode,
                                                              string loginType, TimeSpan timeout,
@@ -140,7 +144,9 @@ namespace ZemLogin
             return Await(pending, operation, timeout, cancellationToken, send, Release);
         }
 
-        // Sends the request, then waits for the pending outcome, the time-out or the token.
+        // Sends the request, then waits for the pending outcome, the time-out or the
+        // token. A request the bridge or the SDK failed has no outcome to wait for:
+        // its task faults at once with that failure.
         private static Task<T> Await<T>(TaskCompletionSource<T> pending, string operation, TimeSpan timeout,
                                         CancellationToken cancellationToken, Action send, Action release)
         {
@@ -148,6 +154,11 @@ namespace ZemLogin
             {
                 cancellationToken.ThrowIfCancellationRequested();
                 send();
+            }
+            catch (Exception failure) when (failure is BridgeFailureException || failure is OutOfMemoryException)
+            {
+                release();
+                return Task.FromException<T>(failure);
             }
             catch
             {

@@ -1,6 +1,8 @@
 // LoginWrapper's requests: each hands the SDK one request on the calling
 // thread, and its outcome arrives later as an event (or, for the awaitable
-// forms in LoginWrapper.Awaitable.cs, as a Task).
+// forms in LoginWrapper.Awaitable.cs, as a Task). A failure inside the bridge
+// or the SDK throws, except in the six requests the bridge ends quietly
+// (credential, mobile, registration, both SMS requests, logout).
 namespace ZemLogin
 {
     public sealed unsafe partial class LoginWrapper
@@ -12,13 +14,18 @@ namespace ZemLogin
         /// <param name="user">The user name.</param>
         /// <param name="pwd">The password.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SendLoginRequest(string? user, string? pwd)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* u = user)
             fixed (char* p = pwd)
+            {
                 NativeMethods.zemlogin_send_login_request(call.Wrapper, u, HostText.Length(user), p,
                                                           HostText.Length(pwd));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>A password login with a user action and extra parameters (JSON).</summary>
@@ -27,6 +34,8 @@ namespace ZemLogin
         /// <param name="userAction">A tag of the host's, passed on; absent counts as empty.</param>
         /// <param name="lgnExtParamJson">Extra parameters as a JSON object text; absent counts as empty.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SendLoginRequest(string? user, string? pwd, string? userAction, string? lgnExtParamJson)
         {
             using BridgeCall call = m_handle.Enter();
@@ -34,10 +43,13 @@ namespace ZemLogin
             fixed (char* p = pwd)
             fixed (char* action = userAction)
             fixed (char* ext = lgnExtParamJson)
+            {
                 NativeMethods.zemlogin_send_login_request_ex(call.Wrapper, u, HostText.Length(user), p,
                                                              HostText.Length(pwd), action,
                                                              HostText.Length(userAction), ext,
                                                              HostText.Length(lgnExtParamJson));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>An outside-provider login. Sends nothing when <paramref name="accessCode"/> is null or empty.</summary>
@@ -45,14 +57,19 @@ namespace ZemLogin
         /// <param name="accessCode">The provider's access code.</param>
         /// <param name="zemCode">The operator's code; absent counts as empty.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SendThirdLoginRequest(int iThirdType, string? accessCode, string? zemCode)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* access = accessCode)
             fixed (char* zem = zemCode)
+            {
                 NativeMethods.zemlogin_send_third_login_request(call.Wrapper, iThirdType, access,
                                                                 HostText.Length(accessCode), zem,
                                                                 HostText.Length(zemCode));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>As <see cref="SendThirdLoginRequest(int, string, string)"/> with a named provider.</summary>
@@ -81,11 +98,16 @@ namespace ZemLogin
         /// <param name="uid">The account.</param>
         /// <param name="token">The ticket.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SendVQTicketLoginRequest(ulong uid, string? token)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* t = token)
+            {
                 NativeMethods.zemlogin_send_vq_ticket_login_request(call.Wrapper, uid, t, HostText.Length(token));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>A mobile (SMS code) login, with the login type "Mobile_Login".
@@ -107,10 +129,13 @@ namespace ZemLogin
 
         /// <summary>An anonymous login; its outcome is <see cref="OnAnonymousLoginFinish"/>.</summary>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SendAnonymousRequest()
         {
             using BridgeCall call = m_handle.Enter();
             NativeMethods.zemlogin_send_anonymous_request(call.Wrapper);
+            call.ThrowIfFailed();
         }
 
         /// <summary>A once-token login. Sends nothing when <paramref name="otp"/>,
@@ -120,25 +145,35 @@ namespace ZemLogin
         /// <param name="srcAppId">The application the token comes from.</param>
         /// <param name="targetAppId">This application.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void LoginByOnceToken(ulong uid, string? otp, string? srcAppId, string? targetAppId)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* o = otp)
             fixed (char* src = srcAppId)
             fixed (char* target = targetAppId)
+            {
                 NativeMethods.zemlogin_login_by_once_token(call.Wrapper, uid, o, HostText.Length(otp), src,
                                                            HostText.Length(srcAppId), target,
                                                            HostText.Length(targetAppId));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>A QR/H5 login. Sends nothing when <paramref name="data"/> is null or empty.</summary>
         /// <param name="data">The scanned data.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void LoginH5Data(string? data)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* d = data)
+            {
                 NativeMethods.zemlogin_login_h5_data(call.Wrapper, d, HostText.Length(data));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>A registration; the SDK receives the SHA-1 digest of the password's
@@ -182,11 +217,16 @@ namespace ZemLogin
         /// <param name="uri">The uid of the account signed in on this wrapper whose other sessions end.</param>
         /// <param name="data">The tip text they receive.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="System.OutOfMemoryException">Memory ran out inside the call.</exception>
         public void KickOff(ulong uri, string? data)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* d = data)
+            {
                 NativeMethods.zemlogin_kick_off(call.Wrapper, uri, d, HostText.Length(data));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Signs the current account out. Ignored when unbound; no event follows.</summary>

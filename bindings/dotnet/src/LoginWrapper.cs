@@ -231,36 +231,55 @@ namespace ZemLogin
         /// <param name="reqId">The id the packet came with in <see cref="OnSendToServer"/>.</param>
         /// <param name="data">The reply.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
         public void ServerSendToLoginSdk(ulong reqId, string? data)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* text = data)
+            {
                 NativeMethods.zemlogin_server_send_to_login_sdk(call.Wrapper, reqId, text, HostText.Length(data));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Tells the SDK the connection state (and SetTestEnv(true) with
         /// <paramref name="IsTestEnv"/>), then raises <see cref="OnEventWSSeted"/>
-        /// with <paramref name="IsConnect"/>. Ignored, with no event, when unbound.</summary>
+        /// with <paramref name="IsConnect"/>, on this thread. Ignored, with no event, when
+        /// unbound. An exception of a subscriber ends the raise and leaves this call
+        /// unchanged once the bridge has returned (unless <see cref="EventContext"/>
+        /// is set: the raise is then posted).</summary>
         /// <param name="IsConnect">Whether the host's connection to the server is up.</param>
         /// <param name="NetType">The host's kind of network, passed on unchanged.</param>
         /// <param name="ServerHost">The server's "host:port".</param>
         /// <param name="IsTestEnv">Also switches the SDK to its test environment.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
+        /// <exception cref="Exception">What an <see cref="OnEventWSSeted"/> subscriber threw, unchanged.</exception>
         public void SetCurrentNetStatus(bool IsConnect, int NetType, string? ServerHost, bool IsTestEnv)
         {
             using BridgeCall call = m_handle.Enter();
+            using KeptException kept = new KeptException(m_events);
             fixed (char* host = ServerHost)
+            {
                 NativeMethods.zemlogin_set_current_net_status(call.Wrapper, Flag(IsConnect), NetType, host,
                                                               HostText.Length(ServerHost), Flag(IsTestEnv));
+                kept.ThrowIfKept();
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Passes the use-app-network switch to the SDK. Ignored when unbound.</summary>
         /// <param name="IsUse">The switch.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge or the SDK failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
         public void SetUseAPPNetRequest(bool IsUse)
         {
             using BridgeCall call = m_handle.Enter();
             NativeMethods.zemlogin_set_use_app_net_request(call.Wrapper, Flag(IsUse));
+            call.ThrowIfFailed();
         }
 
         /// <summary>What the sink does with an SDK log line: raises <see cref="OnSDKLogMsg"/>

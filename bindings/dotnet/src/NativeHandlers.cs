@@ -7,7 +7,8 @@
 // Each handler copies its text arguments, finds the wrapper's events through
 // `user`, marks the thread as inside the wrapper's callback, tells the awaited
 // requests, and raises the event. No exception leaves a handler: it reports
-// ZEMLOGIN_HANDLER_FAILED instead, and the bridge writes its debug line.
+// ZEMLOGIN_HANDLER_FAILED instead, and the bridge writes its debug line (the
+// connection-state handler also keeps the exception for SetCurrentNetStatus).
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -40,19 +41,25 @@ namespace ZemLogin
             }
         }
 
-        private static int Deliver<TArgs>(IntPtr user, TArgs args, Action<WrapperEvents, TArgs> deliver)
+        // With keepForCaller, what the raise throws is also kept for the host's
+        // own call in progress on this thread that raised it (KeptException).
+        private static int Deliver<TArgs>(IntPtr user, TArgs args, Action<WrapperEvents, TArgs> deliver,
+                                          bool keepForCaller = false)
         {
+            WrapperEvents? events = null;
             try
             {
-                WrapperEvents? events = WrapperEvents.Resolve(user);
+                events = WrapperEvents.Resolve(user);
                 if (events == null)
                     return NativeMethods.Handled;  // the wrapper became unreachable: dropped
                 using (events.EnterCallback())
                     deliver(events, args);
                 return NativeMethods.Handled;
             }
-            catch
+            catch (Exception error)
             {
+                if (keepForCaller && events != null)
+                    KeptException.Keep(events, error);
                 return NativeMethods.HandlerFailed;
             }
         }
@@ -67,7 +74,7 @@ namespace ZemLogin
                 EventWSSeted? e = events.WsSeted.Subscribers;
                 if (e != null)
                     events.Raise(() => e(isConnected));
-            });
+            }, keepForCaller: true);
         }
 
 #if NET

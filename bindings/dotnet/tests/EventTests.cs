@@ -159,15 +159,14 @@ namespace ZemLogin.Tests
         }
 
         [Fact]
-        public void NoThrowReachesTheSdkOrTheHostFromAnyEvent()
+        public void NoThrowReachesTheSdkOrTheHostFromAnSdkRaise()
         {
-            Wrapper.OnEventWSSeted += connected => { throw new Exception("ws"); };
+            // (An OnEventWSSeted subscriber's reaches SetCurrentNetStatus: FailureTests.)
             Wrapper.OnSDKLogMsg += msg => { throw new OutOfMemoryException("log"); };
             Wrapper.OnLoginSuccess += (type, action, vqid, passport, uid) => { throw new ArgumentException("success"); };
             Wrapper.OnKickOff += (uid, type, tip) => { throw new NullReferenceException(); };
             Wrapper.OnJumpUrl += (type, url) => { throw new ThreadInterruptedException(); };
 
-            Wrapper.SetCurrentNetStatus(true, 1, "h", false);
             Assert.Equal(1, SdkDouble.CallbackLog("l"));
             Assert.Equal(1, SdkDouble.SendToApp("{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"0\"}}"));
             Assert.Equal(1, SdkDouble.SendToApp("{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"1\",\"type\":\"2\"}}"));

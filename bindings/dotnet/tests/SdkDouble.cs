@@ -46,6 +46,16 @@ namespace ZemLogin.Tests
         public const int GetWebTokenUrl = 59;
     }
 
+    // What sdkdouble_set_throw makes the calls of a slot throw inside the double.
+    // The standard exception's text holds "SECRET", which no message may repeat.
+    internal static class Thrown
+    {
+        public const int Nothing = 0;
+        public const int RuntimeError = 1;  // std::runtime_error
+        public const int BadAlloc = 2;      // std::bad_alloc
+        public const int Int = 3;           // an int: not a standard exception
+    }
+
     [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
     internal delegate void SdkHook(int slot, IntPtr context);
 
@@ -68,6 +78,7 @@ namespace ZemLogin.Tests
         [DllImport(Library)] public static extern void sdkdouble_set_cred_present(int present);
         [DllImport(Library)] private static extern void sdkdouble_set_otp(int present, int type, byte[] token);
         [DllImport(Library)] private static extern void sdkdouble_set_once_token(int count, byte[] bytes, UIntPtr size);
+        [DllImport(Library)] public static extern void sdkdouble_set_throw(int slot, int what);
         [DllImport(Library)] private static extern void sdkdouble_set_hook(int slot, SdkHook hook, IntPtr context);
         [DllImport(Library)] private static extern int sdkdouble_send_to_app(byte[] data, uint length);
         [DllImport(Library)] private static extern int sdkdouble_send_to_server(ulong requestId, byte[] data);

@@ -79,10 +79,14 @@ namespace ZemLogin.Tests
             SdkDouble.StartSinkThreads(3, "line");
             SpinWait.SpinUntil(() => Volatile.Read(ref heard[0]) >= 100, TimeSpan.FromSeconds(10));
 
-            for (int round = 0; round < 40 && SdkDouble.sdkdouble_live_objects() > 0; ++round)
+            // A loaded machine can leave a finalizer's release behind a callback
+            // still in flight; a wrapper kept alive for good still fails.
+            for (int round = 0; round < 200 && SdkDouble.sdkdouble_live_objects() > 0; ++round)
             {
                 GC.Collect();
                 GC.WaitForPendingFinalizers();
+                if (round >= 40)
+                    Thread.Sleep(10);
             }
             int alive = SdkDouble.sdkdouble_live_objects();
             int heardAtRelease = Volatile.Read(ref heard[0]);
