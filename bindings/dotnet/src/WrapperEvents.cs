@@ -15,7 +15,7 @@ namespace ZemLogin
         private SynchronizationContext? m_context;
 
         // The wrappers whose native callbacks run on this thread right now, innermost last.
-        [ThreadStatic] private static List<WrapperEvents>? s_inCallback;
+        [ThreadStatic] private static List<WrapperEvents>? t_inCallback;
 
         private static readonly SendOrPostCallback s_runPosted = state => ((Action)state!)();
 
@@ -71,7 +71,7 @@ namespace ZemLogin
         {
             get
             {
-                List<WrapperEvents>? inCallback = s_inCallback;
+                List<WrapperEvents>? inCallback = t_inCallback;
                 return inCallback != null && inCallback.Contains(this);
             }
         }
@@ -96,7 +96,7 @@ namespace ZemLogin
         /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
         internal CallbackScope EnterCallback()
         {
-            List<WrapperEvents> inCallback = s_inCallback ??= new List<WrapperEvents>();
+            List<WrapperEvents> inCallback = t_inCallback ??= new List<WrapperEvents>();
             inCallback.Add(this);
             return new CallbackScope(inCallback);
         }

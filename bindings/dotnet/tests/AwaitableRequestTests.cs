@@ -9,7 +9,7 @@ namespace ZemLogin.Tests
 {
     public class AwaitableRequestTests : BoundWrapperFixture
     {
-        private static TimeSpan Long => TimeSpan.FromSeconds(10);
+        private static readonly TimeSpan Long = TimeSpan.FromSeconds(10);
 
         private static string LoginNotification(string context, string members)
         {

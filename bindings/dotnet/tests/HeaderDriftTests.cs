@@ -15,7 +15,7 @@ namespace ZemLogin.Tests
 {
     public class HeaderDriftTests
     {
-        private static Assembly Binding => typeof(LoginWrapper).Assembly;
+        private static readonly Assembly Binding = typeof(LoginWrapper).Assembly;
 
         private static string Header(string name)
         {
