@@ -120,7 +120,7 @@ constexpr std::size_t kPaintedDepth = 64 * 1024;
 ZEMLOGIN_NO_SANITIZE std::uintptr_t PaintStack() {
   volatile char area[kPaintedDepth];
   for (std::size_t i = 0; i < kPaintedDepth; ++i) area[i] = 0;
-  return reinterpret_cast<std::uintptr_t>(&area[0]);
+  return reinterpret_cast<std::uintptr_t>(&area[0]) | 0u;  // a number, no longer its address
 }
 
 ZEMLOGIN_NO_SANITIZE const char* SecretFormOnStack(const char* low, const char* high) {

@@ -14,7 +14,7 @@ namespace zemhost {
 namespace {
 
 // A longer line is handed over in pieces of this many bytes.
-constexpr std::size_t kLongestLine = 4096;
+[[maybe_unused]] constexpr std::size_t kLongestLine = 4096;  // POSIX only
 
 }  // namespace
 

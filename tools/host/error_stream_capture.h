@@ -34,8 +34,8 @@ class ErrorStreamCapture {
   void Run();
 
   LineHandler onLine_;
-  int saved_ = -1;  // standard error as it was
-  int read_ = -1;
+  [[maybe_unused]] int saved_ = -1;  // standard error as it was; both POSIX only
+  [[maybe_unused]] int read_ = -1;
   std::thread reader_;
 };
 

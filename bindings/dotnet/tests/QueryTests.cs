@@ -17,29 +17,69 @@ namespace ZemLogin.Tests
 
         public static IEnumerable<QueryRow> All()
         {
-            yield return new QueryRow { Name = "GetWebToken", AnswerSlot = Slot.GetWebToken, Query = w => w.GetWebToken(),
-                                        Expected = Expect.Call(Slot.GetWebToken) };
-            yield return new QueryRow { Name = "GetBindMobileWebUrl", AnswerSlot = Slot.GetBindMobileWebUrl,
-                                        Query = w => w.GetBindMobileWebUrl(),
-                                        Expected = Expect.Call(Slot.GetBindMobileWebUrl) };
-            yield return new QueryRow { Name = "GetQUrlData", AnswerSlot = Slot.GetQUrlData, Query = w => w.GetQUrlData(),
-                                        Expected = Expect.Call(Slot.GetQUrlData, "0", "", "") };
-            yield return new QueryRow { Name = "GetAppCommonData", AnswerSlot = Slot.GetAppCommonData,
-                                        Query = w => w.GetAppCommonData(123),
-                                        Expected = Expect.Call(Slot.GetAppCommonData, "123") };
-            yield return new QueryRow { Name = "GetH5InfoEx", AnswerSlot = Slot.GetAppCommonData,
-                                        Query = w => w.GetH5InfoEx(ulong.MaxValue),
-                                        Expected = Expect.Call(Slot.GetAppCommonData, "18446744073709551615") };
-            yield return new QueryRow { Name = "GetWebTokenUrl", AnswerSlot = Slot.GetWebTokenUrl,
-                                        Query = w => w.GetWebTokenUrl("https://b", "busi", "d1;d2"),
-                                        Expected = Expect.Call(Slot.GetWebTokenUrl, "https://b", "busi", "d1;d2") };
-            yield return new QueryRow { Name = "GetUnionId", AnswerSlot = Slot.GetUnionId,
-                                        Query = w => w.GetUnionId(9, "dev"),
-                                        Expected = Expect.Call(Slot.GetUnionId, "9", "dev") };
-            yield return new QueryRow { Name = "GetUnionId, empty developer id", AnswerSlot = Slot.GetUnionId,
-                                        Query = w => w.GetUnionId(9, ""), Expected = Expect.Call(Slot.GetUnionId, "9", "") };
-            yield return new QueryRow { Name = "GetUnionId, absent developer id", AnswerSlot = Slot.GetUnionId,
-                                        Query = w => w.GetUnionId(9, null), Expected = Expect.Call(Slot.GetUnionId, "9", "") };
+            yield return new QueryRow
+            {
+                Name = "GetWebToken",
+                AnswerSlot = Slot.GetWebToken,
+                Query = w => w.GetWebToken(),
+                Expected = Expect.Call(Slot.GetWebToken)
+            };
+            yield return new QueryRow
+            {
+                Name = "GetBindMobileWebUrl",
+                AnswerSlot = Slot.GetBindMobileWebUrl,
+                Query = w => w.GetBindMobileWebUrl(),
+                Expected = Expect.Call(Slot.GetBindMobileWebUrl)
+            };
+            yield return new QueryRow
+            {
+                Name = "GetQUrlData",
+                AnswerSlot = Slot.GetQUrlData,
+                Query = w => w.GetQUrlData(),
+                Expected = Expect.Call(Slot.GetQUrlData, "0", "", "")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetAppCommonData",
+                AnswerSlot = Slot.GetAppCommonData,
+                Query = w => w.GetAppCommonData(123),
+                Expected = Expect.Call(Slot.GetAppCommonData, "123")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetH5InfoEx",
+                AnswerSlot = Slot.GetAppCommonData,
+                Query = w => w.GetH5InfoEx(ulong.MaxValue),
+                Expected = Expect.Call(Slot.GetAppCommonData, "18446744073709551615")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetWebTokenUrl",
+                AnswerSlot = Slot.GetWebTokenUrl,
+                Query = w => w.GetWebTokenUrl("https://b", "busi", "d1;d2"),
+                Expected = Expect.Call(Slot.GetWebTokenUrl, "https://b", "busi", "d1;d2")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetUnionId",
+                AnswerSlot = Slot.GetUnionId,
+                Query = w => w.GetUnionId(9, "dev"),
+                Expected = Expect.Call(Slot.GetUnionId, "9", "dev")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetUnionId, empty developer id",
+                AnswerSlot = Slot.GetUnionId,
+                Query = w => w.GetUnionId(9, ""),
+                Expected = Expect.Call(Slot.GetUnionId, "9", "")
+            };
+            yield return new QueryRow
+            {
+                Name = "GetUnionId, absent developer id",
+                AnswerSlot = Slot.GetUnionId,
+                Query = w => w.GetUnionId(9, null),
+                Expected = Expect.Call(Slot.GetUnionId, "9", "")
+            };
         }
     }
     public class QueryTests : BoundWrapperFixture
