@@ -302,11 +302,11 @@ void Run(Host& host, Reader& in) {
       const std::int32_t type = static_cast<std::int32_t>(in.Number(4));
       const std::string token = in.Text();
       sdkdouble_set_otp_bytes(type, token.data(), token.size());
-      const std::optional<ZemLogin::TokenPair> otp = w.GetOTP();
+      const std::optional<ZemLogin::OneTimePassword> otp = w.GetOTP();
       if (!otp) Finding("an OTP record gave no pair");
-      if (otp->TokenType != type) Finding("the OTP type changed");
+      if (otp->type != type) Finding("the OTP type changed");
       const std::string field = token.substr(0, kOtpRecordSize - kOtpTokenOffset);
-      if (otp->sToken != AnsiToHost(std::string_view(field)))
+      if (otp->token != AnsiToHost(std::string_view(field)))
         Finding("the OTP token is not what its field holds");
       break;
     }

@@ -100,7 +100,7 @@ extern "C" std::int32_t ZEMLOGIN_CALL zemlogin_get_last_init_result(zemlogin_wra
   using ZemLogin::cinterface::Out;
   zemlogin_init_result filled{};
   try {
-    const ZemLogin::InitResult last = wrapper->core.LastInitResult();
+    const ZemLogin::InitOutcome last = wrapper->core.LastInitResult();
     filled.step = static_cast<std::int32_t>(last.step);
     filled.problem = static_cast<std::int32_t>(last.problem);
     filled.bareName = last.bareName ? 1 : 0;

@@ -42,11 +42,11 @@ std::int32_t ZEMLOGIN_CALL zemlogin_get_otp(zemlogin_wrapper* wrapper, zemlogin_
   return Run<ZemLogin::failure_policy::kQuery>(
       wrapper, "zemlogin_get_otp", 0, [&](WrapperCore& core) -> std::int32_t {
         if (!pair) return 0;  // nowhere to put an answer: the SDK is not asked
-        const std::optional<ZemLogin::TokenPair> otp = core.GetOTP();
+        const std::optional<ZemLogin::OneTimePassword> otp = core.GetOTP();
         if (!otp) return 0;
         size_t length = 0;
-        zemlogin_char16* token = Copied(otp->sToken, &length);
-        pair->tokenType = otp->TokenType;
+        zemlogin_char16* token = Copied(otp->token, &length);
+        pair->tokenType = otp->type;
         pair->token = token;
         pair->tokenLength = length;
         return 1;

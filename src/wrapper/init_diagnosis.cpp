@@ -13,37 +13,37 @@ std::u16string Widen(const char* ascii) {
   return text;
 }
 
-LibraryProblem Classify(platform::ModuleSystem& modules, const SdkLocation& location,
-                        const platform::LoadFailure& failure, std::int32_t& libraryBits) {
+LoadProblem Classify(platform::ModuleSystem& modules, const SdkLocation& location,
+                     const platform::LoadFailure& failure, std::int32_t& libraryBits) {
   // A bare name was searched for: there is no one file to look at.
-  if (!location.besideBridge) return LibraryProblem::kNotFound;
+  if (!location.besideBridge) return LoadProblem::kNotFound;
   const platform::ImageKind kind = modules.InspectImage(location.path);
   if (kind == platform::ImageKind::kLibrary32) libraryBits = 32;
   if (kind == platform::ImageKind::kLibrary64) libraryBits = 64;
   switch (kind) {
     case platform::ImageKind::kMissing:
-      return LibraryProblem::kNotFound;
+      return LoadProblem::kNotFound;
     case platform::ImageKind::kNotALibrary:
-      return LibraryProblem::kNotALibrary;
+      return LoadProblem::kNotALibrary;
     case platform::ImageKind::kLibraryOther:
-      return LibraryProblem::kOtherBitness;
+      return LoadProblem::kOtherBitness;
     case platform::ImageKind::kLibrary32:
-      if (kBridgeIs64Bit) return LibraryProblem::kOtherBitness;
+      if (kBridgeIs64Bit) return LoadProblem::kOtherBitness;
       break;
     case platform::ImageKind::kLibrary64:
-      if (!kBridgeIs64Bit) return LibraryProblem::kOtherBitness;
+      if (!kBridgeIs64Bit) return LoadProblem::kOtherBitness;
       break;
     case platform::ImageKind::kUnreadable:
-      return LibraryProblem::kOther;
+      return LoadProblem::kOther;
   }
-  return modules.FailedOnDependency(failure, location.path) ? LibraryProblem::kDependencyMissing
-                                                            : LibraryProblem::kOther;
+  return modules.FailedOnDependency(failure, location.path) ? LoadProblem::kDependencyMissing
+                                                            : LoadProblem::kOther;
 }
 
 }  // namespace
 
 void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& location,
-                        InitResult& result) {
+                        InitOutcome& result) {
   // Read first: looking at the file may change the thread's last error.
   const platform::LoadFailure failure = modules.LastLoadFailure();
   result.errorCode = failure.code;
@@ -51,47 +51,47 @@ void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& loca
   result.problem = Classify(modules, location, failure, result.libraryBits);
 }
 
-std::u16string Summarise(const InitResult& result) {
+std::u16string Summarise(const InitOutcome& result) {
   const std::u16string& path = result.path;
   switch (result.step) {
-    case InitStep::kNotRun:
+    case InitStage::kNotRun:
       return u"the wrapper has not been initialised";
-    case InitStep::kArgumentMissing:
+    case InitStage::kArgumentMissing:
       return u"the version, application id or application key is absent or empty; nothing was "
              u"loaded";
-    case InitStep::kLibraryNotLoaded:
+    case InitStage::kLibraryNotLoaded:
       switch (result.problem) {
-        case LibraryProblem::kNotFound:
+        case LoadProblem::kNotFound:
           return result.bareName
                      ? u"the bridge could not find its own module, and the system's library "
                        u"folders hold no " +
                            path
                      : u"no SDK library at " + path;
-        case LibraryProblem::kNotALibrary:
+        case LoadProblem::kNotALibrary:
           return path + u" is not a library";
-        case LibraryProblem::kOtherBitness:
+        case LoadProblem::kOtherBitness:
           if (result.libraryBits == 0) return path + u" is a library for another processor";
           return path + (kBridgeIs64Bit ? u" is a 32-bit library beside a 64-bit bridge"
                                         : u" is a 64-bit library beside a 32-bit bridge");
-        case LibraryProblem::kDependencyMissing:
+        case LoadProblem::kDependencyMissing:
           return path + u" is there, but a library it depends on is missing";
-        case LibraryProblem::kNone:
-        case LibraryProblem::kOther:
+        case LoadProblem::kNone:
+        case LoadProblem::kOther:
           break;
       }
       return u"the system could not load " + path;
-    case InitStep::kFactoryMissing:
+    case InitStage::kFactoryMissing:
       return path + u" does not export " + Widen("GetIQN_PROXY_ZEMLogin");
-    case InitStep::kFactoryReturnedNull:
+    case InitStage::kFactoryReturnedNull:
       return u"the SDK's factory in " + path + u" returned no object";
-    case InitStep::kInitReturnedFalse:
+    case InitStage::kInitReturnedFalse:
       return u"the SDK's Init returned false (the wrapper stays bound)";
-    case InitStep::kSucceeded:
+    case InitStage::kSucceeded:
       return u"the SDK at " + path + u" was loaded and initialised";
-    case InitStep::kRefusedInsideCallback:
+    case InitStage::kRefusedInsideCallback:
       return u"refused: called from inside a callback of the same wrapper, whose binding it "
              u"would tear down";
-    case InitStep::kFailedUnexpectedly:
+    case InitStage::kFailedUnexpectedly:
       break;
   }
   return u"the bridge failed while initialising (out of memory)";

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "platform/module_system.h"
+#include "wrapper/init_outcome.h"
 #include "wrapper/sdk_locator.h"
-#include "zemlogin/init_result.h"
 
 namespace ZemLogin {
 
 // Right after a failed load of `location`: records the platform's error and
 // what the file turned out to be in `result`.
 void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& location,
-                        InitResult& result);
+                        InitOutcome& result);
 
 // One English sentence for `result` (its step, problem and path).
-std::u16string Summarise(const InitResult& result);
+std::u16string Summarise(const InitOutcome& result);
 
 }  // namespace ZemLogin

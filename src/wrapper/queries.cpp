@@ -20,14 +20,14 @@ HostText Empty() { return std::u16string(); }
 
 }  // namespace
 
-std::optional<TokenPair> WrapperCore::GetOTP() {
+std::optional<OneTimePassword> WrapperCore::GetOTP() {
   ILoginProxy* const sdk = BoundSdk();
   if (!sdk) return std::nullopt;
   const QuonRegInfo* record = sdk->GetOTP(kOtpTokenKind);
   if (!record) return std::nullopt;
   // Bounded by the field: an SDK that fills it whole leaves no NUL to stop at.
-  return TokenPair(record->tokenType,
-                   AnsiToHost(std::string_view(record->token, sizeof record->token)));
+  return OneTimePassword{record->tokenType,
+                         AnsiToHost(std::string_view(record->token, sizeof record->token))};
 }
 
 HostText WrapperCore::GetWebToken() {

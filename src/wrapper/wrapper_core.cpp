@@ -48,10 +48,10 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
                              const bool* isUseWS) {
   if (RefuseInitialisationInsideOwnCall()) return false;
   // Built here and published whole once decided, so readers never see it half done.
-  InitResult result;
-  const auto decided = [&](InitStep step) { PublishInitResult(std::move(result), step); };
+  InitOutcome result;
+  const auto decided = [&](InitStage step) { PublishInitResult(std::move(result), step); };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
-    decided(InitStep::kArgumentMissing);
+    decided(InitStage::kArgumentMissing);
     return false;
   }
 
@@ -67,7 +67,7 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
                                      : m_modules->LoadLibraryFromSystem(location.path);
     if (!m_handle) {
       DiagnoseFailedLoad(*m_modules, location, result);
-      decided(InitStep::kLibraryNotLoaded);
+      decided(InitStage::kLibraryNotLoaded);
       return false;
     }
 
@@ -78,14 +78,14 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
       result.errorCode = failure.code;
       result.errorText = failure.text;
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
-      decided(InitStep::kFactoryMissing);
+      decided(InitStage::kFactoryMissing);
       return false;
     }
     ILoginProxy* const sdk = factory();
     m_zemLogin = sdk;
     if (!sdk) {
       m_modules->FreeModule(std::exchange(m_handle, nullptr));
-      decided(InitStep::kFactoryReturnedNull);
+      decided(InitStage::kFactoryReturnedNull);
       return false;
     }
 
@@ -99,13 +99,13 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
         sdk->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
     if (isUseWS) sdk->SetUseAPPNetRequest(*isUseWS);
     if (isTestEnv) sdk->SetTestEnv(true);
-    decided(initialised ? InitStep::kSucceeded : InitStep::kInitReturnedFalse);
+    decided(initialised ? InitStage::kSucceeded : InitStage::kInitReturnedFalse);
     return initialised;
   } catch (...) {
     // A standard exception ends initialisation quietly, as designed; anything
     // else is reported too, and neither leaves.
     if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
-    decided(InitStep::kFailedUnexpectedly);
+    decided(InitStage::kFailedUnexpectedly);
     return false;
   }
 }
@@ -114,11 +114,11 @@ bool WrapperCore::RefuseInitialisationInsideOwnCall() {
   if (!InsideOwnCall()) return false;
   // Tearing the old binding down from inside its own callback: see Dispose.
   ReportRefusal(*m_modules, "WrapperCore::InitWrapper");
-  PublishInitResult(InitResult{}, InitStep::kRefusedInsideCallback);
+  PublishInitResult(InitOutcome{}, InitStage::kRefusedInsideCallback);
   return true;
 }
 
-void WrapperCore::PublishInitResult(InitResult result, InitStep step) {
+void WrapperCore::PublishInitResult(InitOutcome result, InitStage step) {
   result.step = step;
   try {
     result.summary = Summarise(result);
@@ -129,7 +129,7 @@ void WrapperCore::PublishInitResult(InitResult result, InitStep step) {
   m_lastInit = std::move(result);
 }
 
-InitResult WrapperCore::LastInitResult() const {
+InitOutcome WrapperCore::LastInitResult() const {
   const std::lock_guard<std::mutex> guard(m_lastInitLock);
   return m_lastInit;
 }

@@ -19,10 +19,9 @@
 
 #include "support/host_text.h"
 #include "wrapper/handler_slot.h"
+#include "wrapper/init_outcome.h"
+#include "wrapper/one_time_password.h"
 #include "zemlogin/event_table.h"
-#include "zemlogin/init_result.h"
-#include "zemlogin/third_login_type.h"
-#include "zemlogin/token_pair.h"
 #include "zemlogin/zemlogin.h"
 
 class ILoginProxy;
@@ -118,9 +117,9 @@ class WrapperCore {
   void KickOff(std::uint64_t uri, const HostText& data);
   void Logout();
 
-  // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
+  // ---- Queries (empty string, or no password, when unbound) ---------------
 
-  std::optional<TokenPair> GetOTP();
+  std::optional<OneTimePassword> GetOTP();
   HostText GetWebToken();
   HostText GetBindMobileWebUrl();
   HostText GetQUrlData();
@@ -134,7 +133,7 @@ class WrapperCore {
 
   // What decided the latest initialisation; replaced whole by each one, so a
   // reader on any thread (a handler on an SDK thread) gets one complete result.
-  InitResult LastInitResult() const;
+  InitOutcome LastInitResult() const;
 
   // Inside a call of this wrapper (see CallScope) an initialisation is refused
   // before it reads its arguments or touches the binding: then writes one debug
@@ -177,7 +176,7 @@ class WrapperCore {
   bool Initialise(const HostText& versionStr, const HostText& qnappidStr,
                   const HostText& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
   // Makes `result`, decided at `step` and summarised, the last result.
-  void PublishInitResult(InitResult result, InitStep step);
+  void PublishInitResult(InitOutcome result, InitStage step);
   void DispatchNotification(const std::string& text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
@@ -191,7 +190,7 @@ class WrapperCore {
   std::unique_ptr<ZEMWatcher> m_watcher;
   // Written by refused initialisations on SDK threads as well as by the host's.
   mutable std::mutex m_lastInitLock;
-  InitResult m_lastInit;
+  InitOutcome m_lastInit;
 };
 
 }  // namespace ZemLogin

@@ -2,7 +2,8 @@
 #
 # Reads the #include lines of every C and C++ file in each folder the rules name
 # (subfolders included) and fails, naming file, line and included path, when a
-# folder includes from a root it may not. Also fails when a folder of src/ has
+# folder includes from a root it may not (or, where the rule names single
+# headers of a root, a header it does not name). Also fails when a folder of src/ has
 # no rule, so that a new folder cannot go unchecked.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE_DIR RULES)
@@ -70,7 +71,7 @@ foreach(folder IN LISTS folders)
         continue()
       endif()
       set(root "${CMAKE_MATCH_1}")
-      if(root IN_LIST roots AND NOT root IN_LIST allowed)
+      if(root IN_LIST roots AND NOT root IN_LIST allowed AND NOT path IN_LIST allowed)
         string(APPEND problems "\n  ${file}: includes \"${path}\"; ${folder} may include from: ${allowed_text}")
       endif()
     endforeach()

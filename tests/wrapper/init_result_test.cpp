@@ -105,7 +105,7 @@ constexpr std::uint32_t kErrorBadExeFormat = 193;
 TEST(InitResultTest, NothingBeforeTheFirstInitialisation) {
   const CaseFolder folder("none");
   WrapperCore wrapper(BridgeIn(folder));
-  EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kNotRun);
+  EXPECT_EQ(wrapper.LastInitResult().step, InitStage::kNotRun);
   EXPECT_TRUE(wrapper.LastInitResult().path.empty());
 }
 
@@ -113,15 +113,13 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
   struct Row {
     const char* name;
     std::string contents;  // empty: no file at all
-    LibraryProblem problem;
+    LoadProblem problem;
     std::uint32_t windowsCode;
   };
   const Row rows[] = {
-      {"no SDK", "", LibraryProblem::kNotFound, kErrorModNotFound},
-      {"not a library", "this text is no library\n", LibraryProblem::kNotALibrary,
-       kErrorBadExeFormat},
-      {"other bitness", DoubleOfTheOtherBitness(), LibraryProblem::kOtherBitness,
-       kErrorBadExeFormat},
+      {"no SDK", "", LoadProblem::kNotFound, kErrorModNotFound},
+      {"not a library", "this text is no library\n", LoadProblem::kNotALibrary, kErrorBadExeFormat},
+      {"other bitness", DoubleOfTheOtherBitness(), LoadProblem::kOtherBitness, kErrorBadExeFormat},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -130,8 +128,8 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
     auto modules = BridgeIn(folder);
     WrapperCore wrapper(modules);
     EXPECT_FALSE(Init(wrapper));
-    const InitResult& result = wrapper.LastInitResult();
-    EXPECT_EQ(result.step, InitStep::kLibraryNotLoaded);
+    const InitOutcome& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStage::kLibraryNotLoaded);
     EXPECT_EQ(result.problem, row.problem);
     EXPECT_EQ(result.path, SdkPathIn(folder));
     EXPECT_FALSE(result.bareName);
@@ -165,7 +163,7 @@ TEST(InitResultTest, TheStepsAfterTheLoadAndTheResetByTheNextInitialisation) {
     SCOPED_TRACE("no factory export");
     WrapperCore wrapper(BridgeIn(runtime / "noexport"));
     EXPECT_FALSE(Init(wrapper));
-    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kFactoryMissing);
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStage::kFactoryMissing);
     EXPECT_EQ(wrapper.LastInitResult().path, SdkPathIn(runtime / "noexport"));
   }
   WrapperCore wrapper(BridgeIn(runtime));
@@ -174,21 +172,21 @@ TEST(InitResultTest, TheStepsAfterTheLoadAndTheResetByTheNextInitialisation) {
     sdkdouble_set_factory_null(1);
     EXPECT_FALSE(Init(wrapper));
     sdkdouble_set_factory_null(0);
-    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kFactoryReturnedNull);
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStage::kFactoryReturnedNull);
   }
   {
     SCOPED_TRACE("Init false");
     sdkdouble_set_init_result(0);
     EXPECT_FALSE(Init(wrapper));
     sdkdouble_set_init_result(1);
-    EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kInitReturnedFalse);
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStage::kInitReturnedFalse);
   }
   {
     SCOPED_TRACE("success");
     EXPECT_TRUE(Init(wrapper));
-    const InitResult& result = wrapper.LastInitResult();
-    EXPECT_EQ(result.step, InitStep::kSucceeded);
-    EXPECT_EQ(result.problem, LibraryProblem::kNone);
+    const InitOutcome& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStage::kSucceeded);
+    EXPECT_EQ(result.problem, LoadProblem::kNone);
     EXPECT_EQ(result.path, SdkPathIn(runtime));
     EXPECT_EQ(result.errorCode, 0u);
     EXPECT_TRUE(result.errorText.empty());
@@ -197,8 +195,8 @@ TEST(InitResultTest, TheStepsAfterTheLoadAndTheResetByTheNextInitialisation) {
   {
     SCOPED_TRACE("a missing argument resets everything");
     EXPECT_FALSE(wrapper.InitWrapper(H(u"1.0"), H(u"appid"), H(u""), false, false));
-    const InitResult& result = wrapper.LastInitResult();
-    EXPECT_EQ(result.step, InitStep::kArgumentMissing);
+    const InitOutcome& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.step, InitStage::kArgumentMissing);
     EXPECT_TRUE(result.path.empty());
   }
 }
@@ -209,11 +207,11 @@ TEST(InitResultTest, BareNameWhenTheBridgeModuleIsNotFound) {
   modules->loadAskedPaths = true;
   WrapperCore wrapper(modules);
   EXPECT_FALSE(Init(wrapper));  // the scripted system search finds nothing
-  const InitResult& result = wrapper.LastInitResult();
-  EXPECT_EQ(result.step, InitStep::kLibraryNotLoaded);
+  const InitOutcome& result = wrapper.LastInitResult();
+  EXPECT_EQ(result.step, InitStage::kLibraryNotLoaded);
   EXPECT_TRUE(result.bareName);
   EXPECT_EQ(result.path, Names().sdkLibraryName);
-  EXPECT_EQ(result.problem, LibraryProblem::kNotFound);
+  EXPECT_EQ(result.problem, LoadProblem::kNotFound);
 }
 
 }  // namespace
