@@ -49,47 +49,25 @@ namespace ZemLogin
 
         internal void Add(T? subscriber, LoginWrapper owner)
         {
-            if (subscriber == null)
-                return;
-            lock (m_lock)
-            {
-                bool wasListening = IsListening;
-                Volatile.Write(ref m_subscribers, Delegate.Combine(m_subscribers, subscriber));
-                Update(owner, wasListening);
-            }
+            if (subscriber != null)
+                Change(owner, subscriber, null, 0);
         }
 
         internal void Remove(T? subscriber, LoginWrapper owner)
         {
-            if (subscriber == null)
-                return;
-            lock (m_lock)
-            {
-                bool wasListening = IsListening;
-                Volatile.Write(ref m_subscribers, Delegate.Remove(m_subscribers, subscriber));
-                Update(owner, wasListening);
-            }
+            if (subscriber != null)
+                Change(owner, null, subscriber, 0);
         }
 
         /// <summary>Keeps the handler installed without a subscriber, until <see cref="Unhold"/>.</summary>
         internal void Hold(LoginWrapper owner)
         {
-            lock (m_lock)
-            {
-                bool wasListening = IsListening;
-                ++m_holds;
-                Update(owner, wasListening);
-            }
+            Change(owner, null, null, 1);
         }
 
         internal void Unhold(LoginWrapper owner)
         {
-            lock (m_lock)
-            {
-                bool wasListening = IsListening;
-                --m_holds;
-                Update(owner, wasListening);
-            }
+            Change(owner, null, null, -1);
         }
 
         private bool IsListening
@@ -97,10 +75,21 @@ namespace ZemLogin
             get { return m_subscribers != null || m_holds > 0; }
         }
 
-        private void Update(LoginWrapper owner, bool wasListening)
+        // Every change of the listeners goes through here, so that the handler is
+        // installed or removed under the same lock as the change that decides it.
+        private void Change(LoginWrapper owner, T? added, T? removed, int holds)
         {
-            if (IsListening != wasListening)
-                owner.InstallHandler(Kind, IsListening);
+            lock (m_lock)
+            {
+                bool wasListening = IsListening;
+                if (added != null)
+                    Volatile.Write(ref m_subscribers, Delegate.Combine(m_subscribers, added));
+                if (removed != null)
+                    Volatile.Write(ref m_subscribers, Delegate.Remove(m_subscribers, removed));
+                m_holds += holds;
+                if (IsListening != wasListening)
+                    owner.InstallHandler(Kind, IsListening);
+            }
         }
     }
 }

@@ -230,7 +230,7 @@ namespace ZemLogin.Tests
             }
             // Nothing is left pending: the kind is free for the next request.
             SdkDouble.sdkdouble_set_throw(Slot.SendLoginRequest, Thrown.Nothing);
-            Task<LoginOutcome> again = Wrapper.SendLoginRequestAsync("alice", "secret", Timeout.InfiniteTimeSpan);
+            Task<LoginOutcome> again = Wrapper.SendLoginRequestAsync("alice", "secret", TimeSpan.FromSeconds(10));
             SdkDouble.SendToApp("{\"op_cmd\":\"1\",\"login_res\":{\"context\":\"UP_Login\",\"uiaction\":\"0\",\"uid\":\"1\"}}");
             Assert.Equal("1", (await again).Uid);
         }
