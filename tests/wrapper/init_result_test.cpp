@@ -3,6 +3,7 @@
 // meets whatever the test put there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,7 +36,10 @@ fs::path RuntimeFolder() {
 class CaseFolder {
  public:
   explicit CaseFolder(const char* name)
-      : path_(fs::temp_directory_path() / "zemlogin_init_result_cases" / name) {
+      : path_(fs::temp_directory_path() / "zemlogin_init_result_cases" /
+              // Stamped, so that test runs side by side never share a folder.
+              (name + ("_" + std::to_string(
+                                 std::chrono::steady_clock::now().time_since_epoch().count())))) {
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
