@@ -54,6 +54,10 @@ namespace ZemLogin.Tests
         [Fact]
         public void TheBridgeInThePackageLayoutIsLoaded()
         {
+            // The suite's own bridge first: a copy loaded before it would answer the
+            // system's search for its SONAME, and every later wrapper would look for
+            // the SDK beside the copy, in a folder this test deletes.
+            BridgeLibrary.EnsureLoaded();
             string native = Path.Combine(m_folder, "runtimes", BridgeLibrary.RuntimeIdentifier, "native");
             Directory.CreateDirectory(native);
             string loaded = BridgeLibrary.SearchFolders().Concat(new[] { Environment.GetEnvironmentVariable("LD_LIBRARY_PATH") ?? "" })

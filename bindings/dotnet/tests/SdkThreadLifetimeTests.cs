@@ -58,14 +58,17 @@ namespace ZemLogin.Tests
         // Bound on a thread of its own, so no stale stack slot keeps it reachable.
         private static void BindAndDropAWrapper(int[] heard)
         {
+            // Asserted here: a failed assertion on the helper thread would end the process.
+            bool bound = false;
             var thread = new Thread(() =>
             {
                 var wrapper = new LoginWrapper();
                 wrapper.OnSDKLogMsg += msg => Interlocked.Increment(ref heard[0]);
-                Assert.True(wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+                bound = wrapper.InitWrapper("1.0", "appid", "appkey", false, false);
             });
             thread.Start();
             thread.Join();
+            Assert.True(bound);
         }
 
         [Fact]
