@@ -11,6 +11,7 @@
 #include "check.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_slots.h"
+#include "test_helpers/cross_module_exceptions.h"
 #include "zemlogin/zemlogin.h"
 
 /* What a query answered, so a row can check it: null on a failure. */
@@ -187,12 +188,6 @@ static const int kThrown[] = {SDKDOUBLE_THROW_RUNTIME_ERROR, SDKDOUBLE_THROW_BAD
 static void test_the_sdk_throwing(zemlogin_wrapper* w) {
   size_t r;
   size_t t;
-  if (!test_exceptions_cross_modules()) {
-    printf(
-        "skipped: the SDK double's exceptions cannot unwind into the bridge here "
-        "(32-bit MinGW modules with static runtimes); the shared-runtime build runs them\n");
-    return;
-  }
   sdkdouble_set_cred_present(1);
   sdkdouble_set_otp(1, 3, "otp");
   for (r = 0; r < ROW_COUNT; ++r) {
@@ -299,7 +294,11 @@ int main(void) {
   test_a_failing_connection_state_handler(w);
   test_calls_that_do_nothing_run_through(w);
   test_each_thread_has_its_own_record(w);
+#if ZEMLOGIN_EXCEPTIONS_CROSS_MODULES
   test_the_sdk_throwing(w);
+#else
+  (void)test_the_sdk_throwing; /* this program's shared-runtime twin runs it */
+#endif
 
   zemlogin_destroy(w);
   sdkdouble_reset();

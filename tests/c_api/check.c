@@ -9,8 +9,6 @@
 #include <windows.h>
 #endif
 
-#include "test_helpers/cross_module_exceptions.h"
-
 /* The main thread only reads these after any second thread has been joined. */
 static long checks_run;
 static long checks_failed;
@@ -370,5 +368,3 @@ int test_join_thread(test_thread* t) {
 }
 
 #endif
-
-int test_exceptions_cross_modules(void) { return zemlogin_exceptions_cross_modules(); }

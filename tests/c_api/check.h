@@ -73,11 +73,6 @@ void format_u64(char* out, size_t capacity, uint64_t value);
 /* Appends `text` to the NUL-terminated `out` of `capacity` bytes, cutting it if needed. */
 void append_text(char* out, size_t capacity, const char* text);
 
-/* Whether an exception the SDK double throws can unwind into the bridge in this
- * process (test_helpers/cross_module_exceptions.h, which brings <windows.h>
- * and its TEXT macro, so it stays in check.c). */
-int test_exceptions_cross_modules(void);
-
 /* ---- Threads --------------------------------------------------------------------- */
 
 #if defined(_WIN32)

@@ -121,9 +121,8 @@ TEST_F(RuntimeHostTest, ASubscriberThrowingOnAnSdkThreadIsContained) {
   ExpectTheNextNotificationHeard();
 }
 
-TEST_F(RuntimeHostTest, AFailureOfTheSdkReachesTheHostsCall) {
+ZEMLOGIN_CROSS_MODULE_TEST_F(RuntimeHostTest, AFailureOfTheSdkReachesTheHostsCall) {
   // The double's throw unwinds into the bridge, which reports it to this call.
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
   sdkdouble_set_throw(45, SDKDOUBLE_THROW_RUNTIME_ERROR);  // GetWebToken
   EXPECT_THROW(wrapper.GetWebToken(), Failure);
   sdkdouble_set_throw(45, SDKDOUBLE_THROW_NOTHING);

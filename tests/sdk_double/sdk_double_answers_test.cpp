@@ -171,8 +171,8 @@ TEST_F(SdkDoubleAnswersTest, AnswersAreReadAfterTheHookRuns) {
   EXPECT_EQ(SdkCallsAt(7).size(), 1u);
 }
 
-TEST_F(SdkDoubleAnswersTest, AScriptedThrowComesAfterTheCallIsRecordedUntilItIsTakenBack) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST_F(SdkDoubleAnswersTest,
+                             AScriptedThrowComesAfterTheCallIsRecordedUntilItIsTakenBack) {
   ASSERT_NE(object.get(), nullptr);
   sdkdouble_set_text_result(45, "token");
   sdkdouble_set_throw(45, SDKDOUBLE_THROW_RUNTIME_ERROR);

@@ -4,31 +4,40 @@
  *
  * A 32-bit MinGW module that links libgcc statically unwinds with its own copy
  * of the DWARF unwinder, which knows that module's frames only, so there such
- * an exception ends the process. The tests built with the shared runtime
- * (libgcc_s_dw2-1.dll) share one unwinder, and the bridge registers its frames
- * with it as well as with its own. Everywhere else unwinding crosses modules. */
-#ifndef ZEMLOGIN_TESTS_TESTSUPPORT_CROSS_MODULE_EXCEPTIONS_H
-#define ZEMLOGIN_TESTS_TESTSUPPORT_CROSS_MODULE_EXCEPTIONS_H
+ * an exception ends the process. The programs built with the shared runtime
+ * (libgcc_s_dw2-1.dll, ZEMLOGIN_SHARED_RUNTIME) share one unwinder, and the
+ * bridge registers its frames with it as well as with its own. Everywhere else
+ * unwinding crosses modules.
+ *
+ * The tests that need it are compiled in every build, and registered only in
+ * the builds where it works: a 32-bit MinGW program linked the static way
+ * leaves them to its shared-runtime twin, which runs them. */
+#ifndef ZEMLOGIN_TESTS_TEST_HELPERS_CROSS_MODULE_EXCEPTIONS_H
+#define ZEMLOGIN_TESTS_TEST_HELPERS_CROSS_MODULE_EXCEPTIONS_H
 
-#if defined(_WIN32) && defined(__i386__)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-static inline int zemlogin_exceptions_cross_modules(void) {
-  return GetModuleHandleW(L"libgcc_s_dw2-1.dll") != NULL;
-}
+#if defined(__MINGW32__) && defined(__i386__) && !defined(ZEMLOGIN_SHARED_RUNTIME)
+#define ZEMLOGIN_EXCEPTIONS_CROSS_MODULES 0
 #else
-static inline int zemlogin_exceptions_cross_modules(void) { return 1; }
+#define ZEMLOGIN_EXCEPTIONS_CROSS_MODULES 1
 #endif
 
 #ifdef __cplusplus
-/* Skips a GoogleTest test that needs such an exception where it cannot work. */
-#define ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS()                                   \
-  if (!zemlogin_exceptions_cross_modules())                                               \
-  GTEST_SKIP() << "32-bit MinGW modules with static runtimes cannot unwind through each " \
-                  "other's frames; the build with the shared runtime runs this"
+/* TEST and TEST_F for a test whose exceptions cross modules. Where they cannot,
+ * the body still compiles, as a test class that is never registered. */
+#if ZEMLOGIN_EXCEPTIONS_CROSS_MODULES
+#define ZEMLOGIN_CROSS_MODULE_TEST(suite, name) TEST(suite, name)
+#define ZEMLOGIN_CROSS_MODULE_TEST_F(fixture, name) TEST_F(fixture, name)
+#else
+#define ZEMLOGIN_UNREGISTERED_TEST_(base, suite, name)     \
+  class suite##_##name##_SharedRuntimeOnly : public base { \
+    [[maybe_unused]] void TestBody() override;             \
+  };                                                       \
+  void suite##_##name##_SharedRuntimeOnly::TestBody()
+#define ZEMLOGIN_CROSS_MODULE_TEST(suite, name) \
+  ZEMLOGIN_UNREGISTERED_TEST_(::testing::Test, suite, name)
+#define ZEMLOGIN_CROSS_MODULE_TEST_F(fixture, name) \
+  ZEMLOGIN_UNREGISTERED_TEST_(fixture, fixture, name)
+#endif
 #endif
 
-#endif /* ZEMLOGIN_TESTS_TESTSUPPORT_CROSS_MODULE_EXCEPTIONS_H */
+#endif /* ZEMLOGIN_TESTS_TEST_HELPERS_CROSS_MODULE_EXCEPTIONS_H */

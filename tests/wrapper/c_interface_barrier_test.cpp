@@ -12,6 +12,7 @@
 #include "fake_module_system.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "test_helpers/cross_module_exceptions.h"
 #include "test_helpers/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/wrapper_core.h"
@@ -33,8 +34,8 @@ bool Contains(const std::u16string& line, const char16_t* part) {
   return line.find(part) != std::u16string::npos;
 }
 
-TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocumented) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST(RequestContainmentTest,
+                           RequestsEndStandardExceptionsQuietlyOnlyWhereDocumented) {
   SdkDoubleReset reset;
   WrapperCore wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper));
@@ -50,8 +51,8 @@ TEST(RequestContainmentTest, RequestsEndStandardExceptionsQuietlyOnlyWhereDocume
   }
 }
 
-TEST(CInterfaceBarrierTest, AnExceptionFromTheSdkStopsAtTheEntryPointAsAValueOrOneDebugLine) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST(CInterfaceBarrierTest,
+                           AnExceptionFromTheSdkStopsAtTheEntryPointAsAValueOrOneDebugLine) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   zemlogin_wrapper handle(modules);

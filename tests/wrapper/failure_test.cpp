@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_helpers/cross_module_exceptions.h"
 #include "throwing_requests.h"
 #include "wrapper_test_support.h"
 
@@ -108,8 +109,8 @@ std::vector<Call> QueriesAndRelayCalls() {
 
 using FailureTest = BoundWrapperTest;
 
-TEST_F(FailureTest, TheSdksFailureInARequestReachesTheHostUnlessTheRequestEndsItQuietly) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest,
+                             TheSdksFailureInARequestReachesTheHostUnlessTheRequestEndsItQuietly) {
   sdkdouble_set_cred_present(1);
   for (const ThrowingRequest<LoginWrapper>& row : ThrowingRequests<LoginWrapper>()) {
     for (const int thrown : kThrown) {
@@ -131,8 +132,7 @@ TEST_F(FailureTest, TheSdksFailureInARequestReachesTheHostUnlessTheRequestEndsIt
   }
 }
 
-TEST_F(FailureTest, TheSdksFailureInAQueryOrARelayCallReachesTheHost) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest, TheSdksFailureInAQueryOrARelayCallReachesTheHost) {
   sdkdouble_set_otp(1, 3, "otp");
   for (const Call& row : QueriesAndRelayCalls()) {
     for (const int thrown : kThrown) {
@@ -145,8 +145,7 @@ TEST_F(FailureTest, TheSdksFailureInAQueryOrARelayCallReachesTheHost) {
   }
 }
 
-TEST_F(FailureTest, AQueryThatFailsAnswersNothingAndTheNextAsksTheSdkAgain) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest, AQueryThatFailsAnswersNothingAndTheNextAsksTheSdkAgain) {
   sdkdouble_set_text_result(kGetWebToken, "token");
   sdkdouble_set_throw(kGetWebToken, SDKDOUBLE_THROW_BAD_ALLOC);
   EXPECT_THROW(wrapper.GetWebToken(), std::bad_alloc);
@@ -193,8 +192,8 @@ TEST_F(NetStatusSubscriberTest, AnExceptionOfAnyTypeLeavesItToo) {
   EXPECT_EQ(later, 0);
 }
 
-TEST_F(NetStatusSubscriberTest, ASubscriberThatCatchesWhatItCalledLeavesNothingBehind) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST_F(NetStatusSubscriberTest,
+                             ASubscriberThatCatchesWhatItCalledLeavesNothingBehind) {
   // The subscriber's own query fails and is handled there: the outer call ran through.
   int caught = 0;
   wrapper.OnEventWSSeted += [&](bool) {

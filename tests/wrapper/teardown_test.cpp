@@ -14,6 +14,7 @@
 #include "injected_wrapper.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_double/sdk_double_client.h"
+#include "test_helpers/cross_module_exceptions.h"
 #include "test_helpers/event_recorder.h"
 #include "throwing_requests.h"
 #include "wrapper/wrapper_core.h"
@@ -36,8 +37,7 @@ bool HasLine(const FakeModuleSystem& modules, const char16_t* part) {
   return false;
 }
 
-TEST(TeardownTest, ASinkTheSdkStillHoldsAfterAFailedReleaseIsNeverFreed) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST(TeardownTest, ASinkTheSdkStillHoldsAfterAFailedReleaseIsNeverFreed) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   // Objects that survived a failed Release stay live for the process: count from here.
@@ -62,8 +62,8 @@ TEST(TeardownTest, ASinkTheSdkStillHoldsAfterAFailedReleaseIsNeverFreed) {
   EXPECT_EQ(heard, 0);
 }
 
-TEST(TeardownTest, NoExceptionOfAnyKindLeavesTheDestructorOrTheInitialisations) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST(TeardownTest,
+                           NoExceptionOfAnyKindLeavesTheDestructorOrTheInitialisations) {
   for (const int failure : {1, 2}) {
     SCOPED_TRACE(failure == 1 ? "a standard exception" : "an int");
     SdkDoubleReset reset;
@@ -186,8 +186,8 @@ TEST(TeardownTest, DisposeReturnsOnlyAfterACallbackInFlightOnAnSdkThreadHasEnded
   EXPECT_EQ(sdkdouble_live_objects(), live);
 }
 
-TEST(TeardownTest, AFailedReleaseReturnsOnlyAfterACallbackInFlightHasLeftTheSink) {
-  ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS();
+ZEMLOGIN_CROSS_MODULE_TEST(TeardownTest,
+                           AFailedReleaseReturnsOnlyAfterACallbackInFlightHasLeftTheSink) {
   SdkDoubleReset reset;
   InjectedWrapper wrapper(PlatformWithDouble());
   ASSERT_TRUE(Init(wrapper.core()));

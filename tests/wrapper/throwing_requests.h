@@ -16,7 +16,7 @@
 
 // The hook throws in the test program, or the double throws itself, and the
 // exception unwinds through the SDK double's frames and the bridge's: a test
-// that needs it starts with ZEMLOGIN_SKIP_WITHOUT_CROSS_MODULE_EXCEPTIONS().
+// that needs it is a ZEMLOGIN_CROSS_MODULE_TEST or ZEMLOGIN_CROSS_MODULE_TEST_F.
 
 namespace ZemLogin::testing {
 
