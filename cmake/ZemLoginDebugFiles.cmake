@@ -24,18 +24,18 @@ if(ZEMLOGIN_SEPARATE_DEBUG_INFO)
     # lld writes the PDB. It keeps in the DLL, too, the DWARF that GCC's static
     # runtime libraries bring along; llvm-objcopy removes that afterwards, which
     # leaves code, debug directory and PDB as lld wrote them.
-    find_program(ZEMLOGIN_LLVM_OBJCOPY
-      NAMES llvm-objcopy llvm-objcopy-19 llvm-objcopy-18 llvm-objcopy-17 llvm-objcopy-16
-            llvm-objcopy-15 llvm-objcopy-14
+    include(${CMAKE_CURRENT_LIST_DIR}/ZemLoginLlvmNames.cmake)
+    zemlogin_llvm_names(_zemlogin_names llvm-objcopy)
+    find_program(ZEMLOGIN_LLVM_OBJCOPY NAMES ${_zemlogin_names}
       DOC "llvm-objcopy, which strips the DWARF of the runtime libraries from PDB-linked modules")
     if(NOT ZEMLOGIN_LLVM_OBJCOPY)
       message(FATAL_ERROR "ZEMLOGIN_SEPARATE_DEBUG_INFO needs llvm-objcopy (Debian package llvm)")
     endif()
     # Reads the PDBs in the tests.
-    find_program(ZEMLOGIN_LLVM_PDBUTIL
-      NAMES llvm-pdbutil llvm-pdbutil-19 llvm-pdbutil-18 llvm-pdbutil-17 llvm-pdbutil-16
-            llvm-pdbutil-15 llvm-pdbutil-14
+    zemlogin_llvm_names(_zemlogin_names llvm-pdbutil)
+    find_program(ZEMLOGIN_LLVM_PDBUTIL NAMES ${_zemlogin_names}
       DOC "llvm-pdbutil, which reads PDBs")
+    unset(_zemlogin_names)
     set(_zemlogin_debug_kind pdb)
   elseif(CMAKE_OBJCOPY AND (MINGW OR CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF"))
     set(_zemlogin_debug_kind debuglink)

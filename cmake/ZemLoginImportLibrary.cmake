@@ -24,10 +24,11 @@ install(FILES "${_zemlogin_def}" DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 
 # Versioned names too: Debian installs llvm-dlltool-<major> and the plain name
 # only with the llvm package.
-find_program(ZEMLOGIN_LLVM_DLLTOOL
-  NAMES llvm-dlltool llvm-dlltool-19 llvm-dlltool-18 llvm-dlltool-17 llvm-dlltool-16
-        llvm-dlltool-15 llvm-dlltool-14
+include(${CMAKE_CURRENT_LIST_DIR}/ZemLoginLlvmNames.cmake)
+zemlogin_llvm_names(_zemlogin_names llvm-dlltool)
+find_program(ZEMLOGIN_LLVM_DLLTOOL NAMES ${_zemlogin_names}
   DOC "llvm-dlltool, which makes the Microsoft-format import library Kelvara.lib")
+unset(_zemlogin_names)
 if(NOT ZEMLOGIN_LLVM_DLLTOOL)
   message(STATUS "llvm-dlltool not found: no Microsoft-format import library (Kelvara.lib)")
   unset(_zemlogin_def)

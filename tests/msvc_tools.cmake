@@ -10,14 +10,17 @@
 # zemlogin_msvc_skipped_test(NAME) registers NAME as a test CTest counts as
 # skipped, saying which tools are missing.
 
-find_program(ZEMLOGIN_MSVC_CLANG NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ZemLoginLlvmNames.cmake)
+zemlogin_llvm_names(_zemlogin_names clang)
+find_program(ZEMLOGIN_MSVC_CLANG NAMES ${_zemlogin_names}
   DOC "clang, which compiles for the Microsoft ABI")
-find_program(ZEMLOGIN_LLD_LINK NAMES lld-link lld-link-19 lld-link-18 lld-link-17 lld-link-16
-  lld-link-15 lld-link-14 DOC "lld-link, which links for the Microsoft ABI")
-find_program(ZEMLOGIN_LLVM_DLLTOOL
-  NAMES llvm-dlltool llvm-dlltool-19 llvm-dlltool-18 llvm-dlltool-17 llvm-dlltool-16
-        llvm-dlltool-15 llvm-dlltool-14
+zemlogin_llvm_names(_zemlogin_names lld-link)
+find_program(ZEMLOGIN_LLD_LINK NAMES ${_zemlogin_names}
+  DOC "lld-link, which links for the Microsoft ABI")
+zemlogin_llvm_names(_zemlogin_names llvm-dlltool)
+find_program(ZEMLOGIN_LLVM_DLLTOOL NAMES ${_zemlogin_names}
   DOC "llvm-dlltool, which makes Microsoft-format import libraries")
+unset(_zemlogin_names)
 
 set(ZEMLOGIN_MSVC_TOOLS_MISSING "")
 set(_missing "")

@@ -4,10 +4,11 @@
 # with debug information that Microsoft's debuggers read (CodeView; the modules
 # that ship are linked with a PDB, cmake/ZemLoginDebugFiles.cmake). Included by
 # MinGW-common.cmake; expects ZEMLOGIN_MINGW_TRIPLE.
-find_program(CMAKE_C_COMPILER NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14
-  REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-19 clang++-18 clang++-17 clang++-16
-  clang++-15 clang++-14 REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/../ZemLoginLlvmNames.cmake)
+zemlogin_llvm_names(_zemlogin_names clang)
+find_program(CMAKE_C_COMPILER NAMES ${_zemlogin_names} REQUIRED)
+zemlogin_llvm_names(_zemlogin_names clang++)
+find_program(CMAKE_CXX_COMPILER NAMES ${_zemlogin_names} REQUIRED)
 set(CMAKE_C_COMPILER_TARGET ${ZEMLOGIN_MINGW_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${ZEMLOGIN_MINGW_TRIPLE})
 find_program(CMAKE_RC_COMPILER NAMES ${ZEMLOGIN_MINGW_TRIPLE}-windres REQUIRED)

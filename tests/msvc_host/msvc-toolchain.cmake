@@ -14,11 +14,12 @@ else()
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZEMLOGIN_MSVC_TARGET)
 
-find_program(CMAKE_C_COMPILER NAMES clang clang-19 clang-18 clang-17 clang-16 clang-15 clang-14
-  REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ZemLoginLlvmNames.cmake)
+zemlogin_llvm_names(_zemlogin_names clang)
+find_program(CMAKE_C_COMPILER NAMES ${_zemlogin_names} REQUIRED)
 set(CMAKE_C_COMPILER_TARGET ${ZEMLOGIN_MSVC_TARGET})
-find_program(CMAKE_AR NAMES llvm-ar llvm-ar-19 llvm-ar-18 llvm-ar-17 llvm-ar-16 llvm-ar-15
-  llvm-ar-14 REQUIRED)
+zemlogin_llvm_names(_zemlogin_names llvm-ar)
+find_program(CMAKE_AR NAMES ${_zemlogin_names} REQUIRED)
 # With nothing to link against, CMake's checks compile only.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Nothing of the build machine: no system include folder, no library search.

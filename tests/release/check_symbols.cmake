@@ -22,8 +22,9 @@ endforeach()
 find_program(OBJDUMP objdump REQUIRED)
 find_program(NM nm REQUIRED)
 find_program(READELF readelf REQUIRED)
-find_program(PDBUTIL NAMES llvm-pdbutil llvm-pdbutil-19 llvm-pdbutil-18 llvm-pdbutil-17
-  llvm-pdbutil-16 llvm-pdbutil-15 llvm-pdbutil-14)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ZemLoginLlvmNames.cmake)
+zemlogin_llvm_names(_names llvm-pdbutil)
+find_program(PDBUTIL NAMES ${_names})
 
 function(read_tool out_var)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
