@@ -42,6 +42,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "zemlogin/event.h"
@@ -66,8 +67,9 @@ inline HostString In(const zemlogin_char16* text, std::size_t length) {
   return std::u16string(text, length);
 }
 
-// Takes over a string a query returned; null (no memory in the bridge) reads
-// as the empty string, the designed result of a failed query.
+// Takes over a string a query returned; null (a failed query, which the
+// caller then throws, or no memory for a result's text) reads as the empty
+// string.
 inline HostString Take(zemlogin_char16* text, std::size_t length) {
   struct Freed {
     zemlogin_char16* text;
@@ -75,30 +77,6 @@ inline HostString Take(zemlogin_char16* text, std::size_t length) {
   } freed{text};
   if (!text) return std::u16string();
   return std::u16string(text, length);
-}
-
-// Runs one raise for the bridge and turns what it throws into a status, so no
-// exception reaches the bridge or the SDK.
-template <class Raise>
-std::int32_t Contain(Raise&& raise) noexcept {
-  try {
-    raise();
-    return ZEMLOGIN_HANDLED;
-  } catch (const std::exception&) {
-    return ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION;
-  } catch (...) {
-    return ZEMLOGIN_HANDLER_FAILED;
-  }
-}
-
-// Throws the failure the C call just recorded on this thread, if any:
-// std::bad_alloc for memory, Failure for the rest.
-inline void ThrowIfFailed() {
-  zemlogin_failure failure{};
-  const std::int32_t kind = zemlogin_get_last_failure(&failure);
-  if (kind == ZEMLOGIN_FAILURE_NONE) return;
-  if (kind == ZEMLOGIN_FAILURE_OUT_OF_MEMORY) throw std::bad_alloc();
-  throw Failure(std::string(failure.operation) + ": " + failure.message);
 }
 
 // The exception a subscriber threw during a raise of the host's own call,
@@ -114,10 +92,17 @@ class KeptException {
   KeptException(const KeptException&) = delete;
   KeptException& operator=(const KeptException&) = delete;
 
-  // After the C call: throws what a subscriber threw, else what the bridge recorded.
+  // Right after the C call: throws how it ended, as it recorded on this thread.
+  // A handler it raised itself that failed is what its subscriber threw, kept
+  // here; memory is std::bad_alloc, the rest Failure. A subscriber's exception
+  // whose raise came from the SDK (the sink contains it) is not the call's.
   void ThrowIfFailed() const {
-    if (m_error) std::rethrow_exception(m_error);
-    detail::ThrowIfFailed();
+    zemlogin_failure failure{};
+    const std::int32_t kind = zemlogin_get_last_failure(&failure);
+    if (kind == ZEMLOGIN_FAILURE_NONE) return;
+    if (kind == ZEMLOGIN_FAILURE_HANDLER && m_error) std::rethrow_exception(m_error);
+    if (kind == ZEMLOGIN_FAILURE_OUT_OF_MEMORY) throw std::bad_alloc();
+    throw Failure(std::string(failure.operation) + ": " + failure.message);
   }
   // Keeps the exception being handled for the call of `wrapper` in progress on
   // this thread; false (the exception is then only contained) without one.
@@ -139,10 +124,12 @@ class KeptException {
   static inline thread_local KeptException* s_innermost = nullptr;
 };
 
-// As Contain, for a raise of the host's own call: what a subscriber throws is
-// also kept for that call.
+// Runs one raise for the bridge and turns what it throws into a status, so no
+// exception reaches the bridge or the SDK. What a subscriber throws is also
+// kept for the host's call of `wrapper` in progress on this thread, if any,
+// which throws it again when the failed handler ended that call.
 template <class Raise>
-std::int32_t ContainAndKeep(const void* wrapper, Raise&& raise) noexcept {
+std::int32_t Contain(const void* wrapper, Raise&& raise) noexcept {
   try {
     raise();
     return ZEMLOGIN_HANDLED;
@@ -196,20 +183,24 @@ class LoginWrapper {
   /// @param isTestEnv true: the SDK's test environment
   bool InitWrapper(const HostString& versionStr, const HostString& qnappidStr,
                    const HostString& qnappkeyStr, bool isHome, bool isTestEnv) {
-    return zemlogin_init_wrapper(m_handle, detail::Data(versionStr), detail::Size(versionStr),
-                                 detail::Data(qnappidStr), detail::Size(qnappidStr),
-                                 detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
-                                 isTestEnv) != 0;
+    return Checked([&] {
+      return zemlogin_init_wrapper(m_handle, detail::Data(versionStr), detail::Size(versionStr),
+                                   detail::Data(qnappidStr), detail::Size(qnappidStr),
+                                   detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
+                                   isTestEnv) != 0;
+    });
   }
   /// As InitWrapper, and calls SetUseAPPNetRequest(isUseWS) after Init: true
   /// tells the SDK that the host carries its packets over the host's own
   /// connection (the relay below).
   bool InitWrapperEx(const HostString& versionStr, const HostString& qnappidStr,
                      const HostString& qnappkeyStr, bool isHome, bool isTestEnv, bool isUseWS) {
-    return zemlogin_init_wrapper_ex(m_handle, detail::Data(versionStr), detail::Size(versionStr),
-                                    detail::Data(qnappidStr), detail::Size(qnappidStr),
-                                    detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
-                                    isTestEnv, isUseWS) != 0;
+    return Checked([&] {
+      return zemlogin_init_wrapper_ex(m_handle, detail::Data(versionStr), detail::Size(versionStr),
+                                      detail::Data(qnappidStr), detail::Size(qnappidStr),
+                                      detail::Data(qnappkeyStr), detail::Size(qnappkeyStr), isHome,
+                                      isTestEnv, isUseWS) != 0;
+    });
   }
   /// What decided the latest InitWrapper/InitWrapperEx (the step, the library
   /// path tried, the platform's error and its text); reset by the next one. The
@@ -245,7 +236,7 @@ class LoginWrapper {
   /// gives the empty string. Hosts do not need it; it is there for tests and
   /// for a host that stands in for the SDK.
   void LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
-    zemlogin_login_sdk_send_to_server(m_handle, reqId, data);
+    Checked([&] { zemlogin_login_sdk_send_to_server(m_handle, reqId, data); });
   }
   /// Hands a server reply to the SDK (converted to ANSI; an absent reply as an
   /// empty text) on the calling thread, typically the host's socket reader.
@@ -253,8 +244,9 @@ class LoginWrapper {
   /// sends by itself. Ignored when unbound. ZemLogin::FromUtf8 turns the bytes
   /// of a socket into the host string.
   void ServerSendToLoginSdk(std::uint64_t reqId, const HostString& data) {
-    zemlogin_server_send_to_login_sdk(m_handle, reqId, detail::Data(data), detail::Size(data));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_server_send_to_login_sdk(m_handle, reqId, detail::Data(data), detail::Size(data));
+    });
   }
   /// Tells the SDK the connection state (and SetTestEnv(true) with IsTestEnv), then
   /// raises OnEventWSSeted(IsConnect) on the calling thread. Ignored, with no
@@ -268,21 +260,20 @@ class LoginWrapper {
   /// @param IsTestEnv true: also switch the SDK to its test environment
   void SetCurrentNetStatus(bool IsConnect, std::int32_t NetType, const HostString& ServerHost,
                            bool IsTestEnv) {
-    const detail::KeptException kept(this);
-    zemlogin_set_current_net_status(m_handle, IsConnect, NetType, detail::Data(ServerHost),
-                                    detail::Size(ServerHost), IsTestEnv);
-    kept.ThrowIfFailed();
+    Checked([&] {
+      zemlogin_set_current_net_status(m_handle, IsConnect, NetType, detail::Data(ServerHost),
+                                      detail::Size(ServerHost), IsTestEnv);
+    });
   }
   /// Passes the use-app-network switch to the SDK (true: the host carries the
   /// SDK's packets). Ignored when unbound.
   void SetUseAPPNetRequest(bool IsUse) {
-    zemlogin_set_use_app_net_request(m_handle, IsUse);
-    detail::ThrowIfFailed();
+    Checked([&] { zemlogin_set_use_app_net_request(m_handle, IsUse); });
   }
   /// What the sink does with an SDK log line: raises OnSDKLogMsg with `data` (ANSI)
   /// up to its first NUL on the calling thread; `length` is not used.
   void OnSDKLogCallback(const char* data, std::uint32_t length) {
-    zemlogin_on_sdk_log_callback(m_handle, data, length);
+    Checked([&] { zemlogin_on_sdk_log_callback(m_handle, data, length); });
   }
   /// What the sink does with a notification: dispatches one JSON text (read up to
   /// its first NUL; `length` is not used) to the events below, on the calling
@@ -290,7 +281,7 @@ class LoginWrapper {
   /// drops the notification and raises one OnSDKLogMsg line naming the command
   /// and the member.
   void LoginSdkSendToApp(const char* data, std::uint32_t length) {
-    zemlogin_login_sdk_send_to_app(m_handle, data, length);
+    Checked([&] { zemlogin_login_sdk_send_to_app(m_handle, data, length); });
   }
 
   // ---- Requests (outcomes arrive later as events) --------------------------
@@ -304,9 +295,10 @@ class LoginWrapper {
   /// depend on it). Absent strings count as empty. Ignored when unbound; the
   /// outcome arrives as OnLoginSuccess, OnLoginFailed or OnJumpUrl.
   void SendLoginRequest(const HostString& user, const HostString& pwd) {
-    zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user), detail::Data(pwd),
-                                detail::Size(pwd));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_send_login_request(m_handle, detail::Data(user), detail::Size(user),
+                                  detail::Data(pwd), detail::Size(pwd));
+    });
   }
   /// As SendLoginRequest(user, pwd), with the SDK's extended request:
   /// `userAction` (a tag of the host's, passed on as ANSI) and `lgnExtParamJson`
@@ -314,11 +306,12 @@ class LoginWrapper {
   /// count as empty.
   void SendLoginRequest(const HostString& user, const HostString& pwd, const HostString& userAction,
                         const HostString& lgnExtParamJson) {
-    zemlogin_send_login_request_ex(m_handle, detail::Data(user), detail::Size(user),
-                                   detail::Data(pwd), detail::Size(pwd), detail::Data(userAction),
-                                   detail::Size(userAction), detail::Data(lgnExtParamJson),
-                                   detail::Size(lgnExtParamJson));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_send_login_request_ex(m_handle, detail::Data(user), detail::Size(user),
+                                     detail::Data(pwd), detail::Size(pwd), detail::Data(userAction),
+                                     detail::Size(userAction), detail::Data(lgnExtParamJson),
+                                     detail::Size(lgnExtParamJson));
+    });
   }
   /// A login through an outside provider (ThirdLoginType as a number, passed
   /// on unchanged) with the access code the provider gave the host. Sends
@@ -326,23 +319,29 @@ class LoginWrapper {
   /// zemCode reaches the SDK as an empty text.
   void SendThirdLoginRequest(std::int32_t iThirdType, const HostString& accessCode,
                              const HostString& zemCode) {
-    zemlogin_send_third_login_request(m_handle, iThirdType, detail::Data(accessCode),
-                                      detail::Size(accessCode), detail::Data(zemCode),
-                                      detail::Size(zemCode));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_send_third_login_request(m_handle, iThirdType, detail::Data(accessCode),
+                                        detail::Size(accessCode), detail::Data(zemCode),
+                                        detail::Size(zemCode));
+    });
   }
   /// A login with the credential the SDK stored for `uid` at an earlier login.
   /// Sends nothing unless the SDK holds one, or when unbound. An absent or
   /// empty `loginType` is sent as "UP_Login"; any other text is passed on. A
   /// standard exception inside ends it quietly.
   void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
-    zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType), detail::Size(loginType));
+    Checked([&] {
+      zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType),
+                                     detail::Size(loginType));
+    });
   }
   /// A login with a ticket (login type "VQ_Login"). Sends nothing when uid is 0
   /// or token is absent or empty, or when unbound.
   void SendVQTicketLoginRequest(std::uint64_t uid, const HostString& token) {
-    zemlogin_send_vq_ticket_login_request(m_handle, uid, detail::Data(token), detail::Size(token));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_send_vq_ticket_login_request(m_handle, uid, detail::Data(token),
+                                            detail::Size(token));
+    });
   }
   /// A mobile-number login with the SMS code sent by SendMobileSMS (login type
   /// "Mobile_Login"); `authCode` is an extra verification code, empty when none.
@@ -350,15 +349,16 @@ class LoginWrapper {
   /// exception inside ends it quietly.
   void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                           const HostString& authCode) {
-    zemlogin_send_mobile_login_req(m_handle, detail::Data(mobile), detail::Size(mobile),
-                                   detail::Data(smsCode), detail::Size(smsCode),
-                                   detail::Data(authCode), detail::Size(authCode));
+    Checked([&] {
+      zemlogin_send_mobile_login_req(m_handle, detail::Data(mobile), detail::Size(mobile),
+                                     detail::Data(smsCode), detail::Size(smsCode),
+                                     detail::Data(authCode), detail::Size(authCode));
+    });
   }
   /// An anonymous login (login type "Anonymou_Login", spelled as the SDK spells
   /// it); the outcome arrives as OnAnonymousLoginFinish. Ignored when unbound.
   void SendAnonymousRequest() {
-    zemlogin_send_anonymous_request(m_handle);
-    detail::ThrowIfFailed();
+    Checked([&] { zemlogin_send_anonymous_request(m_handle); });
   }
   /// A login with a once-token another application of the same account got
   /// (GetOnceLoginToken there), from application `srcAppId` into `targetAppId`.
@@ -366,16 +366,16 @@ class LoginWrapper {
   /// when unbound.
   void LoginByOnceToken(std::uint64_t uid, const HostString& otp, const HostString& srcAppId,
                         const HostString& targetAppId) {
-    zemlogin_login_by_once_token(m_handle, uid, detail::Data(otp), detail::Size(otp),
-                                 detail::Data(srcAppId), detail::Size(srcAppId),
-                                 detail::Data(targetAppId), detail::Size(targetAppId));
-    detail::ThrowIfFailed();
+    Checked([&] {
+      zemlogin_login_by_once_token(m_handle, uid, detail::Data(otp), detail::Size(otp),
+                                   detail::Data(srcAppId), detail::Size(srcAppId),
+                                   detail::Data(targetAppId), detail::Size(targetAppId));
+    });
   }
   /// A QR or H5 login with the data the web page handed the host (login type
   /// "QR_Login"). Sends nothing when data is absent or empty, or when unbound.
   void LoginH5Data(const HostString& data) {
-    zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data));
-    detail::ThrowIfFailed();
+    Checked([&] { zemlogin_login_h5_data(m_handle, detail::Data(data), detail::Size(data)); });
   }
   /// Registers a new account for a mobile number with the SMS code sent by
   /// RegisterSendSMS. The SDK receives the SHA-1 digest of the password's ANSI
@@ -386,21 +386,26 @@ class LoginWrapper {
   /// exception inside ends it quietly.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
-    zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),
-                      detail::Data(sSmsCode), detail::Size(sSmsCode), detail::Data(sPassword),
-                      detail::Size(sPassword));
+    Checked([&] {
+      zemlogin_register(m_handle, detail::Data(sMobile), detail::Size(sMobile),
+                        detail::Data(sSmsCode), detail::Size(sSmsCode), detail::Data(sPassword),
+                        detail::Size(sPassword));
+    });
   }
   /// Asks for an SMS code to register `sMobile` with. A failure arrives as
   /// OnSendSmsFailed. Ignored when unbound. A standard exception inside ends it
   /// quietly.
   void RegisterSendSMS(const HostString& sMobile) {
-    zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
+    Checked([&] {
+      zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
+    });
   }
   /// Asks for an SMS code to log in with `sMobile` (SendMobileLoginReq). A failure
   /// arrives as OnSendSmsFailed. Ignored when unbound. A standard exception
   /// inside ends it quietly.
   void SendMobileSMS(const HostString& sMobile) {
-    zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
+    Checked(
+        [&] { zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile)); });
   }
   /// Ends the other sessions of an account: `uri` is the account's uid (the SDK
   /// names the argument so) and must be the account signed in on this wrapper;
@@ -408,12 +413,13 @@ class LoginWrapper {
   /// with their OnKickOff. Sends nothing when data is absent or empty, or when
   /// unbound.
   void KickOff(std::uint64_t uri, const HostString& data) {
-    zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data));
-    detail::ThrowIfFailed();
+    Checked([&] { zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data)); });
   }
   /// Signs the current account out. Ignored when unbound; nothing is raised. A
   /// standard exception inside ends it quietly.
-  void Logout() { zemlogin_logout(m_handle); }
+  void Logout() {
+    Checked([&] { zemlogin_logout(m_handle); });
+  }
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
   // Each runs on the caller's thread. A failure of the bridge or the SDK throws
@@ -426,9 +432,11 @@ class LoginWrapper {
   /// when the SDK has none.
   std::optional<TokenPair> GetOTP() {
     zemlogin_token_pair pair{};
-    const bool present = zemlogin_get_otp(m_handle, &pair) != 0;
-    HostString token = detail::Take(pair.token, pair.tokenLength);
-    detail::ThrowIfFailed();
+    bool present = false;
+    HostString token = Checked([&] {
+      present = zemlogin_get_otp(m_handle, &pair) != 0;
+      return detail::Take(pair.token, pair.tokenLength);  // zeroed on a failure
+    });
     if (!present) return std::nullopt;
     return TokenPair(pair.tokenType, std::move(token));
   }
@@ -480,13 +488,29 @@ class LoginWrapper {
   // Declared before the events: their hooks install handlers on it.
   zemlogin_wrapper* const m_handle;
 
+  // Every call of the bridge that records how it ended goes through here: runs
+  // `call` and throws how it ended (see detail::KeptException), else returns
+  // what it returned.
+  template <class Call>
+  auto Checked(Call&& call) -> decltype(call()) {
+    const detail::KeptException kept(this);
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      kept.ThrowIfFailed();
+    } else {
+      auto result = call();
+      kept.ThrowIfFailed();
+      return result;
+    }
+  }
+
   template <class Query, class... Args>
-  static HostString Text(Query query, Args... args) {
-    std::size_t length = 0;
-    zemlogin_char16* answer = query(args..., &length);
-    HostString text = detail::Take(answer, length);
-    detail::ThrowIfFailed();  // the bridge answers null then, so nothing was left to free
-    return text;
+  HostString Text(Query query, Args... args) {
+    return Checked([&] {
+      std::size_t length = 0;
+      zemlogin_char16* const answer = query(args..., &length);  // null on a failure
+      return detail::Take(answer, length);
+    });
   }
 
   // The bridge calls one of these per event kind while the event has
@@ -494,33 +518,33 @@ class LoginWrapper {
   // OnEventWSSeted is raised only inside SetCurrentNetStatus, which throws again
   // what a subscriber threw.
   static std::int32_t ZEMLOGIN_CALL RaiseWSSeted(void* self, std::int32_t connected) noexcept {
-    return detail::ContainAndKeep(
+    return detail::Contain(
         self, [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseSendToServer(void* self, std::uint64_t reqId,
                                                       const zemlogin_char16* data,
                                                       std::size_t dataLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnSendToServer.Raise(reqId, detail::In(data, dataLength));
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseAnonymousLoginFinish(void* self,
                                                               const zemlogin_char16* uid,
                                                               std::size_t uidLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnAnonymousLoginFinish.Raise(detail::In(uid, uidLength));
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseRegisterFailed(void* self, const zemlogin_char16* desc,
                                                         std::size_t descLength,
                                                         std::int32_t code) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnRegisterFailed.Raise(detail::In(desc, descLength), code);
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseRegisterSuccess(void* self, const zemlogin_char16* uid,
                                                          std::size_t uidLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnRegisterSuccess.Raise(detail::In(uid, uidLength));
     });
   }
@@ -528,7 +552,7 @@ class LoginWrapper {
                                                  std::size_t uidLength, std::int32_t type,
                                                  const zemlogin_char16* tip,
                                                  std::size_t tipLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnKickOff.Raise(detail::In(uid, uidLength), type,
                                                         detail::In(tip, tipLength));
     });
@@ -538,7 +562,7 @@ class LoginWrapper {
                                                      const zemlogin_char16* desc,
                                                      std::size_t descLength,
                                                      std::int32_t code) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnLoginFailed.Raise(detail::In(type, typeLength),
                                                             detail::In(desc, descLength), code);
     });
@@ -547,7 +571,7 @@ class LoginWrapper {
       void* self, const zemlogin_char16* type, std::size_t typeLength, std::int32_t action,
       const zemlogin_char16* vqid, std::size_t vqidLength, const zemlogin_char16* passport,
       std::size_t passportLength, const zemlogin_char16* uid, std::size_t uidLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnLoginSuccess.Raise(
           detail::In(type, typeLength), action, detail::In(vqid, vqidLength),
           detail::In(passport, passportLength), detail::In(uid, uidLength));
@@ -556,22 +580,23 @@ class LoginWrapper {
   static std::int32_t ZEMLOGIN_CALL RaiseSendSmsFailed(void* self, const zemlogin_char16* desc,
                                                        std::size_t descLength,
                                                        std::int32_t code) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnSendSmsFailed.Raise(detail::In(desc, descLength), code);
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseJumpUrl(void* self, const zemlogin_char16* type,
                                                  std::size_t typeLength, const zemlogin_char16* url,
                                                  std::size_t urlLength) noexcept {
-    return detail::Contain([&] {
+    return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnJumpUrl.Raise(detail::In(type, typeLength),
                                                         detail::In(url, urlLength));
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseSDKLogMsg(void* self, const zemlogin_char16* msg,
                                                    std::size_t msgLength) noexcept {
-    return detail::Contain(
-        [&] { static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(detail::In(msg, msgLength)); });
+    return detail::Contain(self, [&] {
+      static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(detail::In(msg, msgLength));
+    });
   }
 
   // The hook of one event: installs `raise` while the event has subscribers.

@@ -30,8 +30,8 @@ namespace ZemLogin::cinterface {
 
 // Runs `body(core)` for a non-null handle. Nothing leaves it: a failure is
 // reported as one debug line naming `operation`, and the entry point returns
-// `fallback`, its designed empty result. For the operations that bind and
-// unbind, which are what a call of the wrapper must not run inside.
+// `fallback`, its designed empty result. For disposal, which runs inside the
+// host's destructors and so never reports.
 template <class Result, class Body>
 Result GuardedLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
                         Body&& body) noexcept {
@@ -44,71 +44,49 @@ Result GuardedLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result
   }
 }
 
-// As GuardedLifecycle, with the body marked as a call of the wrapper, so that
-// its handlers cannot tear the wrapper down under the call.
-template <class Result, class Body>
-Result Guarded(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
-               Body&& body) noexcept {
-  return GuardedLifecycle(wrapper, operation, fallback, [&](WrapperCore& core) -> Result {
-    const WrapperCore::CallScope scope(core);
-    return body(core);
-  });
-}
-
-template <class Body>
-void Guarded(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
-  Guarded(wrapper, operation, 0, [&](WrapperCore& core) {
-    body(core);
-    return 0;
-  });
-}
-
 // The calling thread's last failure (zemlogin_get_last_failure): none, or the
 // exception being handled as the failure of `operation`, a constant. Call
 // RecordFailure only from inside a catch block.
 void RecordSuccess() noexcept;
 void RecordFailure(const char* operation) noexcept;
 
-// As Guarded, for the operations whose failures reach the caller: a failure is
-// recorded as the thread's last failure instead of a debug line, and a call
-// that runs through (a null handle included) records none.
-template <class Result, class Body>
-Result Reporting(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
-                 Body&& body) noexcept {
+// Runs `body(core)` under its row of the failure policy (wrapper/failure_policy.h)
+// and records how it ended: none when it ran through (a null handle included)
+// or, for a quiet call, ended on a standard exception; else the failure, and the
+// entry point returns `fallback`, its designed empty result. Nothing leaves it.
+// For the initialisations, which must not run marked as a call of the wrapper.
+template <OnFailure policy, class Result, class Body>
+Result RunLifecycle(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
+                    Body&& body) noexcept {
+  static_assert(policy != OnFailure::kContained, "the C interface's entry points record");
   if (!wrapper) {
     RecordSuccess();
     return fallback;
   }
   try {
-    const WrapperCore::CallScope scope(wrapper->core);
     Result result = body(wrapper->core);
     RecordSuccess();
     return result;
   } catch (...) {
-    RecordFailure(operation);
+    if (policy == OnFailure::kQuiet && IsStandardException()) {
+      RecordSuccess();
+    } else {
+      RecordFailure(operation);
+    }
     return fallback;
   }
 }
 
-template <class Body>
-void Reporting(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept {
-  Reporting(wrapper, operation, 0, [&](WrapperCore& core) {
-    body(core);
-    return 0;
-  });
-}
-
-// Runs an entry point's body under its row of the failure policy
-// (wrapper/failure_policy.h): reported failures become the thread's last
-// failure, the others are contained with one debug line.
+// As RunLifecycle, with the body marked as a call of the wrapper, so that its
+// handlers cannot tear the wrapper down under the call. For every request,
+// query, relay call and sink entry point.
 template <OnFailure policy, class Result, class Body>
 Result Run(zemlogin_wrapper* wrapper, const char* operation, Result fallback,
            Body&& body) noexcept {
-  if constexpr (policy == OnFailure::kReported) {
-    return Reporting(wrapper, operation, fallback, std::forward<Body>(body));
-  } else {
-    return Guarded(wrapper, operation, fallback, std::forward<Body>(body));
-  }
+  return RunLifecycle<policy>(wrapper, operation, fallback, [&](WrapperCore& core) -> Result {
+    const WrapperCore::CallScope scope(core);
+    return body(core);
+  });
 }
 
 template <OnFailure policy, class Body>
@@ -121,8 +99,9 @@ void Run(zemlogin_wrapper* wrapper, const char* operation, Body&& body) noexcept
 
 // A host string handed in: null is absent, anything else `length` units. A
 // count above what any string can hold is no text of the host's (a length of
-// -1, say): refused before the text's end is computed, with the failure of an
-// allocation that large, so the entry point gives its empty result.
+// -1, say): refused before the text's end is computed, as a standard
+// exception, so the entry point gives its empty result and records it (a quiet
+// one ends there).
 inline HostText In(const zemlogin_char16* text, std::size_t length) {
   if (!text) return std::nullopt;
   if (length > std::u16string().max_size()) throw std::length_error("impossible text length");

@@ -8,6 +8,8 @@
 using ZemLogin::WrapperCore;
 using ZemLogin::cinterface::GuardedLifecycle;
 using ZemLogin::cinterface::In;
+using ZemLogin::cinterface::RunLifecycle;
+namespace failure_policy = ZemLogin::failure_policy;
 
 namespace {
 
@@ -61,7 +63,7 @@ std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(zemlogin_wrapper* wrapper,
                                                  size_t appIdLength, const zemlogin_char16* appKey,
                                                  size_t appKeyLength, std::int32_t isHome,
                                                  std::int32_t isTestEnv) {
-  return GuardedLifecycle(
+  return RunLifecycle<failure_policy::kInitWrapper>(
       wrapper, "zemlogin_init_wrapper", 0, [&](WrapperCore& core) -> std::int32_t {
         // Decided before the arguments are read: a refusal must not depend on them.
         if (core.RefuseInitialisationInsideOwnCall()) return 0;
@@ -74,7 +76,7 @@ std::int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
     const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
     size_t appKeyLength, std::int32_t isHome, std::int32_t isTestEnv, std::int32_t isUseWS) {
-  return GuardedLifecycle(
+  return RunLifecycle<failure_policy::kInitWrapper>(
       wrapper, "zemlogin_init_wrapper_ex", 0, [&](WrapperCore& core) -> std::int32_t {
         if (core.RefuseInitialisationInsideOwnCall()) return 0;
         return core.InitWrapperEx(In(version, versionLength), In(appId, appIdLength),

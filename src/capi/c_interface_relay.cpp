@@ -1,6 +1,8 @@
 // C interface: the packet relay, network status and the sink's entry points.
-// Each runs under its row of wrapper/failure_policy.h: the calls into the SDK
-// report their failures, the sink's entry points contain them.
+// Each runs under its row of wrapper/failure_policy.h and reports its
+// failures: the sink's entry points too, as here the host calls them itself
+// and a handler that fails was raised by that call (the SDK's own calls go
+// through the sink, which contains them).
 #include <cstdint>
 
 #include "capi/c_interface.h"

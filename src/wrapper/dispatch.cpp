@@ -41,10 +41,13 @@ void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
                                     Widen(error.member()) + u"\" has a value of the wrong kind";
         handler(line.data(), line.size());
       }
-    } catch (...) {
+    } catch (const std::exception&) {
       ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A standard exception ends the dispatch silently. A handler's failure and
+    // any other kind go on: to the host that called this itself, or to the
+    // sink, which contains them.
     ReportContainedFailure(*m_modules, "WrapperCore::LoginSdkSendToApp");
   }
 }

@@ -94,7 +94,18 @@ std::u16string Summarise(const InitOutcome& result) {
     case InitStage::kFailedUnexpectedly:
       break;
   }
-  return u"the bridge failed while initialising (out of memory)";
+  const std::u16string during = Widen(result.failedWhile);
+  switch (result.failure) {
+    case InitFailure::kOutOfMemory:
+      return u"memory ran out while " + during;
+    case InitFailure::kOther:
+      return u"a failure that is not a standard exception ended the initialisation while " +
+             during + u"; it reached the caller";
+    case InitFailure::kNone:
+    case InitFailure::kStandard:
+      break;
+  }
+  return u"a standard exception ended the initialisation while " + during;
 }
 
 }  // namespace ZemLogin

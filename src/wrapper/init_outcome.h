@@ -33,6 +33,14 @@ enum class LoadProblem : std::int32_t {
   kOther = ZEMLOGIN_LIBRARY_OTHER,
 };
 
+// What ended an initialisation at kFailedUnexpectedly.
+enum class InitFailure : std::int32_t {
+  kNone,
+  kOutOfMemory,  // std::bad_alloc
+  kStandard,     // another standard exception: the initialisation answered false
+  kOther,        // any other kind: it reached the caller
+};
+
 // Holds no secret: the application key is never recorded.
 struct InitOutcome {
   InitStage step = InitStage::kNotRun;
@@ -43,6 +51,10 @@ struct InitOutcome {
   std::uint32_t errorCode = 0;   // GetLastError of the failing call on Windows; 0 on POSIX
   std::u16string errorText;      // the platform's text for it
   std::u16string summary;        // one English sentence saying what happened
+  // With kFailedUnexpectedly: the kind of failure, and what the initialisation
+  // was doing when it came ("calling the SDK's Init"), an ASCII constant.
+  InitFailure failure = InitFailure::kNone;
+  const char* failedWhile = "";
 };
 
 }  // namespace ZemLogin

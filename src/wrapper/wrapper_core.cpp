@@ -2,6 +2,7 @@
 #include "wrapper/wrapper_core.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "platform/module_system.h"
@@ -55,22 +56,33 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
     return false;
   }
 
+  // What the steps below are doing, for the result of a failure that ends them.
+  const char* running = "tearing down the previous binding";
+  const auto failed = [&](InitFailure failure) {
+    result.failure = failure;
+    result.failedWhile = running;
+    decided(InitStage::kFailedUnexpectedly);
+  };
   try {
     // Storing a new binding over a live one would leak the old SDK object and
     // leave it able to call a sink that is about to be orphaned.
     Dispose();
 
+    running = "locating the SDK library";
     const SdkLocation location = LocateSdkLibrary(*m_modules);
     result.path = location.path;
     result.bareName = !location.besideBridge;
+    running = "loading the SDK library";
     m_handle = location.besideBridge ? m_modules->LoadLibraryAtPath(location.path)
                                      : m_modules->LoadLibraryFromSystem(location.path);
     if (!m_handle) {
+      running = "finding out why the SDK library did not load";
       DiagnoseFailedLoad(*m_modules, location, result);
       decided(InitStage::kLibraryNotLoaded);
       return false;
     }
 
+    running = "looking up the SDK's factory";
     auto factory = reinterpret_cast<GetIQN_PROXY_ZEMLoginFn>(
         m_modules->FindExport(m_handle, kSdkFactoryExport));
     if (!factory) {
@@ -81,6 +93,7 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
       decided(InitStage::kFactoryMissing);
       return false;
     }
+    running = "calling the SDK's factory";
     ILoginProxy* const sdk = factory();
     m_zemLogin = sdk;
     if (!sdk) {
@@ -89,24 +102,36 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
       return false;
     }
 
+    running = "installing the callback sink";
     m_watcher = std::make_unique<ZEMWatcher>(*this, m_modules);
     sdk->SetCallBack(m_watcher.get());
 
+    running = "converting the arguments to ANSI";
     const std::string version = HostToAnsi(versionStr);
     const std::string appId = HostToAnsi(qnappidStr);
     const std::string appKey = HostToAnsi(qnappkeyStr);
+    running = "calling the SDK's Init";
     const bool initialised =
         sdk->Init(appId.c_str(), appKey.c_str(), "PC", version.c_str(), isHome);
+    running = "calling the SDK's SetUseAPPNetRequest";
     if (isUseWS) sdk->SetUseAPPNetRequest(*isUseWS);
+    running = "calling the SDK's SetTestEnv";
     if (isTestEnv) sdk->SetTestEnv(true);
     decided(initialised ? InitStage::kSucceeded : InitStage::kInitReturnedFalse);
     return initialised;
-  } catch (...) {
-    // A standard exception ends initialisation quietly, as designed; anything
-    // else is reported too, and neither leaves.
-    if (!IsStandardException()) ReportContainedFailure(*m_modules, "WrapperCore::InitWrapper");
-    decided(InitStage::kFailedUnexpectedly);
+  } catch (const std::bad_alloc&) {
+    failed(InitFailure::kOutOfMemory);
     return false;
+  } catch (const std::exception&) {
+    // A standard exception answers false, as designed; whatever was stored
+    // before it stays.
+    failed(InitFailure::kStandard);
+    return false;
+  } catch (...) {
+    // Any other kind is not the bridge's to turn into false: it goes on to the
+    // caller, with the binding as far as it got.
+    failed(InitFailure::kOther);
+    throw;
   }
 }
 

@@ -86,7 +86,9 @@ class WrapperCore {
   // Called by the sink: dispatches one JSON notification (read up to its first
   // NUL; `length` is not used) to the events below. Unreadable text raises
   // nothing; a payload member of the wrong kind drops the notification and raises
-  // one OnSDKLogMsg line naming the command and the member. Never throws.
+  // one OnSDKLogMsg line naming the command and the member. A standard
+  // exception ends it with one debug line; a handler's failure (and any other
+  // kind) leaves it.
   void LoginSdkSendToApp(const char* data, std::uint32_t length);
 
   // ---- Requests (outcomes arrive later as events) --------------------------

@@ -6,6 +6,7 @@
 
 #include "platform/module_system.h"
 #include "wrapper/contained_failure.h"
+#include "wrapper/failure_policy.h"
 #include "wrapper/wrapper_core.h"
 
 namespace ZemLogin {
@@ -17,6 +18,8 @@ ZEMWatcher::~ZEMWatcher() = default;
 
 template <class Call>
 void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
+  static_assert(failure_policy::kSinkCallback == OnFailure::kContained,
+                "nothing travels back into the SDK");
   const detail::StripedCount::Entry inFlight = m_inFlight.Enter();
   try {
     if (WrapperCore* wrapper = m_wrapper.load()) {
