@@ -1,9 +1,10 @@
 /* The failures the C interface reports as values, driven from C99: the SDK
- * double throws inside every request, query and relay call; a connection-state
- * handler fails inside zemlogin_set_current_net_status. Each function that
- * reports its failures records how it ended in the calling thread's last
- * failure; the requests that end their failures quietly leave the record as it
- * was. */
+ * double throws inside every request, query, relay call and initialisation;
+ * a handler fails inside zemlogin_set_current_net_status and inside the sink's
+ * entry points the host calls itself. Every function that can fail records how
+ * it ended in the calling thread's last failure: the requests that end
+ * standard exceptions quietly, and the initialisations, record none for one
+ * and the failure for any other kind. */
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -202,10 +203,9 @@ static void test_the_sdk_throwing(zemlogin_wrapper* w) {
       row->call(w);
       sdkdouble_set_throw(row->slot, SDKDOUBLE_THROW_NOTHING);
       check_true_at(__FILE__, __LINE__, sdkdouble_call_count() > calls, where);
-      if (row->ending == CAUGHT) {
-        /* Ended quietly: the handler's failure is still the last one. */
-        CHECK_FAILURE(where, ZEMLOGIN_FAILURE_HANDLER, "zemlogin_set_current_net_status",
-                      "handler");
+      if (row->ending == CAUGHT && kThrown[t] != SDKDOUBLE_THROW_INT) {
+        /* Ended quietly: nothing is recorded, the earlier failure included. */
+        CHECK_NO_FAILURE(where);
       } else if (kThrown[t] == SDKDOUBLE_THROW_BAD_ALLOC) {
         CHECK_FAILURE(where, ZEMLOGIN_FAILURE_OUT_OF_MEMORY, row->operation, "memory");
       } else {
@@ -216,9 +216,10 @@ static void test_the_sdk_throwing(zemlogin_wrapper* w) {
         check_true_at(__FILE__, __LINE__, answer == NULL, where);
         check_int_at(__FILE__, __LINE__, where, (long)answer_length, 0);
       }
-      /* The next call runs through, and one that reports its failures says so. */
+      /* The next call runs through, and says so. */
+      record_handler_failure(w);
       row->call(w);
-      if (row->ending == REPORTS) CHECK_NO_FAILURE(where);
+      CHECK_NO_FAILURE(where);
       if (row->query) check_true_at(__FILE__, __LINE__, answer != NULL, where);
     }
   }
@@ -247,6 +248,116 @@ static void test_a_failing_connection_state_handler(zemlogin_wrapper* w) {
   zemlogin_set_ws_seted_handler(w, NULL, NULL);
 }
 
+/* An initialisation, with the SDK operation made to throw. */
+struct init_row {
+  const char* operation;
+  int slot;
+  int ex;        /* zemlogin_init_wrapper_ex */
+  int isTestEnv; /* so that SetTestEnv is called */
+};
+
+static int32_t initialise(zemlogin_wrapper* w, const struct init_row* row) {
+  if (row->ex) {
+    return zemlogin_init_wrapper_ex(w, TEXT("1.0"), TEXT("appid"), TEXT("appkey"), 0,
+                                    row->isTestEnv, 1);
+  }
+  return zemlogin_init_wrapper(w, TEXT("1.0"), TEXT("appid"), TEXT("appkey"), 0, row->isTestEnv);
+}
+
+static void test_the_sdk_throwing_in_initialisation(zemlogin_wrapper* w) {
+  static const struct init_row kInitRows[] = {
+      {"zemlogin_init_wrapper", SLOT_SET_CALL_BACK, 0, 0},
+      {"zemlogin_init_wrapper", SLOT_INIT, 0, 0},
+      {"zemlogin_init_wrapper", SLOT_SET_TEST_ENV, 0, 1},
+      {"zemlogin_init_wrapper_ex", SLOT_INIT, 1, 0},
+      {"zemlogin_init_wrapper_ex", SLOT_SET_USE_APP_NET_REQUEST, 1, 0},
+  };
+  size_t r;
+  size_t t;
+  for (r = 0; r < sizeof kInitRows / sizeof kInitRows[0]; ++r) {
+    const struct init_row* row = &kInitRows[r];
+    for (t = 0; t < sizeof kThrown / sizeof kThrown[0]; ++t) {
+      char where[128];
+      zemlogin_init_result result;
+      sprintf(where, "%s, slot %d throwing %d", row->operation, row->slot, kThrown[t]);
+      record_handler_failure(w);
+      sdkdouble_set_throw(row->slot, kThrown[t]);
+      CHECK_INT(initialise(w, row), 0);
+      sdkdouble_set_throw(row->slot, SDKDOUBLE_THROW_NOTHING);
+      if (kThrown[t] == SDKDOUBLE_THROW_INT) {
+        CHECK_FAILURE(where, ZEMLOGIN_FAILURE_OTHER, row->operation, "unknown type");
+      } else {
+        CHECK_NO_FAILURE(where); /* false says it */
+      }
+      CHECK_INT(zemlogin_get_last_init_result(w, &result), ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY);
+      zemlogin_string_free(result.path);
+      zemlogin_string_free(result.errorText);
+      zemlogin_string_free(result.summary);
+      /* A later initialisation binds. */
+      record_handler_failure(w);
+      CHECK_INT(initialise(w, row), 1);
+      CHECK_NO_FAILURE(where);
+    }
+  }
+}
+
+/* A text handler that fails: the send-to-server, SDK-log and
+ * anonymous-login-finish handlers share the shape. */
+static int32_t ZEMLOGIN_CALL failing_packet(void* user, uint64_t requestId,
+                                            const zemlogin_char16* data, size_t length) {
+  (void)requestId;
+  (void)data;
+  (void)length;
+  return *(const int32_t*)user;
+}
+static int32_t ZEMLOGIN_CALL failing_text(void* user, const zemlogin_char16* text, size_t length) {
+  (void)text;
+  (void)length;
+  return *(const int32_t*)user;
+}
+
+static void test_a_failing_handler_of_a_sink_entry_point(zemlogin_wrapper* w) {
+  static const char kAnonymous[] = "{\"op_cmd\":\"5\",\"anonymous_res\":{\"uid\":\"7\"}}";
+  int32_t status = ZEMLOGIN_HANDLER_FAILED;
+  zemlogin_set_send_to_server_handler(w, failing_packet, &status);
+  zemlogin_set_sdk_log_msg_handler(w, failing_text, &status);
+  zemlogin_set_anonymous_login_finish_handler(w, failing_text, &status);
+  /* Called by the host itself: the handler's failure is that call's. */
+  record_handler_failure(w);
+  zemlogin_login_sdk_send_to_server(w, 7, "packet");
+  CHECK_FAILURE("send to server", ZEMLOGIN_FAILURE_HANDLER, "zemlogin_login_sdk_send_to_server",
+                "reported a failure");
+  record_handler_failure(w);
+  zemlogin_on_sdk_log_callback(w, "line", 4);
+  CHECK_FAILURE("log line", ZEMLOGIN_FAILURE_HANDLER, "zemlogin_on_sdk_log_callback",
+                "reported a failure");
+  record_handler_failure(w);
+  zemlogin_login_sdk_send_to_app(w, kAnonymous, 0);
+  CHECK_FAILURE("notification", ZEMLOGIN_FAILURE_HANDLER, "zemlogin_login_sdk_send_to_app",
+                "reported a failure");
+  /* Called by the SDK: contained at the sink, and the record is not the sink's. */
+  record_handler_failure(w);
+  CHECK_INT(sdkdouble_send_to_server(7, "packet"), 1);
+  CHECK_INT(sdkdouble_callback_log("line", 4), 1);
+  CHECK_INT(sdkdouble_send_to_app(kAnonymous, 0), 1);
+  CHECK_FAILURE("from the SDK", ZEMLOGIN_FAILURE_HANDLER, "zemlogin_set_current_net_status",
+                "handler");
+  /* Handled: each call runs through and says so. */
+  status = ZEMLOGIN_HANDLED;
+  record_handler_failure(w);
+  zemlogin_login_sdk_send_to_server(w, 7, "packet");
+  CHECK_NO_FAILURE("send to server, handled");
+  record_handler_failure(w);
+  zemlogin_on_sdk_log_callback(w, "line", 4);
+  CHECK_NO_FAILURE("log line, handled");
+  record_handler_failure(w);
+  zemlogin_login_sdk_send_to_app(w, kAnonymous, 0);
+  CHECK_NO_FAILURE("notification, handled");
+  zemlogin_set_send_to_server_handler(w, NULL, NULL);
+  zemlogin_set_sdk_log_msg_handler(w, NULL, NULL);
+  zemlogin_set_anonymous_login_finish_handler(w, NULL, NULL);
+}
+
 static void test_calls_that_do_nothing_run_through(zemlogin_wrapper* w) {
   zemlogin_wrapper* unbound = zemlogin_create();
   record_handler_failure(w);
@@ -259,6 +370,13 @@ static void test_calls_that_do_nothing_run_through(zemlogin_wrapper* w) {
   record_handler_failure(w);
   zemlogin_kick_off(w, 7, TEXT(""));
   CHECK_NO_FAILURE("a request that sends nothing");
+  record_handler_failure(w);
+  zemlogin_logout(w);
+  CHECK_NO_FAILURE("a quiet request that ran through");
+  record_handler_failure(w);
+  CHECK_INT(zemlogin_init_wrapper(w, TEXT("1.0"), TEXT("appid"), TEXT(""), 0, 0), 0);
+  CHECK_NO_FAILURE("an initialisation without its key");
+  CHECK_INT(zemlogin_init_wrapper(w, TEXT("1.0"), TEXT("appid"), TEXT("appkey"), 0, 0), 1);
   record_handler_failure(w);
   CHECK_INT(zemlogin_get_last_failure(NULL), ZEMLOGIN_FAILURE_HANDLER);
   keep_answer(NULL);
@@ -294,10 +412,14 @@ int main(void) {
   test_a_failing_connection_state_handler(w);
   test_calls_that_do_nothing_run_through(w);
   test_each_thread_has_its_own_record(w);
+  test_a_failing_handler_of_a_sink_entry_point(w);
 #if ZEMLOGIN_EXCEPTIONS_CROSS_MODULES
   test_the_sdk_throwing(w);
+  test_the_sdk_throwing_in_initialisation(w);
 #else
-  (void)test_the_sdk_throwing; /* this program's shared-runtime twin runs it */
+  /* this program's shared-runtime twin runs them */
+  (void)test_the_sdk_throwing;
+  (void)test_the_sdk_throwing_in_initialisation;
 #endif
 
   zemlogin_destroy(w);

@@ -1,6 +1,6 @@
 // The C interface as a barrier: what the implementation lets through (an
-// exception from the SDK, a host handler's failure) stops at the entry point or
-// the sink, as one debug line naming it.
+// exception from the SDK, a host handler's failure) stops at the entry point,
+// recorded for the caller, or at the sink, as one debug line naming it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,17 +73,14 @@ ZEMLOGIN_CROSS_MODULE_TEST(CInterfaceBarrierTest,
   sdkdouble_set_hook(sdkdouble::kLogout, &ThrowFromSdk, nullptr);
   zemlogin_logout(&handle);
   EXPECT_EQ(modules->debugLines.size(), mark);
-  // What it does not end is contained with one debug line, never the payload.
+  // What it does not end is recorded as its own failure, again without a line.
   sdkdouble_set_hook(sdkdouble::kLogout, nullptr, nullptr);
   sdkdouble_set_throw(sdkdouble::kLogout, SDKDOUBLE_THROW_INT);
   zemlogin_logout(&handle);
   sdkdouble_set_throw(sdkdouble::kLogout, SDKDOUBLE_THROW_NOTHING);
-  const std::vector<std::u16string> lines = LinesSince(*modules, mark);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(Contains(lines[0], u"zemlogin_logout: contained an exception of unknown type"))
-      << Show(lines[0]);
   EXPECT_EQ(zemlogin_get_last_failure(&failure), ZEMLOGIN_FAILURE_OTHER);
-  EXPECT_STREQ(failure.operation, "zemlogin_send_login_request");
+  EXPECT_STREQ(failure.operation, "zemlogin_logout");
+  EXPECT_EQ(modules->debugLines.size(), mark);
 }
 
 // A C handler that reports the status it is given through `user`.
@@ -93,7 +90,7 @@ std::int32_t FailingLogHandler(void* user, const zemlogin_char16*, size_t) {
   return calls->back();
 }
 
-TEST(CInterfaceBarrierTest, AFailedHandlerStatusIsContainedWhereTheCallbackEntered) {
+TEST(CInterfaceBarrierTest, AFailedHandlerStatusStopsWhereTheCallbackEntered) {
   SdkDoubleReset reset;
   auto modules = PlatformWithDouble();
   zemlogin_wrapper handle(modules);
@@ -105,14 +102,15 @@ TEST(CInterfaceBarrierTest, AFailedHandlerStatusIsContainedWhereTheCallbackEnter
   zemlogin_on_sdk_log_callback(&handle, "secret line", 11);
   ASSERT_EQ(calls.size(), 2u);
   const std::vector<std::u16string> lines = LinesSince(*modules, mark);
-  ASSERT_EQ(lines.size(), 2u);
+  // From the SDK: contained at the sink. From the host's own call: recorded for it.
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(Contains(lines[0],
                        u"ZEMWatcher::CallbackLog: contained a failure reported by a host handler"))
       << Show(lines[0]);
-  EXPECT_TRUE(Contains(lines[1],
-                       u"zemlogin_on_sdk_log_callback: contained a standard exception "
-                       u"thrown by a host subscriber"))
-      << Show(lines[1]);
+  zemlogin_failure failure{};
+  EXPECT_EQ(zemlogin_get_last_failure(&failure), ZEMLOGIN_FAILURE_HANDLER);
+  EXPECT_STREQ(failure.operation, "zemlogin_on_sdk_log_callback");
+  EXPECT_STREQ(failure.message, "a handler raised by the call threw a standard exception");
   for (const std::u16string& line : lines) EXPECT_FALSE(Contains(line, u"secret"));
 }
 

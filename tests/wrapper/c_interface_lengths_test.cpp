@@ -1,8 +1,10 @@
 // Counts of UTF-16 units that no string can have (a host's garbage, or a
 // negative length cast to size_t) are refused by the C interface before the
 // end of the text is computed: every entry point that takes a text gives its
-// designed empty result, the SDK hears nothing, and the caller's failure record
-// or one debug line says so.
+// designed empty result and the SDK hears nothing. The refusal is a standard
+// exception: the caller's failure record says so, except where the call ends
+// standard exceptions quietly (the quiet requests and the initialisations),
+// which record none. No debug line either way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -23,8 +25,8 @@ namespace {
 // Every text argument points at this; only its count varies.
 const zemlogin_char16 kText[] = u"x";
 
-// One entry point: how many texts it takes, whether it reports its failures to
-// the caller (else it writes them as a debug line), and a call with the counts
+// One entry point: how many texts it takes, whether it reports a standard
+// exception to the caller (else it ends quietly), and a call with the counts
 // given that says whether it gave its designed empty result.
 struct EntryPoint {
   const char16_t* name;
@@ -171,10 +173,9 @@ TEST(CInterfaceLengthsTest, ACountNoStringCanHaveIsRefusedBeforeTheTextIsRead) {
           EXPECT_EQ(Show(HostString(entry.name)), failure.operation);
           EXPECT_TRUE(written.empty()) << "the caller hears of it instead of a debug line";
         } else {
-          EXPECT_EQ(written.size(), 1u) << "one debug line";
-          if (!written.empty()) {
-            EXPECT_EQ(written[0].find(entry.name), 11u) << Show(written[0]);
-          }
+          EXPECT_EQ(zemlogin_get_last_failure(nullptr), ZEMLOGIN_FAILURE_NONE)
+              << "a quiet call records none, replacing the failure of the call before";
+          EXPECT_TRUE(written.empty()) << "nothing is reported";
         }
       }
     }

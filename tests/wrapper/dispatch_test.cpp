@@ -158,12 +158,17 @@ TEST_F(DispatchTest, ConversionErrorDropsTheNotificationAndSaysWhereWithoutTheVa
   EXPECT_EQ(heard[0].find("987654321"), std::string::npos) << heard[0];
 }
 
-TEST_F(DispatchTest, ExceptionsNeverLeaveTheDispatcher) {
+TEST_F(DispatchTest, ASubscribersExceptionLeavesOnlyTheHostsOwnCall) {
   wrapper.OnSDKLogMsg += [](const HostString&) { throw std::runtime_error("log subscriber"); };
   wrapper.OnJumpUrl += [](const HostString&, const HostString&) { throw 1; };
-  EXPECT_NO_THROW(wrapper.LoginSdkSendToApp(LoginResult(R"("errcode":5)").c_str(), 0));
-  EXPECT_NO_THROW(wrapper.LoginSdkSendToApp(
-      LoginResult(R"("uiaction":"6","context":"c","description":"u")").c_str(), 0));
+  const std::string dropped = LoginResult(R"("errcode":5)");
+  const std::string jump = LoginResult(R"("uiaction":"6","context":"c","description":"u")");
+  // Raised by the SDK, it goes no further than the sink.
+  EXPECT_EQ(sdkdouble_send_to_app(dropped.c_str(), 0), 1);
+  EXPECT_EQ(sdkdouble_send_to_app(jump.c_str(), 0), 1);
+  // Raised by the host's own call, it leaves that call unchanged.
+  EXPECT_THROW(wrapper.LoginSdkSendToApp(dropped.c_str(), 0), std::runtime_error);
+  EXPECT_THROW(wrapper.LoginSdkSendToApp(jump.c_str(), 0), int);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Failures that reach the host's call: the SDK double throws inside a request,
-// a query or a relay call, and the C++ layer throws in the test program what
-// the bridge reported (std::bad_alloc for memory, ZemLogin::Failure otherwise),
-// except in the requests that end their failures quietly. A subscriber's
-// exception on SetCurrentNetStatus leaves that call unchanged.
+// a query, a relay call or an initialisation, and the C++ layer throws in the
+// test program what the bridge reported (std::bad_alloc for memory,
+// ZemLogin::Failure otherwise), except where the call ends a standard
+// exception quietly (the quiet requests; an initialisation answers false). A
+// subscriber's exception on the host's own call (SetCurrentNetStatus, the
+// sink's entry points) leaves that call unchanged.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,8 +122,8 @@ ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest,
       const Outcome outcome = OutcomeOf([&] { row.request(wrapper); });
       sdkdouble_set_throw(row.slot, SDKDOUBLE_THROW_NOTHING);
       EXPECT_EQ(SdkCallsAt(row.slot).size(), before + 1) << "the SDK was called and threw";
-      if (row.caughtByTheRequest) {
-        // A standard exception the request ends itself; the bridge contains the rest.
+      if (row.caughtByTheRequest && thrown != SDKDOUBLE_THROW_INT) {
+        // A standard exception the request ends itself; any other kind reaches the host.
         EXPECT_EQ(outcome.kind, Outcome::kReturned);
       } else {
         EXPECT_TRUE(Reached(outcome, thrown, row.operation));
@@ -152,6 +154,68 @@ ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest, AQueryThatFailsAnswersNothingAndTheNex
   sdkdouble_set_throw(kGetWebToken, SDKDOUBLE_THROW_NOTHING);
   EXPECT_EQ(wrapper.GetWebToken(), H(u"token"));
   EXPECT_EQ(SdkCallsAt(kGetWebToken).size(), 2u);
+}
+
+// An initialisation, with the SDK operation whose failure ends it.
+struct Initialisation {
+  const char* name;
+  int slot;
+  const char* operation;
+  std::function<bool(LoginWrapper&)> init;
+};
+
+std::vector<Initialisation> Initialisations() {
+  const auto plain = [](bool isTestEnv) {
+    return [=](LoginWrapper& w) {
+      return w.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, isTestEnv);
+    };
+  };
+  const auto ex = [](LoginWrapper& w) {
+    return w.InitWrapperEx(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false, true);
+  };
+  return {
+      {"InitWrapper, SetCallBack", kSetCallBack, "zemlogin_init_wrapper", plain(false)},
+      {"InitWrapper, Init", kInit, "zemlogin_init_wrapper", plain(false)},
+      {"InitWrapper, SetTestEnv", kSetTestEnv, "zemlogin_init_wrapper", plain(true)},
+      {"InitWrapperEx, Init", kInit, "zemlogin_init_wrapper_ex", ex},
+      {"InitWrapperEx, SetUseAPPNetRequest", kSetUseAPPNetRequest, "zemlogin_init_wrapper_ex", ex},
+  };
+}
+
+bool Holds(const std::u16string& text, const char16_t* part) {
+  return text.find(part) != std::u16string::npos;
+}
+
+ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest,
+                             AStandardExceptionInitialisesFalseAndAnyOtherKindReachesTheHost) {
+  for (const Initialisation& row : Initialisations()) {
+    for (const int thrown : kThrown) {
+      SCOPED_TRACE(std::string(row.name) + ", " + ThrownName(thrown));
+      sdkdouble_set_throw(row.slot, thrown);
+      bool result = true;
+      const Outcome outcome = OutcomeOf([&] { result = row.init(wrapper); });
+      sdkdouble_set_throw(row.slot, SDKDOUBLE_THROW_NOTHING);
+      const InitResult last = wrapper.LastInitResult();
+      EXPECT_EQ(last.step, InitStep::kFailedUnexpectedly);
+      EXPECT_EQ(Holds(last.summary, u"memory ran out"), thrown == SDKDOUBLE_THROW_BAD_ALLOC);
+      EXPECT_TRUE(Holds(last.summary, u"calling the SDK's") || Holds(last.summary, u"sink"))
+          << "names the step";
+      if (thrown == SDKDOUBLE_THROW_INT) {
+        EXPECT_TRUE(Reached(outcome, thrown, row.operation));
+        EXPECT_TRUE(Holds(last.summary, u"reached the caller"));
+        // What was stored before it stays: the wrapper is bound to the new object.
+        const std::size_t before = SdkCallsAt(kLogout).size();
+        wrapper.Logout();
+        EXPECT_EQ(SdkCallsAt(kLogout).size(), before + 1);
+      } else {
+        EXPECT_EQ(outcome.kind, Outcome::kReturned);
+        EXPECT_FALSE(result);
+      }
+      // A later initialisation binds.
+      EXPECT_TRUE(row.init(wrapper));
+      EXPECT_EQ(wrapper.LastInitResult().step, InitStep::kSucceeded);
+    }
+  }
 }
 
 // A subscriber's own exception type, so the test sees the very exception again.
@@ -239,6 +303,48 @@ TEST_F(NetStatusSubscriberTest, ARaiseFromTheSdkStaysContained) {
       nullptr);
   EXPECT_NO_THROW(wrapper.SetCurrentNetStatus(true, 0, H(u"h"), false));
   EXPECT_EQ(sdkdouble_send_to_app(R"({"op_cmd":"1","login_res":{"uiaction":"0"}})", 0), 1);
+}
+
+// The sink's three entry points, as the host calls them itself and as the SDK does.
+struct SinkEntry {
+  const char* name;
+  std::function<void(LoginWrapper&)> subscribeThrowing;
+  std::function<void(LoginWrapper&)> hostCall;
+  std::function<int()> sdkCall;
+};
+
+std::vector<SinkEntry> SinkEntries() {
+  static const char kAnonymous[] = R"({"op_cmd":"5","anonymous_res":{"uid":"7"}})";
+  return {
+      {"LoginSdkSendToServer",
+       [](LoginWrapper& w) {
+         w.OnSendToServer += [](std::uint64_t, const HostString&) { throw HostError("packet"); };
+       },
+       [](LoginWrapper& w) { w.LoginSdkSendToServer(7, "packet"); },
+       [] { return sdkdouble_send_to_server(7, "packet"); }},
+      {"OnSDKLogCallback",
+       [](LoginWrapper& w) { w.OnSDKLogMsg += [](const HostString&) { throw HostError("log"); }; },
+       [](LoginWrapper& w) { w.OnSDKLogCallback("line", 4); },
+       [] { return sdkdouble_callback_log("line", 4); }},
+      {"LoginSdkSendToApp",
+       [](LoginWrapper& w) {
+         w.OnAnonymousLoginFinish += [](const HostString&) { throw HostError("notification"); };
+       },
+       [](LoginWrapper& w) { w.LoginSdkSendToApp(kAnonymous, 0); },
+       [] { return sdkdouble_send_to_app(kAnonymous, 0); }},
+  };
+}
+
+TEST_F(BoundWrapperTest, ASubscribersExceptionLeavesTheSinkEntryPointTheHostCalled) {
+  for (const SinkEntry& row : SinkEntries()) {
+    SCOPED_TRACE(row.name);
+    LoginWrapper other;  // its own subscribers; the SDK double calls the newest sink
+    ASSERT_TRUE(other.InitWrapper(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false));
+    row.subscribeThrowing(other);
+    EXPECT_THROW(row.hostCall(other), HostError);
+    EXPECT_EQ(row.sdkCall(), 1) << "raised by the SDK, it stays at the sink";
+    EXPECT_NO_THROW(other.GetWebToken()) << "and no later call hears of it";
+  }
 }
 
 }  // namespace
