@@ -16,8 +16,9 @@
  * a count of 0; the two stay different values (the count of an absent string
  * is not read). Texts are copied during the call; the bridge keeps no pointer.
  * A count above what any string can hold (a length of -1, say) is refused
- * before the text is read: the call gives its empty result, as when memory
- * runs out, with one debug line.
+ * before the text is read, as a standard exception: the call gives its empty
+ * result and records the failure (see below); a call that ends standard
+ * exceptions quietly ends so, recording none.
  *
  * Strings returned by queries are allocated by the bridge, end with a NUL unit
  * after their `length` units, and are freed by the caller with
@@ -25,12 +26,12 @@
  * every text the bridge hands out, except the arguments of handlers (valid
  * during the call only) and the version text (a constant).
  *
- * Failures: an initialisation answers 0, a notification that cannot be read
- * raises nothing, and the requests marked "caught" below end quietly. Where a
- * failure must reach the caller (the other requests, every query, and the
- * relay calls into the SDK), the function returns its empty result and the
- * calling thread's last failure says why: see zemlogin_get_last_failure. A
- * null wrapper handle is accepted everywhere and does nothing.
+ * Failures: every function that can fail records how it ended in the calling
+ * thread's last failure, and returns its empty result when it failed: see
+ * zemlogin_get_last_failure. A standard exception ends the requests marked
+ * "Caught" quietly and makes an initialisation answer 0, recording none; a
+ * notification that cannot be read raises nothing. A null wrapper handle is
+ * accepted everywhere and does nothing.
  *
  * Threads: operations run on the caller's thread and call the SDK there. The
  * SDK calls back on threads of its own choosing, and handlers run on that
@@ -100,20 +101,32 @@ typedef uint16_t zemlogin_char16;
 typedef struct zemlogin_wrapper zemlogin_wrapper;
 
 /* ---- Failures that reach the caller ------------------------------------------
- * The functions marked "Reports its failures" record, as they return, how they
- * ended in the calling thread's last failure: ZEMLOGIN_FAILURE_NONE when they
- * ran through (a null handle, an unbound wrapper and a request that sends
- * nothing included), else the kind of failure, with their empty result (a query
- * answers null, zemlogin_get_otp 0). Nothing else changes the record: read it
- * right after the call, on the same thread; calls a handler makes inside the
- * call are over by then. No debug line is written for a failure recorded so.
+ * Every request, query, relay function, initialisation and sink entry point
+ * (the functions marked "Reports its failures", and every query) records, as
+ * it returns, how it ended in the calling thread's last failure:
+ * ZEMLOGIN_FAILURE_NONE when it ran through (a null handle, an unbound wrapper,
+ * a request that sends nothing and one that ended quietly included), else the
+ * kind of failure, with its empty result (a query answers null,
+ * zemlogin_get_otp 0, an initialisation 0). So no caller reads a failure left
+ * over from an earlier call. Only the functions that cannot fail leave the
+ * record alone: zemlogin_get_last_failure, zemlogin_get_version,
+ * zemlogin_get_last_init_result, the zemlogin_set_..._handler functions,
+ * zemlogin_create, zemlogin_destroy, zemlogin_dispose (which contains its
+ * failures with one debug line, as it runs inside the host's destructors) and
+ * zemlogin_string_free. Read the record right after the call, on the same
+ * thread; calls a handler makes inside the call are over by then. No debug
+ * line is written for a failure recorded so.
  *
  * A host language maps the kinds to its own: out of memory to its allocation
  * failure (std::bad_alloc, OutOfMemoryException), the others to an error of
  * the bridge carrying "<operation>: <message>". ZEMLOGIN_FAILURE_HANDLER comes
- * only from zemlogin_set_current_net_status, whose connection-state handler
- * runs on the calling thread: a host that keeps the exception its handler
- * caught raises that one again instead. */
+ * only from the functions that raise a handler on the calling thread
+ * themselves (zemlogin_set_current_net_status, the sink's entry points
+ * zemlogin_login_sdk_send_to_server, zemlogin_on_sdk_log_callback and
+ * zemlogin_login_sdk_send_to_app, and zemlogin_register when it refuses a
+ * password): a host that keeps the exception its handler caught raises that
+ * one again instead. A handler's failure on a callback of the SDK is contained
+ * at the sink (one debug line) and never recorded. */
 
 /** The call ran through. */
 #define ZEMLOGIN_FAILURE_NONE 0
@@ -161,12 +174,15 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_destroy(zemlogin_wrapper* wrapper);
  * success, else 0: an absent or empty argument (nothing is loaded then), the
  * library or its factory export missing, a null factory result, or Init false
  * (the wrapper then stays bound). Initialising a bound wrapper first tears the
- * old binding down. Integer flags are true when non-zero. */
+ * old binding down. Integer flags are true when non-zero. A standard exception
+ * answers 0 too; a failure of any other kind answers 0 and is recorded, with
+ * what was bound before it left bound. Reports its failures. */
 ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper(
     zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
     const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
     size_t appKeyLength, int32_t isHome, int32_t isTestEnv);
-/** As zemlogin_init_wrapper, then SetUseAPPNetRequest(isUseWS) after Init. */
+/** As zemlogin_init_wrapper, then SetUseAPPNetRequest(isUseWS) after Init.
+ * Reports its failures as it does. */
 ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
     zemlogin_wrapper* wrapper, const zemlogin_char16* version, size_t versionLength,
     const zemlogin_char16* appId, size_t appIdLength, const zemlogin_char16* appKey,
@@ -184,7 +200,8 @@ ZEMLOGIN_C_API int32_t ZEMLOGIN_CALL zemlogin_init_wrapper_ex(
 #define ZEMLOGIN_INIT_FACTORY_RETURNED_NULL 4 /**< the SDK's factory returned no object */
 #define ZEMLOGIN_INIT_SDK_INIT_FALSE 5        /**< the SDK's Init returned false; still bound */
 #define ZEMLOGIN_INIT_SUCCEEDED 6             /**< Init returned true */
-#define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY 7   /**< the bridge itself failed (out of memory) */
+#define ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY \
+  7 /**< an exception ended it; the summary says which step */
 #define ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK \
   8 /**< called from inside the wrapper's own callback */
 
@@ -227,7 +244,8 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_dispose(zemlogin_wrapper* wrapper);
 
 /** What the sink does with a packet of the SDK: raises the send-to-server
  * handler with the ANSI text `data` (up to its NUL; null gives the empty
- * string). */
+ * string). Reports its failures: a handler status other than ZEMLOGIN_HANDLED
+ * is ZEMLOGIN_FAILURE_HANDLER. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_server(zemlogin_wrapper* wrapper,
                                                                     uint64_t requestId,
                                                                     const char* data);
@@ -249,19 +267,22 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_current_net_status(
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_use_app_net_request(zemlogin_wrapper* wrapper,
                                                                    int32_t isUse);
 /** What the sink does with an SDK log line: raises the SDK-log handler with the
- * ANSI text `data` up to its first NUL; `length` is not used. */
+ * ANSI text `data` up to its first NUL; `length` is not used. Reports its
+ * failures, as zemlogin_login_sdk_send_to_server. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_on_sdk_log_callback(zemlogin_wrapper* wrapper,
                                                                const char* data, uint32_t length);
 /** What the sink does with a notification: dispatches one JSON text (up to its
  * first NUL; `length` is not used) to the handlers. Unreadable text raises
  * nothing; a payload member of the wrong kind drops the notification and
- * raises one SDK-log line naming the command and the member. */
+ * raises one SDK-log line naming the command and the member. Reports its
+ * failures, as zemlogin_login_sdk_send_to_server; a standard exception inside
+ * the dispatch ends it silently. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_sdk_send_to_app(zemlogin_wrapper* wrapper,
                                                                  const char* data, uint32_t length);
 
 /* ---- Requests (outcomes arrive later through the handlers) -----------------
- * Each either reports its failures or, where marked "caught", ends a failure
- * quietly: nothing more is sent and nothing is recorded. */
+ * Each reports its failures; where marked "Caught", a standard exception ends
+ * it quietly instead: nothing more is sent and none is recorded. */
 
 /** The password is replaced by the SHA-1 digest of its ANSI bytes: a character
  * the code page lacks counts as its default character ('?'), and the text ends
@@ -284,7 +305,8 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_third_login_request(
     zemlogin_wrapper* wrapper, int32_t thirdType, const zemlogin_char16* accessCode,
     size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength);
-/** Sends nothing unless the SDK holds a credential for uid. Caught. */
+/** Sends nothing unless the SDK holds a credential for uid. Caught. Reports its
+ * failures of any other kind. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper,
                                                                  uint64_t uid,
                                                                  const zemlogin_char16* loginType,
@@ -292,7 +314,8 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrappe
 /** Sends nothing when uid is 0 or token is absent or empty. Reports its failures. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(
     zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_char16* token, size_t tokenLength);
-/** Sends nothing when mobile is absent or empty. Caught. */
+/** Sends nothing when mobile is absent or empty. Caught. Reports its
+ * failures of any other kind. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
     zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
     const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* authCode,
@@ -314,19 +337,22 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapp
 /** The password is replaced by the SHA-1 digest of its ANSI bytes. A password
  * holding a NUL, or a character the ANSI code page lacks, is refused before the
  * SDK is asked: the register-failed handler hears a description of the
- * bridge's own and the code -3, on the calling thread. Caught. */
+ * bridge's own and the code -3, on the calling thread. Caught. Reports its
+ * failures of any other kind. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL
 zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
                   const zemlogin_char16* smsCode, size_t smsCodeLength,
                   const zemlogin_char16* password, size_t passwordLength);
 /** Asks for an SMS code to register `mobile` with; a failure reaches the
- * send-SMS-failed handler. Ignored when unbound. Caught.
+ * send-SMS-failed handler. Ignored when unbound. Caught. Reports
+ * its failures of any other kind.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_register_send_sms(zemlogin_wrapper* wrapper,
                                                              const zemlogin_char16* mobile,
                                                              size_t mobileLength);
 /** Asks for an SMS code to log in with `mobile` (zemlogin_send_mobile_login_req);
- * a failure reaches the send-SMS-failed handler. Ignored when unbound. Caught.
+ * a failure reaches the send-SMS-failed handler. Ignored when unbound. Caught. Reports
+ * its failures of any other kind.
  */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
                                                            const zemlogin_char16* mobile,
@@ -335,7 +361,8 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wra
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, uint64_t uri,
                                                     const zemlogin_char16* data, size_t dataLength);
 /** Signs the current account out. Ignored when unbound; no handler is called.
- * Caught. */
+ * Caught. Reports its
+ * failures of any other kind. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_logout(zemlogin_wrapper* wrapper);
 
 /* ---- Queries ------------------------------------------------------------------

@@ -127,22 +127,25 @@ namespace ZemLogin
     /// through. It keeps the handle from being destroyed until the call ends.
     /// </summary>
     /// <remarks>Use as <c>using BridgeCall call = m_handle.Enter();</c> and pass
-    /// <see cref="Wrapper"/> to the native function. After a native function that
-    /// reports its failures, and only after one, call <see cref="ThrowIfFailed"/>
-    /// (or pass its answer through <see cref="Checked"/>) before anything else
-    /// crosses to the bridge: the record is the thread's and the next such call
-    /// replaces it.</remarks>
+    /// <see cref="Wrapper"/> to the native function. After every native function
+    /// that can fail (each but the readers, the handler setters, create, destroy
+    /// and dispose), call <see cref="ThrowIfFailed"/> (or pass its answer through
+    /// <see cref="Checked"/>) before anything else crosses to the bridge: the
+    /// record is the thread's and the next such call replaces it.</remarks>
     internal readonly unsafe struct BridgeCall : IDisposable
     {
         private const int FailureNone = 0;         // ZEMLOGIN_FAILURE_NONE
         private const int FailureOutOfMemory = 1;  // ZEMLOGIN_FAILURE_OUT_OF_MEMORY
+        private const int FailureHandler = 3;      // ZEMLOGIN_FAILURE_HANDLER
 
         private readonly BridgeHandle m_handle;
+        private readonly KeptException m_kept;
 
         internal BridgeCall(BridgeHandle handle, IntPtr wrapper)
         {
             m_handle = handle;
             Wrapper = wrapper;
+            m_kept = new KeptException(handle.User);
         }
 
         /// <summary>The native wrapper, valid until <see cref="Dispose"/>.</summary>
@@ -152,8 +155,8 @@ namespace ZemLogin
         /// Throws what the native call just made on this thread recorded, if it
         /// failed: <see cref="OutOfMemoryException"/> for memory, else
         /// <see cref="BridgeFailureException"/>; both say "operation: message".
-        /// A handler's failure (from zemlogin_set_current_net_status) is a
-        /// BridgeFailureException too when no subscriber's exception was kept.
+        /// A handler the call raised itself that failed is what its subscriber
+        /// threw, unchanged (a BridgeFailureException when none was kept).
         /// </summary>
         internal void ThrowIfFailed()
         {
@@ -161,6 +164,8 @@ namespace ZemLogin
             int kind = NativeMethods.zemlogin_get_last_failure(&failure);
             if (kind == FailureNone)
                 return;
+            if (kind == FailureHandler)
+                m_kept.ThrowIfKept();
             string what = Marshal.PtrToStringAnsi(failure.Operation) + ": " + Marshal.PtrToStringAnsi(failure.Message);
             if (kind == FailureOutOfMemory)
                 throw new OutOfMemoryException(what);
@@ -178,6 +183,7 @@ namespace ZemLogin
         /// <summary>Ends the call.</summary>
         public void Dispose()
         {
+            m_kept.Dispose();
             m_handle.Exit();
         }
     }

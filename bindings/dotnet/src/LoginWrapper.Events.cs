@@ -1,8 +1,10 @@
 // LoginWrapper's events: .NET events over the bridge's one-handler-per-kind
 // callbacks (NativeHandlers). Subscribers run in subscription order; one that
-// throws ends that raise: the later subscribers are not called for it, the
-// exception goes no further (the bridge writes one debug line naming the
-// callback), and the next raise calls every subscriber again.
+// throws ends that raise: the later subscribers are not called for it, and the
+// next raise calls every subscriber again. Raised by a call of the host's
+// (SetCurrentNetStatus, the sink's entry points), the exception leaves that
+// call unchanged; raised by the SDK, it goes no further (the bridge writes one
+// debug line naming the callback).
 using System;
 
 namespace ZemLogin

@@ -1,8 +1,9 @@
 // LoginWrapper's requests: each hands the SDK one request on the calling
 // thread, and its outcome arrives later as an event (or, for the awaitable
 // forms in LoginWrapper.Awaitable.cs, as a Task). A failure inside the bridge
-// or the SDK throws, except in the six requests the bridge ends quietly
-// (credential, mobile, registration, both SMS requests, logout).
+// or the SDK throws; the six requests the bridge ends quietly (credential,
+// mobile, registration, both SMS requests, logout) end an exception of the C++
+// standard family without one, and throw for any other kind.
 namespace ZemLogin
 {
     public sealed unsafe partial class LoginWrapper
@@ -86,11 +87,15 @@ namespace ZemLogin
         /// <param name="uid">The account.</param>
         /// <param name="loginType">The login type tag to send; "UP_Login" when absent or empty.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void SendCreditLoginReq(ulong uid, string? loginType)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* type = loginType)
+            {
                 NativeMethods.zemlogin_send_credit_login_req(call.Wrapper, uid, type, HostText.Length(loginType));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>A ticket login. Sends nothing when <paramref name="uid"/> is 0 or
@@ -116,15 +121,19 @@ namespace ZemLogin
         /// <param name="smsCode">The SMS code received.</param>
         /// <param name="authCode">The authentication code, where the server asks for one.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void SendMobileLoginReq(string? mobile, string? smsCode, string? authCode)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* m = mobile)
             fixed (char* sms = smsCode)
             fixed (char* auth = authCode)
+            {
                 NativeMethods.zemlogin_send_mobile_login_req(call.Wrapper, m, HostText.Length(mobile), sms,
                                                              HostText.Length(smsCode), auth,
                                                              HostText.Length(authCode));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>An anonymous login; its outcome is <see cref="OnAnonymousLoginFinish"/>.</summary>
@@ -183,34 +192,46 @@ namespace ZemLogin
         /// <param name="sSmsCode">The SMS code received (<see cref="RegisterSendSMS"/>).</param>
         /// <param name="sPassword">The new account's password.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void Register(string? sMobile, string? sSmsCode, string? sPassword)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* m = sMobile)
             fixed (char* sms = sSmsCode)
             fixed (char* p = sPassword)
+            {
                 NativeMethods.zemlogin_register(call.Wrapper, m, HostText.Length(sMobile), sms,
                                                 HostText.Length(sSmsCode), p, HostText.Length(sPassword));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Asks for the SMS code of a registration; a failure is <see cref="OnSendSmsFailed"/>.</summary>
         /// <param name="sMobile">The mobile number.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void RegisterSendSMS(string? sMobile)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* m = sMobile)
+            {
                 NativeMethods.zemlogin_register_send_sms(call.Wrapper, m, HostText.Length(sMobile));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Asks for the SMS code of a mobile login; a failure is <see cref="OnSendSmsFailed"/>.</summary>
         /// <param name="sMobile">The mobile number.</param>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void SendMobileSMS(string? sMobile)
         {
             using BridgeCall call = m_handle.Enter();
             fixed (char* m = sMobile)
+            {
                 NativeMethods.zemlogin_send_mobile_sms(call.Wrapper, m, HostText.Length(sMobile));
+                call.ThrowIfFailed();
+            }
         }
 
         /// <summary>Ends another session. Sends nothing when <paramref name="data"/> is null or empty.</summary>
@@ -231,10 +252,12 @@ namespace ZemLogin
 
         /// <summary>Signs the current account out. Ignored when unbound; no event follows.</summary>
         /// <exception cref="System.ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which ends the request quietly).</exception>
         public void Logout()
         {
             using BridgeCall call = m_handle.Enter();
             NativeMethods.zemlogin_logout(call.Wrapper);
+            call.ThrowIfFailed();
         }
     }
 }

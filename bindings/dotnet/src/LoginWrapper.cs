@@ -21,9 +21,15 @@ namespace ZemLogin
     /// length, embedded NULs included; the bridge converts them to the SDK's ANSI
     /// text, where a NUL ends the text. Every string the binding returns is a
     /// .NET copy; the native memory behind it is already freed.</para>
-    /// <para>Failures show as the bridge reports them: a false result of an
-    /// initialisation, an empty string or a null <see cref="TokenPair"/> from a
-    /// query, an event not raised, or nothing at all from a request.</para>
+    /// <para>Failures: a step of an initialisation that fails answers false
+    /// (<see cref="LastInitResult"/> says which), and a notification that cannot
+    /// be read raises nothing. Any other failure inside the bridge or the SDK
+    /// throws from the call it ended: <see cref="OutOfMemoryException"/> for
+    /// memory, <see cref="BridgeFailureException"/> for the rest, and what a
+    /// subscriber threw when the call raised the event itself
+    /// (<see cref="SetCurrentNetStatus"/> and the sink's entry points). The six
+    /// quiet requests, and the initialisations, end an exception of the C++
+    /// standard family without one (see each).</para>
     /// <para>Threads: operations run on the calling thread and call the SDK
     /// there. Events are raised on the thread the SDK calls back on (one of the
     /// SDK's own threads, or the caller's thread when the SDK answers during a
@@ -116,6 +122,7 @@ namespace ZemLogin
         /// the old binding down.</returns>
         /// <exception cref="InvalidOperationException">Called from inside one of this wrapper's event handlers.</exception>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">A failure other than an exception of the C++ standard family inside the bridge or the SDK (which answers false); what was bound before it stays bound.</exception>
         public bool InitWrapper(string? versionStr, string? qnappidStr, string? qnappkeyStr, bool isHome,
                                 bool isTestEnv)
         {
@@ -124,10 +131,14 @@ namespace ZemLogin
             fixed (char* version = versionStr)
             fixed (char* appId = qnappidStr)
             fixed (char* appKey = qnappkeyStr)
-                return NativeMethods.zemlogin_init_wrapper(call.Wrapper, version, HostText.Length(versionStr), appId,
+            {
+                bool initialised = NativeMethods.zemlogin_init_wrapper(call.Wrapper, version, HostText.Length(versionStr), appId,
                                                            HostText.Length(qnappidStr), appKey,
                                                            HostText.Length(qnappkeyStr), Flag(isHome),
                                                            Flag(isTestEnv)) != 0;
+                call.ThrowIfFailed();
+                return initialised;
+            }
         }
 
         /// <summary>As <see cref="InitWrapper"/>, then SetUseAPPNetRequest(<paramref name="isUseWS"/>) after Init.</summary>
@@ -148,10 +159,14 @@ namespace ZemLogin
             fixed (char* version = versionStr)
             fixed (char* appId = qnappidStr)
             fixed (char* appKey = qnappkeyStr)
-                return NativeMethods.zemlogin_init_wrapper_ex(call.Wrapper, version, HostText.Length(versionStr),
+            {
+                bool initialised = NativeMethods.zemlogin_init_wrapper_ex(call.Wrapper, version, HostText.Length(versionStr),
                                                               appId, HostText.Length(qnappidStr), appKey,
                                                               HostText.Length(qnappkeyStr), Flag(isHome),
                                                               Flag(isTestEnv), Flag(isUseWS)) != 0;
+                call.ThrowIfFailed();
+                return initialised;
+            }
         }
 
         /// <summary>What decided the latest initialisation (the step, the library path
@@ -213,6 +228,9 @@ namespace ZemLogin
         /// <param name="reqId">The packet's request id.</param>
         /// <param name="data">The packet.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
+        /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void LoginSdkSendToServer(ulong reqId, string? data)
         {
             IntPtr ansi = HostText.ToAnsi(data);
@@ -220,6 +238,7 @@ namespace ZemLogin
             {
                 using BridgeCall call = m_handle.Enter();
                 NativeMethods.zemlogin_login_sdk_send_to_server(call.Wrapper, reqId, (byte*)ansi);
+                call.ThrowIfFailed();
             }
             finally
             {
@@ -260,12 +279,10 @@ namespace ZemLogin
         public void SetCurrentNetStatus(bool IsConnect, int NetType, string? ServerHost, bool IsTestEnv)
         {
             using BridgeCall call = m_handle.Enter();
-            using KeptException kept = new KeptException(m_events);
             fixed (char* host = ServerHost)
             {
                 NativeMethods.zemlogin_set_current_net_status(call.Wrapper, Flag(IsConnect), NetType, host,
                                                               HostText.Length(ServerHost), Flag(IsTestEnv));
-                kept.ThrowIfKept();
                 call.ThrowIfFailed();
             }
         }
@@ -287,6 +304,9 @@ namespace ZemLogin
         /// <param name="data">The log line.</param>
         /// <param name="length">Not used.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
+        /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void OnSDKLogCallback(string? data, uint length)
         {
             IntPtr ansi = HostText.ToAnsi(data);
@@ -294,6 +314,7 @@ namespace ZemLogin
             {
                 using BridgeCall call = m_handle.Enter();
                 NativeMethods.zemlogin_on_sdk_log_callback(call.Wrapper, (byte*)ansi, length);
+                call.ThrowIfFailed();
             }
             finally
             {
@@ -308,6 +329,9 @@ namespace ZemLogin
         /// <param name="data">The notification.</param>
         /// <param name="length">Not used.</param>
         /// <exception cref="ObjectDisposedException">The wrapper was disposed.</exception>
+        /// <exception cref="BridgeFailureException">The bridge failed inside the call.</exception>
+        /// <exception cref="OutOfMemoryException">Memory ran out inside the call.</exception>
+        /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void LoginSdkSendToApp(string? data, uint length)
         {
             IntPtr ansi = HostText.ToAnsi(data);
@@ -315,6 +339,7 @@ namespace ZemLogin
             {
                 using BridgeCall call = m_handle.Enter();
                 NativeMethods.zemlogin_login_sdk_send_to_app(call.Wrapper, (byte*)ansi, length);
+                call.ThrowIfFailed();
             }
             finally
             {

@@ -41,10 +41,9 @@ namespace ZemLogin
             }
         }
 
-        // With keepForCaller, what the raise throws is also kept for the host's
-        // own call in progress on this thread that raised it (KeptException).
-        private static int Deliver<TArgs>(IntPtr user, TArgs args, Action<WrapperEvents, TArgs> deliver,
-                                          bool keepForCaller = false)
+        // What the raise throws is also kept for the host's own call in progress
+        // on this thread that raised it, if any (KeptException).
+        private static int Deliver<TArgs>(IntPtr user, TArgs args, Action<WrapperEvents, TArgs> deliver)
         {
             WrapperEvents? events = null;
             try
@@ -58,8 +57,8 @@ namespace ZemLogin
             }
             catch (Exception error)
             {
-                if (keepForCaller && events != null)
-                    KeptException.Keep(events, error);
+                if (events != null)
+                    KeptException.Keep(user, error);
                 return NativeMethods.HandlerFailed;
             }
         }
@@ -74,7 +73,7 @@ namespace ZemLogin
                 EventWSSeted? e = events.WsSeted.Subscribers;
                 if (e != null)
                     events.Raise(() => e(isConnected));
-            }, keepForCaller: true);
+            });
         }
 
 #if NET

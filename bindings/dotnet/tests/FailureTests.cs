@@ -1,8 +1,10 @@
 // Failures that reach the caller: the SDK double throws inside a request, a
-// query or a relay call, and the binding throws what the bridge recorded
-// (OutOfMemoryException for memory, BridgeFailureException otherwise), except
-// in the requests the bridge ends quietly. A subscriber's exception on
-// SetCurrentNetStatus reaches that call; raises from the SDK stay contained.
+// query, a relay call or an initialisation, and the binding throws what the
+// bridge recorded (OutOfMemoryException for memory, BridgeFailureException
+// otherwise), except where the call ends a standard exception quietly (the
+// quiet requests; an initialisation answers false). A subscriber's exception
+// on SetCurrentNetStatus and the sink's entry points reaches that call; raises
+// from the SDK stay contained.
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -16,7 +18,7 @@ using Xunit;
 namespace ZemLogin.Tests
 {
     // One call of the host, the SDK slot that fails it, and the C entry point
-    // that reports the failure (null: a request the bridge ends quietly).
+    // that reports the failure.
     public sealed class FailingCall
     {
         public string Name;
@@ -27,7 +29,8 @@ namespace ZemLogin.Tests
         // Theories name their rows: the rows themselves are no serializable data.
         public static FailingCall Named(string name)
         {
-            foreach (IEnumerable<FailingCall> rows in new[] { Requests(), CaughtRequests(), QueriesAndRelayCalls() })
+            foreach (IEnumerable<FailingCall> rows in new[] { Requests(), CaughtRequests(), Initialisations(),
+                                                              QueriesAndRelayCalls() })
                 foreach (FailingCall row in rows)
                     if (row.Name == name)
                         return row;
@@ -59,12 +62,28 @@ namespace ZemLogin.Tests
         {
             return new[]
             {
-                Row("SendCreditLoginReq", Slot.GetCred, null, w => w.SendCreditLoginReq(1, "")),
-                Row("SendMobileLoginReq", Slot.SendMobileLoginReq, null, w => w.SendMobileLoginReq("1", "", "")),
-                Row("Register", Slot.Register, null, w => w.Register("1", "2", "3")),
-                Row("RegisterSendSMS", Slot.RegisterSendSMS, null, w => w.RegisterSendSMS("1")),
-                Row("SendMobileSMS", Slot.SendMobileSMS, null, w => w.SendMobileSMS("1")),
-                Row("Logout", Slot.Logout, null, w => w.Logout()),
+                Row("SendCreditLoginReq", Slot.GetCred, "zemlogin_send_credit_login_req", w => w.SendCreditLoginReq(1, "")),
+                Row("SendMobileLoginReq", Slot.SendMobileLoginReq, "zemlogin_send_mobile_login_req", w => w.SendMobileLoginReq("1", "", "")),
+                Row("Register", Slot.Register, "zemlogin_register", w => w.Register("1", "2", "3")),
+                Row("RegisterSendSMS", Slot.RegisterSendSMS, "zemlogin_register_send_sms", w => w.RegisterSendSMS("1")),
+                Row("SendMobileSMS", Slot.SendMobileSMS, "zemlogin_send_mobile_sms", w => w.SendMobileSMS("1")),
+                Row("Logout", Slot.Logout, "zemlogin_logout", w => w.Logout()),
+            };
+        }
+
+        // Each initialisation with a step the SDK fails; Call answers nothing here.
+        public static IEnumerable<FailingCall> Initialisations()
+        {
+            return new[]
+            {
+                Row("InitWrapper, SetCallBack", Slot.SetCallBack, "zemlogin_init_wrapper",
+                    w => Assert.False(w.InitWrapper("1.0", "appid", "appkey", false, false))),
+                Row("InitWrapper, Init", Slot.Init, "zemlogin_init_wrapper",
+                    w => Assert.False(w.InitWrapper("1.0", "appid", "appkey", false, false))),
+                Row("InitWrapper, SetTestEnv", Slot.SetTestEnv, "zemlogin_init_wrapper",
+                    w => Assert.False(w.InitWrapper("1.0", "appid", "appkey", false, true))),
+                Row("InitWrapperEx, SetUseAPPNetRequest", Slot.SetUseAPPNetRequest, "zemlogin_init_wrapper_ex",
+                    w => Assert.False(w.InitWrapperEx("1.0", "appid", "appkey", false, false, true))),
             };
         }
 
@@ -116,6 +135,11 @@ namespace ZemLogin.Tests
             return Cases(FailingCall.CaughtRequests());
         }
 
+        public static TheoryData<string, int> InitialisationCalls()
+        {
+            return Cases(FailingCall.Initialisations());
+        }
+
         // Each row with each kind of exception the SDK may throw.
         private static TheoryData<string, int> Cases(IEnumerable<FailingCall> rows)
         {
@@ -159,8 +183,10 @@ namespace ZemLogin.Tests
                     reporting.Add(m.Groups[1].Value);
 
             var tabled = new SortedSet<string>(
-                FailingCall.Requests().Concat(FailingCall.QueriesAndRelayCalls()).Select(row => row.Operation));
-            Assert.Equal(20, reporting.Count);
+                FailingCall.Requests().Concat(FailingCall.CaughtRequests()).Concat(FailingCall.Initialisations())
+                    .Concat(FailingCall.QueriesAndRelayCalls()).Select(row => row.Operation));
+            tabled.UnionWith(SinkEntryPoints);
+            Assert.Equal(31, reporting.Count);
             Assert.Equal(reporting, tabled);
         }
 
@@ -181,7 +207,7 @@ namespace ZemLogin.Tests
 
         [Theory]
         [MemberData(nameof(CaughtCalls))]
-        public void ARequestTheBridgeEndsQuietlyStaysQuiet(string name, int thrown)
+        public void ARequestTheBridgeEndsQuietlyEndsOnlyAStandardExceptionQuietly(string name, int thrown)
         {
             FailingCall row = FailingCall.Named(name);
             SdkDouble.sdkdouble_set_cred_present(1);
@@ -190,8 +216,66 @@ namespace ZemLogin.Tests
             Assert.Throws<BridgeFailureException>(() => Wrapper.GetWebToken());
             int before = SdkDouble.CountAt(row.SdkSlot);
             SdkDouble.sdkdouble_set_throw(row.SdkSlot, thrown);
-            row.Call(Wrapper);
+            Exception error = Record.Exception(() => row.Call(Wrapper));
             Assert.Equal(before + 1, SdkDouble.CountAt(row.SdkSlot));
+            if (thrown == Thrown.Int)
+                AssertReached(error, thrown, row.Operation);
+            else
+                Assert.Null(error);
+        }
+
+        [Theory]
+        [MemberData(nameof(InitialisationCalls))]
+        public void AStandardExceptionInitialisesFalseAndAnyOtherKindThrows(string name, int thrown)
+        {
+            FailingCall row = FailingCall.Named(name);
+            SdkDouble.sdkdouble_set_throw(row.SdkSlot, thrown);
+            Exception error = Record.Exception(() => row.Call(Wrapper));
+            SdkDouble.sdkdouble_set_throw(row.SdkSlot, Thrown.Nothing);
+            InitResult last = Wrapper.LastInitResult();
+            Assert.Equal(InitStep.FailedUnexpectedly, last.Step);
+            Assert.Equal(thrown == Thrown.BadAlloc, last.Summary.Contains("memory ran out"));
+            if (thrown == Thrown.Int)
+            {
+                AssertReached(error, thrown, row.Operation);
+                Assert.Contains("reached the caller", last.Summary);
+            }
+            else
+            {
+                Assert.Null(error);
+            }
+            // A later initialisation binds.
+            Assert.True(Wrapper.InitWrapper("1.0", "appid", "appkey", false, false));
+            Assert.Equal(InitStep.Succeeded, Wrapper.LastInitResult().Step);
+        }
+
+        private static readonly string[] SinkEntryPoints =
+        {
+            "zemlogin_login_sdk_send_to_server", "zemlogin_on_sdk_log_callback", "zemlogin_login_sdk_send_to_app",
+        };
+
+        private const string Anonymous = "{\"op_cmd\":\"5\",\"anonymous_res\":{\"uid\":\"7\"}}";
+
+        [Fact]
+        public void ASubscribersExceptionLeavesTheSinkEntryPointTheHostCalled()
+        {
+            var thrown = new HostError("subscriber failed");
+            Wrapper.OnSendToServer += (id, data) => throw thrown;
+            Wrapper.OnSDKLogMsg += line => throw thrown;
+            Wrapper.OnAnonymousLoginFinish += uid => throw thrown;
+            var hostCalls = new Action[]
+            {
+                () => Wrapper.LoginSdkSendToServer(7, "packet"),
+                () => Wrapper.OnSDKLogCallback("line", 4),
+                () => Wrapper.LoginSdkSendToApp(Anonymous, 0),
+            };
+            foreach (Action call in hostCalls)
+                Assert.Same(thrown, Assert.Throws<HostError>(call));
+            // Raised by the SDK, the same subscribers' exceptions stay at the sink.
+            Assert.Equal(1, SdkDouble.SendToServer(7, "packet"));
+            Assert.Equal(1, SdkDouble.CallbackLog("line"));
+            Assert.Equal(1, SdkDouble.SendToApp(Anonymous));
+            Assert.Equal("", Wrapper.GetWebToken());
         }
 
         [Fact]
