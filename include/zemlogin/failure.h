@@ -10,11 +10,14 @@ namespace ZemLogin {
 
 /// A failure of the bridge or the SDK that reached the host's call: a
 /// standard exception other than std::bad_alloc, or an exception of unknown
-/// type, ended the request, query or relay call inside the bridge.
+/// type, ended the call inside the bridge. The quiet requests and the
+/// initialisations throw it only for an exception of unknown type (the SDK
+/// throwing an int, say): a standard one ends them quietly.
 ///
 /// Running out of memory is thrown as std::bad_alloc instead, and an exception
 /// of a subscriber raised by the call itself (OnEventWSSeted inside
-/// SetCurrentNetStatus) as that same exception. what() is
+/// SetCurrentNetStatus, the events of the sink's entry points) as that same
+/// exception. what() is
 /// "<operation>: <message>": the bridge's C function and one English sentence
 /// of its own; it never carries an argument, an answer or the text of the
 /// original exception, which may hold credentials.

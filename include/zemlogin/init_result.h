@@ -27,7 +27,7 @@ enum class InitStep : std::int32_t {
       ZEMLOGIN_INIT_SDK_INIT_FALSE,      ///< the SDK refused Init; the wrapper stays bound
   kSucceeded = ZEMLOGIN_INIT_SUCCEEDED,  ///< Init returned true
   kFailedUnexpectedly =
-      ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY,  ///< the bridge itself failed (out of memory)
+      ZEMLOGIN_INIT_FAILED_UNEXPECTEDLY,  ///< an exception ended it; the summary names the step
   kRefusedInsideCallback =
       ZEMLOGIN_INIT_REFUSED_INSIDE_CALLBACK,  ///< called from inside one of the wrapper's own
                                               ///< events, and refused

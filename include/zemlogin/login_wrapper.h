@@ -7,11 +7,10 @@
 ///
 /// The wrapper loads the login SDK library found beside the bridge's own module,
 /// relays the SDK's packets to the host and back, turns the SDK's notifications
-/// into the events below, and answers token and URL queries. A failed
-/// initialisation answers false, and a notification that cannot be read raises
-/// nothing. A request, a query or a relay call that the bridge or the SDK could
-/// not complete throws in the host's own module (see Exceptions below), except
-/// the requests documented as ending their failures quietly.
+/// into the events below, and answers token and URL queries. A step of an
+/// initialisation that fails answers false, and a notification that cannot be
+/// read raises nothing. Any other call that the bridge or the SDK could not
+/// complete throws in the host's own module (see Exceptions below).
 ///
 /// Threads and teardown: the contract written in full at the top of
 /// zemlogin/zemlogin.h holds unchanged, with subscribers for handlers,
@@ -19,14 +18,20 @@
 /// destructor for disposal and destruction. The wrapper must not be destroyed
 /// inside one of its own events.
 ///
-/// Exceptions: where the bridge or the SDK fails inside a call that may fail
-/// towards the host, the call throws std::bad_alloc when memory ran out and
-/// ZemLogin::Failure otherwise; nothing is thrown across the bridge itself, the
-/// C interface reports the failure as a value and this header throws it. An
-/// exception thrown by a subscriber ends that raise (later subscribers of the
-/// same raise are not called). Raised on the host's own call (OnEventWSSeted
-/// inside SetCurrentNetStatus) it leaves that call, unchanged, once the bridge
-/// has returned. Raised by the SDK (every other event, on the SDK's thread or
+/// Exceptions: where the bridge or the SDK fails inside a call, the call throws
+/// std::bad_alloc when memory ran out and ZemLogin::Failure otherwise; nothing
+/// is thrown across the bridge itself, the C interface reports the failure as
+/// a value and this header throws it, after every call that can fail and in
+/// the same way. Two kinds of call end a standard exception quietly instead:
+/// the requests that say so (nothing more is sent) and the initialisations
+/// (false, with LastInitResult naming the step); a failure of any other kind
+/// (the SDK throwing an int, say) throws from them too. Dispose contains every
+/// failure with one debug line. An exception thrown by a subscriber ends that
+/// raise (later subscribers of the same raise are not called). Raised by the
+/// host's own call (OnEventWSSeted inside SetCurrentNetStatus, and the events
+/// of the sink's entry points LoginSdkSendToServer, OnSDKLogCallback and
+/// LoginSdkSendToApp when the host calls them) it leaves that call, unchanged,
+/// once the bridge has returned. Raised by the SDK (on the SDK's thread or
 /// inside a call of the host's) it goes no further: the bridge writes one debug
 /// line naming the callback, never the payload, and the SDK carries on.
 ///
@@ -175,7 +180,9 @@ class LoginWrapper {
   /// returns null. A false Init still leaves the wrapper bound. Initialising a
   /// bound wrapper first tears the old binding down. Called from inside one of
   /// the wrapper's own events it is refused and returns false. Must not overlap
-  /// other calls on this wrapper. LastInitResult says why it returned false.
+  /// other calls on this wrapper. LastInitResult says why it returned false. A
+  /// standard exception (a failed allocation, say) answers false too; any other
+  /// kind throws Failure, and what was bound before it stays bound.
   /// @param versionStr the host application's version, as the SDK records it
   /// @param qnappidStr the application id the SDK's operator issued
   /// @param qnappkeyStr the application key issued with it (never logged)
@@ -234,7 +241,8 @@ class LoginWrapper {
   /// What the sink does with an SDK packet: raises OnSendToServer(reqId, data as
   /// a host string, converted from ANSI) on the calling thread. A null `data`
   /// gives the empty string. Hosts do not need it; it is there for tests and
-  /// for a host that stands in for the SDK.
+  /// for a host that stands in for the SDK. What a subscriber throws leaves this
+  /// call unchanged.
   void LoginSdkSendToServer(std::uint64_t reqId, const char* data) {
     Checked([&] { zemlogin_login_sdk_send_to_server(m_handle, reqId, data); });
   }
@@ -271,7 +279,8 @@ class LoginWrapper {
     Checked([&] { zemlogin_set_use_app_net_request(m_handle, IsUse); });
   }
   /// What the sink does with an SDK log line: raises OnSDKLogMsg with `data` (ANSI)
-  /// up to its first NUL on the calling thread; `length` is not used.
+  /// up to its first NUL on the calling thread; `length` is not used. What a
+  /// subscriber throws leaves this call unchanged.
   void OnSDKLogCallback(const char* data, std::uint32_t length) {
     Checked([&] { zemlogin_on_sdk_log_callback(m_handle, data, length); });
   }
@@ -279,14 +288,15 @@ class LoginWrapper {
   /// its first NUL; `length` is not used) to the events below, on the calling
   /// thread. Unreadable text raises nothing; a payload member of the wrong kind
   /// drops the notification and raises one OnSDKLogMsg line naming the command
-  /// and the member.
+  /// and the member; another standard exception inside ends the dispatch
+  /// silently. What a subscriber throws leaves this call unchanged.
   void LoginSdkSendToApp(const char* data, std::uint32_t length) {
     Checked([&] { zemlogin_login_sdk_send_to_app(m_handle, data, length); });
   }
 
   // ---- Requests (outcomes arrive later as events) --------------------------
   // A failure of the bridge or the SDK throws (std::bad_alloc, Failure), except
-  // in the requests that say they end it quietly.
+  // a standard exception in the requests that say they end it quietly.
 
   /// A user-name and password login (login type "UP_Login"). The SDK receives the
   /// SHA-1 digest of the password's ANSI bytes, never the password itself: a
@@ -328,7 +338,7 @@ class LoginWrapper {
   /// A login with the credential the SDK stored for `uid` at an earlier login.
   /// Sends nothing unless the SDK holds one, or when unbound. An absent or
   /// empty `loginType` is sent as "UP_Login"; any other text is passed on. A
-  /// standard exception inside ends it quietly.
+  /// standard exception inside ends it quietly; any other failure throws Failure.
   void SendCreditLoginReq(std::uint64_t uid, const HostString& loginType) {
     Checked([&] {
       zemlogin_send_credit_login_req(m_handle, uid, detail::Data(loginType),
@@ -346,7 +356,7 @@ class LoginWrapper {
   /// A mobile-number login with the SMS code sent by SendMobileSMS (login type
   /// "Mobile_Login"); `authCode` is an extra verification code, empty when none.
   /// Sends nothing when mobile is absent or empty, or when unbound. A standard
-  /// exception inside ends it quietly.
+  /// exception inside ends it quietly; any other failure throws Failure.
   void SendMobileLoginReq(const HostString& mobile, const HostString& smsCode,
                           const HostString& authCode) {
     Checked([&] {
@@ -383,7 +393,7 @@ class LoginWrapper {
   /// refused first: OnRegisterFailed(description of the bridge's own, -3), on
   /// this thread. Absent strings count as empty. Ignored when unbound; the
   /// outcome arrives as OnRegisterSuccess or OnRegisterFailed. A standard
-  /// exception inside ends it quietly.
+  /// exception inside ends it quietly; any other failure throws Failure.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
     Checked([&] {
@@ -394,7 +404,7 @@ class LoginWrapper {
   }
   /// Asks for an SMS code to register `sMobile` with. A failure arrives as
   /// OnSendSmsFailed. Ignored when unbound. A standard exception inside ends it
-  /// quietly.
+  /// quietly; any other failure throws Failure.
   void RegisterSendSMS(const HostString& sMobile) {
     Checked([&] {
       zemlogin_register_send_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile));
@@ -402,7 +412,7 @@ class LoginWrapper {
   }
   /// Asks for an SMS code to log in with `sMobile` (SendMobileLoginReq). A failure
   /// arrives as OnSendSmsFailed. Ignored when unbound. A standard exception
-  /// inside ends it quietly.
+  /// inside ends it quietly; any other failure throws Failure.
   void SendMobileSMS(const HostString& sMobile) {
     Checked(
         [&] { zemlogin_send_mobile_sms(m_handle, detail::Data(sMobile), detail::Size(sMobile)); });
@@ -416,7 +426,7 @@ class LoginWrapper {
     Checked([&] { zemlogin_kick_off(m_handle, uri, detail::Data(data), detail::Size(data)); });
   }
   /// Signs the current account out. Ignored when unbound; nothing is raised. A
-  /// standard exception inside ends it quietly.
+  /// standard exception inside ends it quietly; any other failure throws Failure.
   void Logout() {
     Checked([&] { zemlogin_logout(m_handle); });
   }
@@ -514,9 +524,9 @@ class LoginWrapper {
   }
 
   // The bridge calls one of these per event kind while the event has
-  // subscribers; each raises the event's list in the host's module.
-  // OnEventWSSeted is raised only inside SetCurrentNetStatus, which throws again
-  // what a subscriber threw.
+  // subscribers; each raises the event's list in the host's module. What a
+  // subscriber throws is kept for the host's call that raised it (see
+  // detail::Contain), which throws it again.
   static std::int32_t ZEMLOGIN_CALL RaiseWSSeted(void* self, std::int32_t connected) noexcept {
     return detail::Contain(
         self, [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });

@@ -20,7 +20,7 @@ namespace ZemLogin
         InitReturnedFalse = 5,
         /// <summary>Initialised.</summary>
         Succeeded = 6,
-        /// <summary>The bridge itself failed (out of memory).</summary>
+        /// <summary>An exception ended it (memory that ran out, say); the summary names the step.</summary>
         FailedUnexpectedly = 7,
         /// <summary>Called from inside one of the wrapper's own events, and refused.</summary>
         RefusedInsideCallback = 8,
