@@ -391,9 +391,9 @@ class LoginWrapper {
   /// RegisterSendSMS. The SDK receives the SHA-1 digest of the password's ANSI
   /// bytes. A password holding a NUL or a character the ANSI code page lacks is
   /// refused first: OnRegisterFailed(description of the bridge's own, -3), on
-  /// this thread. Absent strings count as empty. Ignored when unbound; the
-  /// outcome arrives as OnRegisterSuccess or OnRegisterFailed. A standard
-  /// exception inside ends it quietly; any other failure throws Failure.
+  /// this thread, and what a subscriber throws then leaves this call. Absent strings count as
+  /// empty. Ignored when unbound; the outcome arrives as OnRegisterSuccess or OnRegisterFailed. A
+  /// standard exception inside ends it quietly; any other failure throws Failure.
   void Register(const HostString& sMobile, const HostString& sSmsCode,
                 const HostString& sPassword) {
     Checked([&] {

@@ -347,5 +347,13 @@ TEST_F(BoundWrapperTest, ASubscribersExceptionLeavesTheSinkEntryPointTheHostCall
   }
 }
 
+TEST_F(BoundWrapperTest, ASubscribersExceptionOnARefusedPasswordLeavesRegister) {
+  // The refusal is raised by Register itself, on the calling thread.
+  wrapper.OnRegisterFailed += [](const HostString&, std::int32_t) { throw HostError("refused"); };
+  EXPECT_THROW(wrapper.Register(H(u"1"), H(u"2"), std::u16string(u"a\0b", 3)), HostError);
+  EXPECT_TRUE(SdkCallsAt(kRegister).empty()) << "the SDK was not asked";
+  EXPECT_NO_THROW(wrapper.Register(H(u"1"), H(u"2"), H(u"fine")));
+}
+
 }  // namespace
 }  // namespace ZemLogin::testing

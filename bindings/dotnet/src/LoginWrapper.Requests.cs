@@ -187,7 +187,8 @@ namespace ZemLogin
 
         /// <summary>A registration; the SDK receives the SHA-1 digest of the password's
         /// ANSI bytes. A password holding a NUL or a character the ANSI code page
-        /// lacks is refused: <see cref="OnRegisterFailed"/> with -3, on this thread.</summary>
+        /// lacks is refused: <see cref="OnRegisterFailed"/> with -3, on this thread,
+        /// and what a subscriber throws then leaves this call unchanged.</summary>
         /// <param name="sMobile">The mobile number.</param>
         /// <param name="sSmsCode">The SMS code received (<see cref="RegisterSendSMS"/>).</param>
         /// <param name="sPassword">The new account's password.</param>

@@ -279,6 +279,17 @@ namespace ZemLogin.Tests
         }
 
         [Fact]
+        public void ASubscribersExceptionOnARefusedPasswordLeavesRegister()
+        {
+            // The refusal is raised by Register itself, on the calling thread.
+            var thrown = new HostError("refused");
+            Wrapper.OnRegisterFailed += (desc, code) => throw thrown;
+            Assert.Same(thrown, Assert.Throws<HostError>(() => Wrapper.Register("1", "2", "a\0b")));
+            Assert.Equal(0, SdkDouble.CountAt(Slot.Register));
+            Wrapper.Register("1", "2", "fine");
+        }
+
+        [Fact]
         public void AFailedQueryAnswersNothingAndTheNextAsksTheSdkAgain()
         {
             SdkDouble.SetTextResult(Slot.GetWebToken, "token");
