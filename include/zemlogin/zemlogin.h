@@ -424,10 +424,12 @@ zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_ch
  * installed. Text arguments are UTF-16 (pointer and count, null for an absent
  * text) and are valid during the call only.
  *
- * A handler returns ZEMLOGIN_HANDLED. Any other value says it failed: the
- * bridge then writes one debug line naming the callback (never the payload)
- * and ends the dispatch of that callback; nothing reaches the SDK. A handler
- * must not let an exception or a longjmp leave it. */
+ * A handler returns ZEMLOGIN_HANDLED. Any other value says it failed and ends
+ * the dispatch of that callback. Raised by a function the host called (see
+ * ZEMLOGIN_FAILURE_HANDLER), that function records the failure; raised by a
+ * callback of the SDK, the bridge writes one debug line naming the callback
+ * (never the payload) and nothing reaches the SDK. A handler must not let an
+ * exception or a longjmp leave it. */
 
 /** The handler did its work: the only status that is not a failure. */
 #define ZEMLOGIN_HANDLED 0
