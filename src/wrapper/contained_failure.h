@@ -9,9 +9,10 @@
 namespace ZemLogin {
 
 // A host handler reported failure through its status. Thrown where the handler
-// returned, so the failure ends the raise and is contained where a C++
-// exception of a subscriber would be. Deliberately not a standard exception:
-// the quiet `catch (const std::exception&)` of the requests must not eat it.
+// returned, so the failure ends the raise and goes where a C++ exception of a
+// subscriber would: to the entry point the host called, which records it, or
+// to the sink, which contains it. Deliberately not a standard exception: the
+// quiet `catch (const std::exception&)` of the requests must not eat it.
 class HostHandlerFailure {
  public:
   explicit HostHandlerFailure(std::int32_t status) : m_status(status) {}

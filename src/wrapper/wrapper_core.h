@@ -167,7 +167,8 @@ class WrapperCore {
   // One per event kind, with the C interface's handler types: texts go out as
   // pointer and count, valid during the call. A kind's texts are converted
   // only while its slot holds a handler. A handler's failed status ends the
-  // delivery as HostHandlerFailure, contained by the sink or the entry point.
+  // delivery as HostHandlerFailure, recorded by the entry point the host called
+  // or contained by the sink.
 
 #define ZEMLOGIN_HANDLER_SLOT(Member, Name, cname, Subscriber, Arguments) \
   HandlerSlot<zemlogin_##cname##_handler> Member;
