@@ -331,6 +331,25 @@ namespace ZemLogin.Tests
         }
     }
 
+    public class QuietAwaitedRequestTests : BoundWrapperFixture
+    {
+        [Fact]
+        public async Task AnAwaitedQuietRequestFaultsAtOnceOnlyForAFailureOfAnotherKind()
+        {
+            SdkDouble.sdkdouble_set_throw(Slot.SendMobileLoginReq, Thrown.Int);
+            Task<LoginOutcome> failed = Wrapper.SendMobileLoginReqAsync("138", "1", "", Timeout.InfiniteTimeSpan);
+            Assert.True(failed.IsFaulted);
+            Exception error = await Record.ExceptionAsync(() => failed);
+            Assert.IsType<BridgeFailureException>(error);
+            Assert.StartsWith("zemlogin_send_mobile_login_req: ", error.Message);
+            // A standard exception ends the request quietly: the task waits for its time-out.
+            SdkDouble.sdkdouble_set_throw(Slot.SendMobileLoginReq, Thrown.RuntimeError);
+            Task<LoginOutcome> quiet = Wrapper.SendMobileLoginReqAsync("138", "1", "", TimeSpan.FromMilliseconds(50));
+            Assert.False(quiet.IsCompleted);
+            await Assert.ThrowsAsync<TimeoutException>(() => quiet);
+        }
+    }
+
     // An exception type of the host's own, so the tests see the very exception again.
     internal sealed class HostError : Exception
     {
