@@ -161,6 +161,7 @@ struct Initialisation {
   const char* name;
   int slot;
   const char* operation;
+  const char16_t* step;  // what LastInitResult says was running
   std::function<bool(LoginWrapper&)> init;
 };
 
@@ -174,11 +175,16 @@ std::vector<Initialisation> Initialisations() {
     return w.InitWrapperEx(H(u"1.0"), H(u"appid"), H(u"appkey"), false, false, true);
   };
   return {
-      {"InitWrapper, SetCallBack", kSetCallBack, "zemlogin_init_wrapper", plain(false)},
-      {"InitWrapper, Init", kInit, "zemlogin_init_wrapper", plain(false)},
-      {"InitWrapper, SetTestEnv", kSetTestEnv, "zemlogin_init_wrapper", plain(true)},
-      {"InitWrapperEx, Init", kInit, "zemlogin_init_wrapper_ex", ex},
-      {"InitWrapperEx, SetUseAPPNetRequest", kSetUseAPPNetRequest, "zemlogin_init_wrapper_ex", ex},
+      {"InitWrapper, SetCallBack", kSetCallBack, "zemlogin_init_wrapper",
+       u"while installing the callback sink", plain(false)},
+      {"InitWrapper, Init", kInit, "zemlogin_init_wrapper", u"while calling the SDK's Init",
+       plain(false)},
+      {"InitWrapper, SetTestEnv", kSetTestEnv, "zemlogin_init_wrapper",
+       u"while calling the SDK's SetTestEnv", plain(true)},
+      {"InitWrapperEx, Init", kInit, "zemlogin_init_wrapper_ex", u"while calling the SDK's Init",
+       ex},
+      {"InitWrapperEx, SetUseAPPNetRequest", kSetUseAPPNetRequest, "zemlogin_init_wrapper_ex",
+       u"while calling the SDK's SetUseAPPNetRequest", ex},
   };
 }
 
@@ -198,8 +204,7 @@ ZEMLOGIN_CROSS_MODULE_TEST_F(FailureTest,
       const InitResult last = wrapper.LastInitResult();
       EXPECT_EQ(last.step, InitStep::kFailedUnexpectedly);
       EXPECT_EQ(Holds(last.summary, u"memory ran out"), thrown == SDKDOUBLE_THROW_BAD_ALLOC);
-      EXPECT_TRUE(Holds(last.summary, u"calling the SDK's") || Holds(last.summary, u"sink"))
-          << "names the step";
+      EXPECT_TRUE(Holds(last.summary, row.step)) << "names the step";
       if (thrown == SDKDOUBLE_THROW_INT) {
         EXPECT_TRUE(Reached(outcome, thrown, row.operation));
         EXPECT_TRUE(Holds(last.summary, u"reached the caller"));
