@@ -185,7 +185,7 @@ void HostApp::AfterInit(Session& session, bool ok) {
   if (!ok) {
     // The bridge answers only false; say why, as the host developer would ask.
     const ZemLogin::InitResult why = session.Wrapper().LastInitResult();
-    out_.Print(zemtools::JsonLine()
+    out_.Error(zemtools::JsonLine()
                    .Add("error", "InitWrapper: " + Utf8(HostString(why.summary)).value_or(""))
                    .Add("step", static_cast<std::int32_t>(why.step))
                    .Add("path", Utf8(HostString(why.path)).value_or(""))

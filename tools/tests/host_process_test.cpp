@@ -136,6 +136,7 @@ TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
 
 TEST(HostProcessTest, AFailedInitialisationIsExplainedInOneLine) {
   const HostRun run = RunHost("InitWrapper \"1.0\" \"\" \"demo-key\" false false\n");
+  EXPECT_EQ(run.status, 1) << "an error line was printed";
   const std::vector<std::string> errors = Members(run, "error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("InitWrapper: ", 0), 0u) << errors[0];
