@@ -81,17 +81,16 @@ TEST(CommandLineTest, MalformedLinesSayWhatAndWhereInOurOwnWords) {
        "Cmd: argument 1 (column 5): the string is not closed with a double quote"},
       {"Cmd {\"a\":1", "Cmd: argument 1 (column 5): a bracket is not closed"},
       {"Cmd alice",
-       "Cmd: argument 1 (column 5) is not a JSON value: alice is not a JSON value (a string needs "
+       "Cmd: argument 1 (column 5): alice is not a JSON value (a string needs "
        "double quotes)"},
-      {"Cmd 1 'single'",
-       "Cmd: argument 2 (column 7) is not a JSON value: 'single' is not a JSON value"},
+      {"Cmd 1 'single'", "Cmd: argument 2 (column 7): 'single' is not a JSON value"},
       {"Cmd 01", "Cmd: argument 1 (column 5) is not a JSON value: a number may not start with 0"},
       {"Cmd -x",
        "Cmd: argument 1 (column 5, at column 6) is not a JSON value: a digit must follow '-'"},
       {"Cmd 1.",
        "Cmd: argument 1 (column 5, at column 7) is not a JSON value: a digit must follow the "
        "decimal point"},
-      {"Cmd NaN", "Cmd: argument 1 (column 5) is not a JSON value: NaN is not a JSON value"},
+      {"Cmd NaN", "Cmd: argument 1 (column 5): NaN is not a JSON value"},
       {"Cmd \"bad \\x escape\"",
        "Cmd: argument 1 (column 5, at column 10) is not a JSON value: \\x is not an escape JSON "
        "knows"},

@@ -90,7 +90,8 @@ TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
       "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got "
       "-1",
       "InitWrapper version appid appkey isHome isTestEnv: got 4 arguments",
-      "SendLoginRequest: argument 1 (column 18) is not a JSON value: alice is not a JSON value",
+      "SendLoginRequest: argument 1 (column 18): alice is not a JSON value (a string needs double "
+      "quotes)",
       "Wait: argument 2 (ms) must be a number of milliseconds",
       "Capture: argument 4 (regex) is not a regular expression",
       "the line must start with a command name",
@@ -166,7 +167,7 @@ TEST(HostProcessTest, HostileInputIsCutAndEscapedSoEveryLineStaysJson) {
       errors[3],
       "SendLoginRequest: argument 1 (column 18) is not a JSON value: the number is out of range");
   // A bare word this long crashed the host (std::regex recursion).
-  EXPECT_EQ(errors[4], "Echo: argument 1 (column 6) is not a JSON value: " + std::string(40, 'w') +
+  EXPECT_EQ(errors[4], "Echo: argument 1 (column 6): " + std::string(40, 'w') +
                            "... (40000 bytes) is not a JSON value (a string needs double quotes)");
 }
 
