@@ -2,7 +2,7 @@
 # Compiles every C, C++ and C# example of README.md, docs/GUIDE.md and
 # bindings/dotnet/README.md exactly as printed, and runs each one that is a
 # whole program, against the native tree's bridge and the demo's simulated SDK
-# beside it (no server answers, so a login ends with the SDK's time-out).
+# beside it, warning-free under -Wall -Wextra (no server answers, so a login ends with the SDK's time-out).
 #   scripts/test-doc-examples.sh
 #   ZEMLOGIN_BUILD_LINUX   the native tree (default build/)
 set -uo pipefail
@@ -54,17 +54,17 @@ check() {  # check FILE
   case $file in
     *.c)
       if grep -q '^int main' "$file"; then
-        cc -std=c11 -Wall -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
+        cc -std=c11 -Wall -Wextra -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
           run_example "$name" "$work/$name"
       else
-        cc -std=c11 -Wall -Werror -I include -c "$file" -o "$work/$name.o"
+        cc -std=c11 -Wall -Wextra -Werror -I include -c "$file" -o "$work/$name.o"
       fi ;;
     *.cpp)
       if grep -q '^int main' "$file"; then
-        c++ -std=c++17 -Wall -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
+        c++ -std=c++17 -Wall -Wextra -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
           run_example "$name" "$work/$name"
       else
-        c++ -std=c++17 -Wall -Werror -I include -c "$file" -o "$work/$name.o"
+        c++ -std=c++17 -Wall -Wextra -Werror -I include -c "$file" -o "$work/$name.o"
       fi ;;
     *.cs)
       # Every C# example is a whole program (top-level statements) of a project that references the binding.
