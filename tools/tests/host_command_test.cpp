@@ -182,6 +182,19 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
        -1,
        "argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1"},
       {R"([1.5])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"(["10001"])", {{{Arg::UInt64, "reqId"}}}, -1, "argument 1 (reqId) must be an integer"},
+      // A uid as events print it, quoted, or as a number.
+      {R"(["10001"])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"([10001])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"(["18446744073709551615"])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"(["18446744073709551616"])",
+       {{{Arg::Uid, "uid"}}},
+       -1,
+       "argument 1 (uid) must be an integer from 0 to 18446744073709551615, or its decimal text"},
+      {R"([""])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"(["+1"])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"([" 1"])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"([-1])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
       {R"([2147483648])",
        {{{Arg::Int32, "n"}}},
        -1,
@@ -209,6 +222,14 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
   MatchForm("Cmd", ParseJson(("[\"" + std::string(5000, 'v') + "\", 1]").c_str()),
             {{{Arg::Bool, "a"}, {Arg::Bool, "b"}}}, error);
   EXPECT_LT(error.size(), 120u) << "a long value is cut: " << error;
+}
+
+TEST(ArgumentsTest, AUidReadsTheSameQuotedOrNot) {
+  for (const char* args : {R"([10001])", R"(["10001"])"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(UInt64Arg(ParseJson(args)[0]), 10001u);
+  }
+  EXPECT_EQ(UInt64Arg(ParseJson(R"(["18446744073709551615"])")[0]), 18446744073709551615ull);
 }
 
 TEST(ArgumentsTest, UsageNestsFormsThatExtendEachOther) {

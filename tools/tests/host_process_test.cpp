@@ -87,8 +87,8 @@ TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
   const std::vector<std::string> expected = {
       "NoSuchCommand: unknown command; help lists them",
       "SendLoginRequest user pwd [userAction extJson]: got 1 argument",
-      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got "
-      "-1",
+      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, or "
+      "its decimal text, got -1",
       "InitWrapper version appid appkey isHome isTestEnv: got 4 arguments",
       "SendLoginRequest: argument 1 (column 18): alice is not a JSON value (a string needs double "
       "quotes)",
