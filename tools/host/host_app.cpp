@@ -300,6 +300,7 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
     }
     current_ = SessionNamed(sessionName, form == 0 || a[1].asBool());
     out_.Print(zemtools::JsonLine().Add("info", "commands go to session " + sessionName));
+    if (options_.sessionChanged) options_.sessionChanged(sessionName);
   } else if (name == "Wait") {
     Json::Value pattern(Json::objectValue);
     pattern["event"] = a[0].asString();

@@ -348,6 +348,19 @@ TEST(HostTerminalTest, BannerPromptHelpAndHistory) {
   EXPECT_EQ(t.Exit(), 0);
 }
 
+TEST(HostTerminalTest, ThePromptNamesTheSessionCommandsGoTo) {
+  Terminal t({kHost, "--no-server"});
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("Session \"second\" false\n");
+  ASSERT_TRUE(t.WaitFor("commands go to session second")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin:second> ")) << t.Seen();
+  t.Type("Session \"main\"\n");
+  ASSERT_TRUE(t.WaitFor("commands go to session main")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("\004");  // Ctrl-D
+  EXPECT_EQ(t.Exit(), 0);
+}
+
 // The demo server as its own process, on a port of the test's choosing.
 class ServerProcess {
  public:
