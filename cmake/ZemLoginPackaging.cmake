@@ -133,7 +133,7 @@ docs/GUIDE.md, section \"Deployment\".
       set(ZEMLOGIN_DEMO_RUN zemlogin-host.exe)
       set(ZEMLOGIN_DEMO_BRIDGE Kelvara.dll)
       set(ZEMLOGIN_DEMO_SDK quonzem.dll)
-      set(ZEMLOGIN_DEMO_DEPENDENCIES "The programs here need no DLL but Windows' own.")
+      set(ZEMLOGIN_DEMO_DEPENDENCIES "The programs here need no DLL but these and Windows' own.")
     else()
       set(ZEMLOGIN_DEMO_HOST zemlogin-host)
       set(ZEMLOGIN_DEMO_RUN ./zemlogin-host)
