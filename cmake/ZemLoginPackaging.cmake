@@ -5,12 +5,14 @@
 #   bin/       Kelvara.dll (Windows)
 #   lib/       libKelvara.so* (Linux); Kelvara.lib, Kelvara.def, libKelvara.dll.a (Windows)
 #   lib/cmake/ZemLogin/   the CMake package (find_package(ZemLogin))
+#   lib/pkgconfig/        zemlogin.pc (Linux)
 #   include/zemlogin/     the public headers
-#   demo/      the simulated SDK with a copy of the bridge, and on Linux the console
-#              host and its tour: a demo deployment, kept apart from the folder
-#              where a real SDK goes
+#   demo/      the simulated SDK with a copy of the bridge, the console host and
+#              its tour: a demo deployment, kept apart from the folder where a real
+#              SDK goes, with its README (cmake/archive/demo-README.md.in)
 #   dotnet/    the .NET binding ZemLogin.dll (netstandard2.0, and net8.0/), when it was built
-#   README.md, CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES.md, docs/
+#   README.md (the archive's own, cmake/archive/README-*.md.in), CHANGELOG.md,
+#   LICENSE, THIRD_PARTY_NOTICES.md, docs/
 # The binaries are stripped; their symbols go into an archive of their own,
 # zemlogin-<version>-<platform>-symbols (cmake/ZemLoginSymbolsArchive.cmake).
 # Included by the top-level project only. The demo and the documents are
@@ -32,7 +34,7 @@ endif()
 # ---- The documents ---------------------------------------------------------
 # As the archive holds them (ZemLoginArchiveLinks.cmake): a link to a file it
 # lacks names that file in the source tree instead, and one to the console
-# host's README points to demo/README.md.
+# host's README points to demo/zemlogin-host.md.
 include(${CMAKE_CURRENT_LIST_DIR}/ZemLoginArchiveLinks.cmake)
 file(GLOB _zemlogin_guides RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/docs/*.md")
