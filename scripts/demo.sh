@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --verbose) mode=verbose; shift ;;
     --json) mode=json; shift ;;
-    -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;;
   esac
 done
