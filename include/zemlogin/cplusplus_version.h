@@ -6,5 +6,5 @@
 #pragma once
 
 #if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
-#error "The ZemLogin C++ API needs C++17 or later (-std=c++17, /std:c++17); a C host includes zemlogin/zemlogin.h only"
+#error "The ZemLogin C++ API needs C++17 (-std=c++17, /std:c++17); C hosts use zemlogin.h alone"
 #endif
