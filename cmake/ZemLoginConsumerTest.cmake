@@ -32,6 +32,18 @@ add_test(NAME consumer.find_package
   COMMAND ${CMAKE_COMMAND} ${_zemlogin_consumer_args}
           -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_consumer_test.cmake)
 set_tests_properties(consumer.find_package PROPERTIES LABELS consumer TIMEOUT 600)
+# A MinGW host built with the distribution's default compilers (the win32
+# thread model, whose libstdc++ has no std::mutex) and an ordinary toolchain
+# file, which finds the package on its root path.
+if(MINGW AND CMAKE_CROSSCOMPILING AND ZEMLOGIN_MINGW_TRIPLE)
+  list(FILTER _zemlogin_consumer_args EXCLUDE REGEX "^-D(TOOLCHAIN|WORK_DIR)=")
+  add_test(NAME consumer.mingw_default_compilers
+    COMMAND ${CMAKE_COMMAND} ${_zemlogin_consumer_args}
+            -DMINGW_TRIPLE=${ZEMLOGIN_MINGW_TRIPLE}
+            -DWORK_DIR=${PROJECT_BINARY_DIR}/consumer-mingw-test
+            -P ${PROJECT_SOURCE_DIR}/tests/consumer/run_consumer_test.cmake)
+  set_tests_properties(consumer.mingw_default_compilers PROPERTIES LABELS consumer TIMEOUT 600)
+endif()
 unset(_zemlogin_consumer_args)
 unset(_zemlogin_toolchain)
 

@@ -1,6 +1,6 @@
 # Install rules: headers, the bridge library (with its import library on
-# Windows) and a CMake package so hosts can find_package(ZemLogin) and link
-# ZemLogin::Kelvara.
+# Windows), a CMake package so hosts can find_package(ZemLogin) and link
+# ZemLogin::Kelvara, and elsewhere a pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -35,3 +35,14 @@ install(FILES
   "${PROJECT_BINARY_DIR}/ZemLoginConfig.cmake"
   "${PROJECT_BINARY_DIR}/ZemLoginConfigVersion.cmake"
   DESTINATION "${ZEMLOGIN_INSTALL_CMAKEDIR}")
+
+# A pkg-config file for hosts that build without CMake. Its prefix follows the
+# file (${pcfiledir}), so an archive works wherever it is unpacked.
+if(NOT WIN32)
+  file(RELATIVE_PATH ZEMLOGIN_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" ZEMLOGIN_PC_TO_PREFIX "${ZEMLOGIN_PC_TO_PREFIX}")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/zemlogin.pc.in" "${PROJECT_BINARY_DIR}/zemlogin.pc"
+    @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/zemlogin.pc"
+    DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endif()

@@ -5,12 +5,14 @@
 #   bin/       Kelvara.dll (Windows)
 #   lib/       libKelvara.so* (Linux); Kelvara.lib, Kelvara.def, libKelvara.dll.a (Windows)
 #   lib/cmake/ZemLogin/   the CMake package (find_package(ZemLogin))
+#   lib/pkgconfig/        zemlogin.pc (Linux)
 #   include/zemlogin/     the public headers
-#   demo/      the simulated SDK with a copy of the bridge, and on Linux the console
-#              host and its tour: a demo deployment, kept apart from the folder
-#              where a real SDK goes
+#   demo/      the simulated SDK with a copy of the bridge, the console host and
+#              its tour: a demo deployment, kept apart from the folder where a real
+#              SDK goes, with its README (cmake/archive/demo-README.md.in)
 #   dotnet/    the .NET binding ZemLogin.dll (netstandard2.0, and net8.0/), when it was built
-#   README.md, CHANGELOG.md, LICENSE, THIRD_PARTY_NOTICES.md, docs/
+#   README.md (the archive's own, cmake/archive/README-*.md.in), CHANGELOG.md,
+#   LICENSE, THIRD_PARTY_NOTICES.md, docs/
 # The binaries are stripped; their symbols go into an archive of their own,
 # zemlogin-<version>-<platform>-symbols (cmake/ZemLoginSymbolsArchive.cmake).
 # Included by the top-level project only. The demo and the documents are
@@ -32,11 +34,13 @@ endif()
 # ---- The documents ---------------------------------------------------------
 # As the archive holds them (ZemLoginArchiveLinks.cmake): a link to a file it
 # lacks names that file in the source tree instead, and one to the console
-# host's README points to demo/README.md.
+# host's README points to demo/zemlogin-host.md.
 include(${CMAKE_CURRENT_LIST_DIR}/ZemLoginArchiveLinks.cmake)
 file(GLOB _zemlogin_guides RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
   "${PROJECT_SOURCE_DIR}/docs/*.md")
-set(_zemlogin_documents README.md CHANGELOG.md THIRD_PARTY_NOTICES.md ${_zemlogin_guides})
+# The source tree's README is for a clone; the archive has one of its own
+# (below), so links to the former name it in the source tree.
+set(_zemlogin_documents CHANGELOG.md THIRD_PARTY_NOTICES.md ${_zemlogin_guides})
 set(_zemlogin_shipped ${_zemlogin_documents} LICENSE)
 # The .NET binding's README goes with the binding, into dotnet/.
 list(APPEND _zemlogin_documents bindings/dotnet/README.md)
@@ -44,8 +48,8 @@ list(APPEND _zemlogin_shipped dotnet/README.md)
 set(_zemlogin_moved bindings/dotnet/README.md dotnet/README.md)
 if(TARGET zemlogin_sim_sdk AND TARGET zemlogin-host)
   list(APPEND _zemlogin_documents tools/README.md)
-  list(APPEND _zemlogin_shipped demo/README.md demo/tour.zl)
-  list(APPEND _zemlogin_moved tools/README.md demo/README.md tools/demo/tour.zl demo/tour.zl)
+  list(APPEND _zemlogin_shipped demo/zemlogin-host.md demo/tour.zl)
+  list(APPEND _zemlogin_moved tools/README.md demo/zemlogin-host.md tools/demo/tour.zl demo/tour.zl)
 endif()
 set(_zemlogin_written "${PROJECT_BINARY_DIR}/package/documents")
 foreach(_zemlogin_document IN LISTS _zemlogin_documents)
@@ -72,6 +76,31 @@ foreach(_zemlogin_document IN LISTS _zemlogin_documents)
 endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . COMPONENT docs EXCLUDE_FROM_ALL)
 
+# The archive's own README, for someone who downloaded it.
+set(ZEMLOGIN_ARCHIVE_PLATFORM "${_zemlogin_platform}")
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ZEMLOGIN_ARCHIVE_BITS 64)
+    set(ZEMLOGIN_ARCHIVE_MACHINE x64)
+    set(ZEMLOGIN_ARCHIVE_GCC_RUNTIME libgcc_s_seh-1.dll)
+    set(ZEMLOGIN_ARCHIVE_SYMBOLS "`Kelvara.pdb` beside `bin/Kelvara.dll`, and a PDB
+for each program and DLL of `demo/`, for Microsoft's debuggers.")
+  else()
+    set(ZEMLOGIN_ARCHIVE_BITS 32)
+    set(ZEMLOGIN_ARCHIVE_MACHINE x86)
+    set(ZEMLOGIN_ARCHIVE_GCC_RUNTIME libgcc_s_dw2-1.dll)
+    set(ZEMLOGIN_ARCHIVE_SYMBOLS "one `.debug` file beside each binary, named by its
+`.gnu_debuglink`, for GDB.")
+  endif()
+  set(_zemlogin_readme README-windows.md.in)
+else()
+  set(_zemlogin_readme README-linux.md.in)
+endif()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/archive/${_zemlogin_readme}"
+  "${PROJECT_BINARY_DIR}/package/archive-README.md" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/package/archive-README.md" DESTINATION . RENAME README.md
+  COMPONENT docs EXCLUDE_FROM_ALL)
+
 # ---- The demo deployment ---------------------------------------------------
 if(TARGET zemlogin_sim_sdk)
   install(TARGETS zemlogin_sim_sdk
@@ -91,14 +120,36 @@ if(TARGET zemlogin_sim_sdk)
       DESTINATION demo COMPONENT demo EXCLUDE_FROM_ALL)
   endif()
   set(_zemlogin_demo_note "${PROJECT_BINARY_DIR}/package/demo-README.txt")
-  file(WRITE "${_zemlogin_demo_note}"
+  file(GENERATE OUTPUT "${_zemlogin_demo_note}" CONTENT
 "This folder is a demo deployment: the bridge beside a SIMULATED login SDK
-(${CMAKE_SHARED_MODULE_PREFIX}quonzem${CMAKE_SHARED_MODULE_SUFFIX}) that talks to the demo server of the console host.
-Never copy that SDK where the real one goes. See docs/GUIDE.md, section
-\"Deployment\", and demo/README.md for the console host where it is included.
+($<TARGET_FILE_NAME:zemlogin_sim_sdk>) that talks to the demo server of the console host.
+Never copy that SDK where the real one goes. See README.md here, and
+docs/GUIDE.md, section \"Deployment\".
 ")
   install(FILES "${_zemlogin_demo_note}" DESTINATION demo RENAME README.txt
     COMPONENT demo EXCLUDE_FROM_ALL)
+  if(TARGET zemlogin-host)
+    # The demo folder's README, for the archive's layout.
+    if(WIN32)
+      set(ZEMLOGIN_DEMO_HOST zemlogin-host.exe)
+      set(ZEMLOGIN_DEMO_RUN zemlogin-host.exe)
+      set(ZEMLOGIN_DEMO_BRIDGE Kelvara.dll)
+      set(ZEMLOGIN_DEMO_SDK quonzem.dll)
+      set(ZEMLOGIN_DEMO_DEPENDENCIES "The programs here need no DLL but these and Windows' own.")
+    else()
+      set(ZEMLOGIN_DEMO_HOST zemlogin-host)
+      set(ZEMLOGIN_DEMO_RUN ./zemlogin-host)
+      set(ZEMLOGIN_DEMO_BRIDGE libKelvara.so.${PROJECT_VERSION_MAJOR})
+      set(ZEMLOGIN_DEMO_SDK libquonzem.so)
+      set(ZEMLOGIN_DEMO_DEPENDENCIES "The host needs the system's RE2 (`libre2.so.9`, Debian
+package `libre2-9`) and libedit (`libedit.so.2`, `libedit2`); the bridge and the
+SDK need JsonCpp (`libjsoncpp.so.25`, `libjsoncpp25`).")
+    endif()
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/archive/demo-README.md.in"
+      "${PROJECT_BINARY_DIR}/package/demo-README.md" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/package/demo-README.md" DESTINATION demo RENAME README.md
+      COMPONENT demo EXCLUDE_FROM_ALL)
+  endif()
 endif()
 
 # ---- The .NET binding, as scripts/pack-dotnet.sh built it ---------------------
@@ -137,3 +188,4 @@ unset(_zemlogin_folder)
 unset(_zemlogin_component)
 unset(_zemlogin_demo_note)
 unset(_zemlogin_dotnet)
+unset(_zemlogin_readme)

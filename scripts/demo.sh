@@ -6,6 +6,7 @@
 #   scripts/demo.sh [--verbose | --json] [extra cmake arguments...]
 #     --verbose  also every event, packet and SDK log line under its step
 #     --json     the host's JSON lines, one object per line, as programs read them
+#   ZEMLOGIN_JOBS  parallel build jobs (default: every core)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,7 +27,7 @@ echo "== installing what the build needs (if anything is missing)"
 echo "== configuring and building in $build"
 cmake -S "$root" -B "$build" -DZEMLOGIN_BUILD_TOOLS=ON "$@" >/dev/null
 log="$build/demo-build.log"
-if ! cmake --build "$build" -j"$(nproc)" --target zemlogin-host zemlogin-demo-server >"$log" 2>&1; then
+if ! cmake --build "$build" -j"${ZEMLOGIN_JOBS:-$(nproc)}" --target zemlogin-host zemlogin-demo-server >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -n 40 >&2
   echo "demo: the build failed (full log: $log)" >&2
   exit 1

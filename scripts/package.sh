@@ -94,7 +94,9 @@ for platform in "${platforms[@]}"; do
     args=(-DARCHIVE="$archive" -DSOURCE_DIR="$root/tests/consumer" -DWORK_DIR="$dist/check-$platform"
           "-DGENERATOR=Unix Makefiles" -DCONFIG=Release)
     if [ -n "$triple" ]; then
-      args+=(-DTOOLCHAIN="$root/cmake/toolchains/$triple.cmake" -DEMULATOR="$root/scripts/windows/wine-run.sh")
+      # The toolchain file a host project writes (the default compilers, the
+      # win32 thread model on Debian), the archive on its root path.
+      args+=(-DMINGW_TRIPLE="$triple" -DEMULATOR="$root/scripts/windows/wine-run.sh")
       # The prefix of the tree's own Wine runs, when test-windows.sh made one;
       # else the one given, else wine-run.sh's default.
       prefix=$(dirname "$tree")/wineprefix

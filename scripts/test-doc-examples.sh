@@ -2,7 +2,9 @@
 # Compiles every C, C++ and C# example of README.md, docs/GUIDE.md and
 # bindings/dotnet/README.md exactly as printed, and runs each one that is a
 # whole program, against the native tree's bridge and the demo's simulated SDK
-# beside it (no server answers, so a login ends with the SDK's time-out).
+# beside it, warning-free under -Wall -Wextra. No server answers, so a login
+# ends with the SDK's time-out, except in a program whose usage names HOST:PORT:
+# it gets the address of a demo server started for it.
 #   scripts/test-doc-examples.sh
 #   ZEMLOGIN_BUILD_LINUX   the native tree (default build/)
 set -uo pipefail
@@ -41,9 +43,18 @@ extract bindings/dotnet/README.md "$work" dotnet-readme
 passed=0
 failed=()
 run_example() {  # run_example NAME COMMAND...: the program must end with 0 within a minute
-  if timeout 60 "${@:2}" >"$work/$1.out" 2>&1; then
-    return 0
+  # A program whose usage is "HOST:PORT" logs in against a demo server of its own.
+  local server_pid="" address
+  if grep -q 'HOST:PORT' "$work/$1".*; then
+    coproc server { exec "$tree/demo/zemlogin-demo-server" --port 0; }
+    server_pid=$server_PID
+    read -r address <&"${server[0]}"  # "[demo-server] listening on 127.0.0.1:PORT"
+    set -- "$@" "${address##* }"
   fi
+  local rc=0
+  timeout 60 "${@:2}" >"$work/$1.out" 2>&1 || rc=$?
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
+  [ "$rc" -eq 0 ] && return 0
   echo "$1: the example failed when run:"; sed 's/^/    /' "$work/$1.out"
   return 1
 }
@@ -54,17 +65,17 @@ check() {  # check FILE
   case $file in
     *.c)
       if grep -q '^int main' "$file"; then
-        cc -std=c11 -Wall -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
+        cc -std=c11 -Wall -Wextra -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
           run_example "$name" "$work/$name"
       else
-        cc -std=c11 -Wall -Werror -I include -c "$file" -o "$work/$name.o"
+        cc -std=c11 -Wall -Wextra -Werror -I include -c "$file" -o "$work/$name.o"
       fi ;;
     *.cpp)
       if grep -q '^int main' "$file"; then
-        c++ -std=c++17 -Wall -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
+        c++ -std=c++17 -Wall -Wextra -Werror -I include "$file" -L "$tree/bin" -lKelvara -o "$work/$name" &&
           run_example "$name" "$work/$name"
       else
-        c++ -std=c++17 -Wall -Werror -I include -c "$file" -o "$work/$name.o"
+        c++ -std=c++17 -Wall -Wextra -Werror -I include -c "$file" -o "$work/$name.o"
       fi ;;
     *.cs)
       # Every C# example is a whole program (top-level statements) of a project that references the binding.

@@ -2,6 +2,8 @@
 /// @brief ZemLogin::Delegate, the subscriber of an event, with multicast-delegate identity.
 #pragma once
 
+#include "zemlogin/cplusplus_version.h"
+
 #include <functional>
 #include <memory>
 #include <type_traits>

@@ -2,16 +2,18 @@
 /// @brief ZemLogin::Event, a subscriber list that only its owner can raise.
 #pragma once
 
+#include "zemlogin/cplusplus_version.h"
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "zemlogin/striped_count.h"
+#include "zemlogin/subscription_lock.h"
 
 namespace ZemLogin {
 
@@ -43,10 +45,10 @@ class Event {
  public:
   /// An event without subscribers whose changes serialise on `lock`, which must
   /// outlive it. Throws std::bad_alloc when its counts cannot be allocated.
-  explicit Event(std::mutex& lock) : lock_(lock) {}
-  /// As Event(std::mutex&), and calls `listening(true)` when the first subscriber
+  explicit Event(SubscriptionLock& lock) : lock_(lock) {}
+  /// As Event(SubscriptionLock&), and calls `listening(true)` when the first subscriber
   /// arrives and `listening(false)` when the last one leaves.
-  Event(std::mutex& lock, std::function<void(bool)> listening)
+  Event(SubscriptionLock& lock, std::function<void(bool)> listening)
       : lock_(lock), listening_(std::move(listening)) {}
   /// Destroys the list and the lists replaced before; no raise may be running.
   ~Event() {
@@ -63,7 +65,7 @@ class Event {
   /// std::bad_alloc when the new list cannot be made; the list is unchanged then.
   Event& operator+=(const Handler& handler) {
     if (!handler) return *this;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SubscriptionLock> guard(lock_);
     const List* current = list_.load(std::memory_order_relaxed);  // only writers replace it
     std::unique_ptr<List> next(current ? new List(*current) : new List);
     next->handlers.push_back(handler);
@@ -76,7 +78,7 @@ class Event {
   /// leaves the list alone if there is none. Throws std::bad_alloc when the new
   /// list cannot be made; the list is unchanged then.
   Event& operator-=(const Handler& handler) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SubscriptionLock> guard(lock_);
     const List* current = list_.load(std::memory_order_relaxed);
     if (!current) return *this;
     const auto& handlers = current->handlers;
@@ -184,7 +186,7 @@ class Event {
     while (chain) delete std::exchange(chain, chain->nextRetired);
   }
 
-  std::mutex& lock_;
+  SubscriptionLock& lock_;
   const std::function<void(bool)> listening_;
   // The current list; null while there are no subscribers.
   std::atomic<List*> list_{nullptr};

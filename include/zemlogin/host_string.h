@@ -2,6 +2,8 @@
 /// @brief ZemLogin::HostString, the host's string type: UTF-16 text that may be absent.
 #pragma once
 
+#include "zemlogin/cplusplus_version.h"
+
 #include <optional>
 #include <string>
 

@@ -39,11 +39,12 @@
 /// rules and the login types, error codes and actions the events carry.
 #pragma once
 
+#include "zemlogin/cplusplus_version.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@
 #include "zemlogin/failure.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
+#include "zemlogin/subscription_lock.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
 #include "zemlogin/zemlogin.h"
@@ -494,7 +496,7 @@ class LoginWrapper {
 
  private:
   // Serialises subscribing and unsubscribing; declared before the events that use it.
-  std::mutex m_subscriptionLock;
+  SubscriptionLock m_subscriptionLock;
   // Declared before the events: their hooks install handlers on it.
   zemlogin_wrapper* const m_handle;
 

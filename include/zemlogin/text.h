@@ -29,6 +29,8 @@
 /// when memory runs out, and nothing else.
 #pragma once
 
+#include "zemlogin/cplusplus_version.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

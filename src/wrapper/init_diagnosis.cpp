@@ -2,6 +2,8 @@
 // library file is, in facts a host can act on.
 #include "wrapper/init_diagnosis.h"
 
+#include <utility>
+
 namespace ZemLogin {
 namespace {
 
@@ -51,14 +53,29 @@ void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& loca
   result.problem = Classify(modules, location, failure, result.libraryBits);
 }
 
+std::u16string DescribeMissingArguments(const HostText& version, const HostText& appId,
+                                        const HostText& appKey) {
+  std::u16string text;
+  const std::pair<const HostText*, const char16_t*> arguments[] = {
+      {&version, u"the version"},
+      {&appId, u"the application id"},
+      {&appKey, u"the application key"}};
+  for (const auto& [value, name] : arguments) {
+    if (value->has_value() && !(*value)->empty()) continue;
+    if (!text.empty()) text += u" and ";
+    text += name;
+    text += value->has_value() ? u" is empty" : u" is absent";
+  }
+  return text;
+}
+
 std::u16string Summarise(const InitOutcome& result) {
   const std::u16string& path = result.path;
   switch (result.step) {
     case InitStage::kNotRun:
       return u"the wrapper has not been initialised";
     case InitStage::kArgumentMissing:
-      return u"the version, application id or application key is absent or empty; nothing was "
-             u"loaded";
+      return result.missing + u"; nothing was loaded";
     case InitStage::kLibraryNotLoaded:
       switch (result.problem) {
         case LoadProblem::kNotFound:

@@ -50,6 +50,7 @@ struct InitOutcome {
   std::u16string path;           // the library path tried; empty before any load
   std::uint32_t errorCode = 0;   // GetLastError of the failing call on Windows; 0 on POSIX
   std::u16string errorText;      // the platform's text for it
+  std::u16string missing;        // with kArgumentMissing: which arguments, absent or empty
   std::u16string summary;        // one English sentence saying what happened
   // With kFailedUnexpectedly: the kind of failure, and what the initialisation
   // was doing when it came ("calling the SDK's Init"), an ASCII constant.

@@ -52,6 +52,7 @@ bool WrapperCore::Initialise(const HostText& versionStr, const HostText& qnappid
   InitOutcome result;
   const auto decided = [&](InitStage step) { PublishInitResult(std::move(result), step); };
   if (!IsPresent(versionStr) || !IsPresent(qnappidStr) || !IsPresent(qnappkeyStr)) {
+    result.missing = DescribeMissingArguments(versionStr, qnappidStr, qnappkeyStr);
     decided(InitStage::kArgumentMissing);
     return false;
   }

@@ -3,10 +3,14 @@
 #   cmake -DBUILD_DIR=... | -DARCHIVE=zemlogin-<version>-<platform>.zip|.tar.gz
 #         -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=...
 #         [-DCONFIG=...] [-DCXX_COMPILER=...] [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...]
-#         [-DMAKE_PROGRAM=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] -P run_consumer_test.cmake
+#         [-DMAKE_PROGRAM=...] [-DTOOLCHAIN=... | -DMINGW_TRIPLE=...] [-DEMULATOR=...]
+#         -P run_consumer_test.cmake
 # BUILD_DIR: installs the build tree into a fresh prefix. ARCHIVE: unpacks the
 # archive into an empty folder, checks what it ships, and also runs the consumer
-# with the archive's simulated SDK deployed beside the bridge.
+# with the archive's simulated SDK deployed beside the bridge. TOOLCHAIN: the
+# project's own toolchain file, the package named by ZemLogin_DIR. MINGW_TRIPLE:
+# an ordinary toolchain file for that triple (mingw-toolchain.cmake.in), which
+# finds the package through CMAKE_FIND_ROOT_PATH alone.
 cmake_minimum_required(VERSION 3.25)
 foreach(var SOURCE_DIR WORK_DIR GENERATOR)
   if(NOT DEFINED ${var})
@@ -20,7 +24,7 @@ if(NOT CONFIG)
   set(CONFIG Release)
 endif()
 set(windows OFF)
-if(TOOLCHAIN MATCHES "mingw" OR ARCHIVE MATCHES "-win(32|64)\\.zip$")
+if(TOOLCHAIN MATCHES "mingw" OR MINGW_TRIPLE OR ARCHIVE MATCHES "-win(32|64)\\.zip$")
   set(windows ON)
 endif()
 
@@ -63,8 +67,27 @@ include("${CMAKE_CURRENT_LIST_DIR}/package_prefix.cmake")
 zemlogin_package_prefix(prefix)
 if(ARCHIVE)
   require_files("${prefix}" README.md CHANGELOG.md LICENSE THIRD_PARTY_NOTICES.md docs/GUIDE.md
-    demo/README.txt)
+    demo/README.txt demo/README.md)
   require_links_inside("${prefix}")
+  # The READMEs are written for the archive: its demo command, not the source
+  # tree's scripts, and the SDK under the file name the demo folder holds.
+  file(READ "${prefix}/README.md" readme)
+  if(NOT readme MATCHES "cd demo\n" OR readme MATCHES "scripts/")
+    message(FATAL_ERROR "consumer test: README.md is not the archive's own:\n${readme}")
+  endif()
+  if(windows)
+    set(sdk_file quonzem.dll)
+  else()
+    set(sdk_file libquonzem.so)
+  endif()
+  foreach(note demo/README.md demo/README.txt)
+    file(READ "${prefix}/${note}" text)
+    string(REGEX MATCHALL "[A-Za-z]*quonzem[.A-Za-z]*" named "${text}")
+    list(REMOVE_DUPLICATES named)
+    if(NOT named STREQUAL sdk_file)
+      message(FATAL_ERROR "consumer test: ${note} names the SDK ${named}; the folder holds ${sdk_file}")
+    endif()
+  endforeach()
   if(windows)
     require_files("${prefix}" bin/Kelvara.dll lib/Kelvara.lib lib/Kelvara.def lib/libKelvara.dll.a
       demo/quonzem.dll demo/Kelvara.dll)
@@ -121,6 +144,13 @@ if(TOOLCHAIN)
   file(GLOB config_file "${prefix}/*/cmake/ZemLogin/ZemLoginConfig.cmake")
   get_filename_component(config_dir "${config_file}" DIRECTORY)
   list(APPEND configure_args "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" "-DZemLogin_DIR=${config_dir}")
+elseif(MINGW_TRIPLE)
+  # As a host project would: the archive is one more root of the cross
+  # environment, and CMAKE_PREFIX_PATH is not needed.
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/mingw-toolchain.cmake.in" "${WORK_DIR}/mingw-toolchain.cmake"
+    @ONLY)
+  list(REMOVE_ITEM configure_args "-DCMAKE_PREFIX_PATH=${prefix}")
+  list(APPEND configure_args "-DCMAKE_TOOLCHAIN_FILE=${WORK_DIR}/mingw-toolchain.cmake")
 else()
   list(APPEND configure_args "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
@@ -153,6 +183,26 @@ else()
 endif()
 run(run ${EMULATOR} "${program}" --sdk-missing "${bridge_dir}")
 message(STATUS "${last_output}")
+
+if(NOT windows)
+  # A host that builds without CMake: the same program from pkg-config's flags.
+  find_program(pkg_config NAMES pkg-config REQUIRED)
+  set(pc ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${libdir}/pkgconfig" ${pkg_config})
+  run(pkg-config ${pc} --modversion zemlogin)
+  string(STRIP "${last_output}" pc_version)
+  run(pkg-config ${pc} --cflags --libs zemlogin)
+  string(STRIP "${last_output}" pc_flags)
+  separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+  if(NOT CXX_COMPILER)
+    set(CXX_COMPILER c++)
+  endif()
+  separate_arguments(extra_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  run(pkg-config-build ${CXX_COMPILER} -std=c++17 ${extra_flags} "${SOURCE_DIR}/main.cpp"
+    "-DZEMLOGIN_PACKAGE_VERSION=\"${pc_version}\"" ${pc_flags} "-Wl,-rpath,${libdir}"
+    -o "${WORK_DIR}/pkg-config-consumer")
+  run(pkg-config-run "${WORK_DIR}/pkg-config-consumer" --sdk-missing "${libdir}")
+  message(STATUS "pkg-config consumer: ${last_output}")
+endif()
 
 if(ARCHIVE)
   # A deployment: the archive's simulated SDK beside the bridge.

@@ -205,6 +205,27 @@ TEST(InitResultTest, TheStepsAfterTheLoadAndTheResetByTheNextInitialisation) {
   }
 }
 
+TEST(InitResultTest, AMissingArgumentIsNamedAbsentOrEmpty) {
+  const HostText absent = std::nullopt;
+  struct Row {
+    HostText version, appId, appKey;
+    std::u16string summary;
+  } rows[] = {
+      {H(u""), H(u"appid"), H(u"appkey"), u"the version is empty; nothing was loaded"},
+      {H(u"1.0"), absent, H(u"appkey"), u"the application id is absent; nothing was loaded"},
+      {H(u"1.0"), H(u"appid"), H(u""), u"the application key is empty; nothing was loaded"},
+      {absent, H(u"appid"), H(u""),
+       u"the version is absent and the application key is empty; nothing was loaded"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    WrapperCore wrapper(std::make_shared<FakeModuleSystem>(Names()));
+    EXPECT_FALSE(wrapper.InitWrapper(row.version, row.appId, row.appKey, false, false));
+    EXPECT_EQ(wrapper.LastInitResult().step, InitStage::kArgumentMissing);
+    EXPECT_EQ(wrapper.LastInitResult().summary, row.summary);
+  }
+}
+
 TEST(InitResultTest, BareNameWhenTheBridgeModuleIsNotFound) {
   auto modules = std::make_shared<FakeModuleSystem>(Names());
   modules->bridgePath = std::nullopt;

@@ -1,6 +1,8 @@
 // Argument forms of the host's commands.
 #include "host/arguments.h"
 
+#include <string>
+
 #include "common/json_line.h"
 #include "common/utf16.h"
 
@@ -9,6 +11,14 @@ namespace {
 
 bool IsInteger(const Json::Value& v) {
   return v.type() == Json::intValue || v.type() == Json::uintValue;
+}
+
+// "0" to "18446744073709551615": digits only, no sign, no blanks.
+bool IsDecimalUInt64(const std::string& text) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return text.size() < 20 || text <= "18446744073709551615";
 }
 
 bool Fits(Arg kind, const Json::Value& v) {
@@ -23,6 +33,8 @@ bool Fits(Arg kind, const Json::Value& v) {
       return IsInteger(v) && v.isInt();
     case Arg::UInt64:
       return IsInteger(v) && v.isUInt64();
+    case Arg::Uid:
+      return (IsInteger(v) && v.isUInt64()) || (v.isString() && IsDecimalUInt64(v.asString()));
     case Arg::Millis:
       return IsInteger(v) && v.isUInt64() && v.asUInt64() <= 24ull * 3600 * 1000;
     case Arg::Object:
@@ -61,6 +73,8 @@ const char* Describe(Arg kind) {
       return "an integer in the int32 range";
     case Arg::UInt64:
       return "an integer from 0 to 18446744073709551615";
+    case Arg::Uid:
+      return "an integer from 0 to 18446744073709551615, or its decimal text";
     case Arg::Millis:
       return "a number of milliseconds (0 to 86400000)";
     case Arg::Object:
@@ -119,6 +133,8 @@ ZemLogin::HostString HostTextArg(const Json::Value& v) {
 
 std::int32_t Int32Arg(const Json::Value& v) { return v.asInt(); }
 
-std::uint64_t UInt64Arg(const Json::Value& v) { return v.asUInt64(); }
+std::uint64_t UInt64Arg(const Json::Value& v) {
+  return v.isString() ? std::stoull(v.asString()) : v.asUInt64();
+}
 
 }  // namespace zemhost

@@ -17,6 +17,7 @@ enum class Arg {
   Bool,      // true or false
   Int32,     // an integer in the int32 range
   UInt64,    // a non-negative integer up to 2^64-1
+  Uid,       // as UInt64, or its decimal text, as events print uids ("10001")
   Millis,    // a non-negative integer up to 24 hours
   Object,    // a JSON object
 };

@@ -162,7 +162,10 @@ LineKind ParseCommandLine(const std::string& line,
     if (!CheckJsonLiteral(piece.text, at, why)) {
       error = out.name + ": " + where +
               (at > 0 ? ", at " + Column(base + piece.offset + at) : std::string()) +
-              ") is not a JSON value: " + why;
+              // A word's own message already says it is not a JSON value.
+              (why.find(" is not a JSON value") != std::string::npos ? "): "
+                                                                     : ") is not a JSON value: ") +
+              why;
       return LineKind::Error;
     }
     // Strict JsonCpp wants an array or object at the root; the grammar is

@@ -34,6 +34,9 @@ class Console final : public LineWriter {
   // forgotten here.
   bool ReadLine(std::string& line);
 
+  // The prompt from the next ReadLine on (ASCII); called between ReadLine calls.
+  void SetPrompt(std::string prompt);
+
  private:
   struct Editor;
   std::unique_ptr<Editor> editor_;

@@ -292,6 +292,11 @@ void Console::WriteLine(const std::string& text) {
   std::fflush(stdout);
 }
 
+void Console::SetPrompt(std::string prompt) {
+  std::lock_guard<std::mutex> guard(editor_->lock);
+  editor_->prompt = std::move(prompt);
+}
+
 bool Console::ReadLine(std::string& line) {
   Editor& e = *editor_;
   if (Drain(signalPipe[0]).find('w') != std::string::npos) el_resize(e.el);

@@ -185,7 +185,7 @@ void HostApp::AfterInit(Session& session, bool ok) {
   if (!ok) {
     // The bridge answers only false; say why, as the host developer would ask.
     const ZemLogin::InitResult why = session.Wrapper().LastInitResult();
-    out_.Print(zemtools::JsonLine()
+    out_.Error(zemtools::JsonLine()
                    .Add("error", "InitWrapper: " + Utf8(HostString(why.summary)).value_or(""))
                    .Add("step", static_cast<std::int32_t>(why.step))
                    .Add("path", Utf8(HostString(why.path)).value_or(""))
@@ -300,6 +300,7 @@ bool HostApp::RunHostCommand(const CommandLine& command, int form, std::string& 
     }
     current_ = SessionNamed(sessionName, form == 0 || a[1].asBool());
     out_.Print(zemtools::JsonLine().Add("info", "commands go to session " + sessionName));
+    if (options_.sessionChanged) options_.sessionChanged(sessionName);
   } else if (name == "Wait") {
     Json::Value pattern(Json::objectValue);
     pattern["event"] = a[0].asString();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct HostOptions {
   std::uint16_t port = 0;
   bool echo = false;         // print each command line before it runs
   bool interactive = false;  // a person at a prompt: help is plain text
+  // Told the name of the session commands go to whenever it changes (the prompt shows it).
+  std::function<void(const std::string&)> sessionChanged;
   // Where the bridge's debug lines go: into the output while the debug view is
   // on (captured at a prompt on POSIX), or past the host.
   enum class DebugLines { Output, StandardError, Debugger };

@@ -165,7 +165,16 @@ int main(int argc, char** argv) {
   // line being typed; elsewhere standard output does.
   std::unique_ptr<zemhost::Console> console;
   zemhost::StreamWriter stream(stdout);
-  if (options.interactive) console = std::make_unique<zemhost::Console>("zemlogin> ");
+  if (options.interactive) {
+    console = std::make_unique<zemhost::Console>("zemlogin> ");
+    // The session's name in the prompt (ASCII only, as the prompt must be),
+    // so that a person sees where the next command goes.
+    options.sessionChanged = [&console](const std::string& session) {
+      std::string shown;
+      for (unsigned char c : session) shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+      console->SetPrompt(session == "main" ? "zemlogin> " : "zemlogin:" + shown + "> ");
+    };
+  }
   zemhost::LineWriter& writer = console ? static_cast<zemhost::LineWriter&>(*console) : stream;
   zemhost::OutputLog out(writer, how);
   out.SetDebugView(how.verbose);

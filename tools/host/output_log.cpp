@@ -24,19 +24,34 @@ std::string OutputLog::Paint(const char* color, const std::string& text) const {
 
 namespace {
 
-// `{"event":"OnLoginSuccess","uid":"10001"}` as `OnLoginSuccess uid=10001`.
-std::string Brief(const Json::Value& pattern) {
-  if (!pattern.isObject()) return zemtools::CompactJson(pattern);
+// The members of `line` other than `lead` as `key=value`, blank-separated.
+std::string OtherMembers(const Json::Value& line, const char* lead) {
   std::string out;
-  for (const char* lead : {"event", "result"})
-    if (pattern[lead].isString()) out = pattern[lead].asString();
-  for (const std::string& key : pattern.getMemberNames()) {
-    if (key == "event" || key == "result") continue;
-    const Json::Value& v = pattern[key];
+  for (const std::string& key : line.getMemberNames()) {
+    if (key == lead) continue;
+    const Json::Value& v = line[key];
     out += (out.empty() ? "" : " ") + key + "=" +
            (v.isString() ? v.asString() : zemtools::CompactJson(v));
   }
-  return zemtools::Excerpt(out, 160);
+  return out;
+}
+
+// `{"event":"OnLoginSuccess","uid":"10001"}` as `OnLoginSuccess uid=10001`.
+std::string Brief(const Json::Value& pattern) {
+  if (!pattern.isObject()) return zemtools::CompactJson(pattern);
+  for (const char* lead : {"event", "result"}) {
+    if (!pattern[lead].isString()) continue;
+    const std::string rest = OtherMembers(pattern, lead);
+    return zemtools::Excerpt(pattern[lead].asString() + (rest.empty() ? "" : " " + rest), 160);
+  }
+  return zemtools::Excerpt(OtherMembers(pattern, ""), 160);
+}
+
+// An error line's text, followed by its other members:
+// `InitWrapper: no SDK library at /x (code=0 path=/x step=2)`.
+std::string ErrorText(const Json::Value& line) {
+  const std::string more = OtherMembers(line, "error");
+  return line["error"].asString() + (more.empty() ? "" : " (" + more + ")");
 }
 
 }  // namespace
@@ -47,6 +62,12 @@ std::string OutputLog::Readable(const Json::Value& line, bool kept) {
   const bool quiet = kept || line.isMember("info") || line.isMember("command");
   if (quiet) return how_.verbose ? Paint("2", "      " + zemtools::CompactJson(line)) : "";
   std::string detail;  // a check's own line, shown with --verbose
+  // An error may carry members of its own (an initialisation's "step"), so it
+  // is looked at before anything a member name could be taken for.
+  if (line.isMember("error")) {
+    stepFailures_.push_back(ErrorText(line));
+    return "";
+  }
   if (line.isMember("step")) {
     std::string out = FlushStep();
     step_ = line["step"].asString();
@@ -69,8 +90,6 @@ std::string OutputLog::Readable(const Json::Value& line, bool kept) {
     }
   } else if (line.isMember("help")) {
     return line["help"].asString();
-  } else if (line.isMember("error")) {
-    stepFailures_.push_back(line["error"].asString());
   } else {
     return zemtools::CompactJson(line);
   }
@@ -132,8 +151,11 @@ void OutputLog::Print(const zemtools::JsonLine& line) {
 }
 
 void OutputLog::Error(const std::string& what) {
+  Error(zemtools::JsonLine().Add("error", zemtools::Excerpt(what, 1024)));
+}
+
+void OutputLog::Error(const zemtools::JsonLine& line) {
   std::lock_guard<std::mutex> guard(lock_);
-  const zemtools::JsonLine line = zemtools::JsonLine().Add("error", zemtools::Excerpt(what, 1024));
   ++errors_;
   if (!how_.steps)
     Write(line.Text());

@@ -38,6 +38,9 @@ class OutputLog {
   void Text(const std::string& text);
   // {"error":"<what>"}; counted.
   void Error(const std::string& what);
+  // An error line with members of its own beside "error" (an initialisation's
+  // step, path and code); counted.
+  void Error(const zemtools::JsonLine& line);
 
   // A debug line of the bridge's: {"debug":"<text>"} while the debug view is
   // on, nothing otherwise. Not kept for matching.

@@ -81,17 +81,16 @@ TEST(CommandLineTest, MalformedLinesSayWhatAndWhereInOurOwnWords) {
        "Cmd: argument 1 (column 5): the string is not closed with a double quote"},
       {"Cmd {\"a\":1", "Cmd: argument 1 (column 5): a bracket is not closed"},
       {"Cmd alice",
-       "Cmd: argument 1 (column 5) is not a JSON value: alice is not a JSON value (a string needs "
+       "Cmd: argument 1 (column 5): alice is not a JSON value (a string needs "
        "double quotes)"},
-      {"Cmd 1 'single'",
-       "Cmd: argument 2 (column 7) is not a JSON value: 'single' is not a JSON value"},
+      {"Cmd 1 'single'", "Cmd: argument 2 (column 7): 'single' is not a JSON value"},
       {"Cmd 01", "Cmd: argument 1 (column 5) is not a JSON value: a number may not start with 0"},
       {"Cmd -x",
        "Cmd: argument 1 (column 5, at column 6) is not a JSON value: a digit must follow '-'"},
       {"Cmd 1.",
        "Cmd: argument 1 (column 5, at column 7) is not a JSON value: a digit must follow the "
        "decimal point"},
-      {"Cmd NaN", "Cmd: argument 1 (column 5) is not a JSON value: NaN is not a JSON value"},
+      {"Cmd NaN", "Cmd: argument 1 (column 5): NaN is not a JSON value"},
       {"Cmd \"bad \\x escape\"",
        "Cmd: argument 1 (column 5, at column 10) is not a JSON value: \\x is not an escape JSON "
        "knows"},
@@ -183,6 +182,19 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
        -1,
        "argument 1 (uid) must be an integer from 0 to 18446744073709551615, got -1"},
       {R"([1.5])", {{{Arg::UInt64, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"(["10001"])", {{{Arg::UInt64, "reqId"}}}, -1, "argument 1 (reqId) must be an integer"},
+      // A uid as events print it, quoted, or as a number.
+      {R"(["10001"])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"([10001])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"(["18446744073709551615"])", {{{Arg::Uid, "uid"}}}, 0, ""},
+      {R"(["18446744073709551616"])",
+       {{{Arg::Uid, "uid"}}},
+       -1,
+       "argument 1 (uid) must be an integer from 0 to 18446744073709551615, or its decimal text"},
+      {R"([""])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"(["+1"])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"([" 1"])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
+      {R"([-1])", {{{Arg::Uid, "uid"}}}, -1, "argument 1 (uid) must be an integer"},
       {R"([2147483648])",
        {{{Arg::Int32, "n"}}},
        -1,
@@ -210,6 +222,14 @@ TEST(ArgumentsTest, FormsCheckCountAndKindAndNameTheArguments) {
   MatchForm("Cmd", ParseJson(("[\"" + std::string(5000, 'v') + "\", 1]").c_str()),
             {{{Arg::Bool, "a"}, {Arg::Bool, "b"}}}, error);
   EXPECT_LT(error.size(), 120u) << "a long value is cut: " << error;
+}
+
+TEST(ArgumentsTest, AUidReadsTheSameQuotedOrNot) {
+  for (const char* args : {R"([10001])", R"(["10001"])"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(UInt64Arg(ParseJson(args)[0]), 10001u);
+  }
+  EXPECT_EQ(UInt64Arg(ParseJson(R"(["18446744073709551615"])")[0]), 18446744073709551615ull);
 }
 
 TEST(ArgumentsTest, UsageNestsFormsThatExtendEachOther) {

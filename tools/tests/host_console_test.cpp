@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -208,6 +209,50 @@ TEST(HostStepsTest, AFailedCheckIsShownUnderItsStepAndCounted) {
             "0 of 2 checks passed\n");
 }
 
+// A copy of the demo folder without its SDK, as a user who removed it has.
+std::string FolderWithoutSdk() {
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(kHost).parent_path();
+  const fs::path folder =
+      fs::path(::testing::TempDir()) /
+      (std::string("no_sdk_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* file : {"zemlogin-host", ZEMLOGIN_BRIDGE_FILE})
+    fs::copy_file(demo / file, folder / file);
+  return folder.string();
+}
+
+TEST(HostStepsTest, AFailedInitialisationShowsItsReasonUnderItsStepAndFailsTheRun) {
+  const std::string folder = FolderWithoutSdk();
+  const std::string host = folder + "/zemlogin-host";
+  const std::string init = "InitWrapper \"1.0.0\" \"demo-app\" \"demo-key\" false false\n";
+  const std::string sdk = folder + "/libquonzem.so";
+  const std::string reason =
+      "        InitWrapper: no SDK library at " + sdk + " (code=0 path=" + sdk + " step=2)\n";
+  struct Row {
+    const char* name;
+    bool piped;  // the script on standard input instead of a file
+    std::string script, out;
+  } rows[] = {
+      {"init alone", false, init,
+       "  FAIL  (before the first step)\n" + reason + "0 of 1 checks passed\n"},
+      {"init in a step", false, "Echo \"start\"\n" + init + "Echo \"after\"\n",
+       "  FAIL  start\n" + reason + "  ok    after\n0 of 1 checks passed\n"},
+      {"through a pipe", true, "Echo \"start\"\n" + init,
+       "  FAIL  start\n" + reason + "0 of 1 checks passed\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string script = folder + "/script.zl";
+    std::ofstream(script, std::ios::binary) << row.script;
+    const Outcome run = row.piped ? RunProgram({host, "--steps", "--no-server"}, row.script)
+                                  : RunProgram({host, "--steps", "--no-server", script});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, row.out);
+  }
+}
+
 // A host on a pseudo-terminal: what a person at a console sees.
 class Terminal {
  public:
@@ -298,6 +343,19 @@ TEST(HostTerminalTest, BannerPromptHelpAndHistory) {
   ASSERT_TRUE(t.WaitFor("{\"step\":\"again\"}")) << t.Seen();
   EXPECT_EQ(t.Seen().find("^[[A"), std::string::npos);
   EXPECT_EQ(t.Seen().find("unknown command"), std::string::npos) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("\004");  // Ctrl-D
+  EXPECT_EQ(t.Exit(), 0);
+}
+
+TEST(HostTerminalTest, ThePromptNamesTheSessionCommandsGoTo) {
+  Terminal t({kHost, "--no-server"});
+  ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
+  t.Type("Session \"second\" false\n");
+  ASSERT_TRUE(t.WaitFor("commands go to session second")) << t.Seen();
+  ASSERT_TRUE(t.WaitFor("zemlogin:second> ")) << t.Seen();
+  t.Type("Session \"main\"\n");
+  ASSERT_TRUE(t.WaitFor("commands go to session main")) << t.Seen();
   ASSERT_TRUE(t.WaitFor("zemlogin> ")) << t.Seen();
   t.Type("\004");  // Ctrl-D
   EXPECT_EQ(t.Exit(), 0);

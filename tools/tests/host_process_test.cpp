@@ -87,10 +87,11 @@ TEST(HostProcessTest, EachMalformedLineGivesOneErrorLineAndTheHostGoesOn) {
   const std::vector<std::string> expected = {
       "NoSuchCommand: unknown command; help lists them",
       "SendLoginRequest user pwd [userAction extJson]: got 1 argument",
-      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, got "
-      "-1",
+      "GetAppCommonData: argument 1 (uid) must be an integer from 0 to 18446744073709551615, or "
+      "its decimal text, got -1",
       "InitWrapper version appid appkey isHome isTestEnv: got 4 arguments",
-      "SendLoginRequest: argument 1 (column 18) is not a JSON value: alice is not a JSON value",
+      "SendLoginRequest: argument 1 (column 18): alice is not a JSON value (a string needs double "
+      "quotes)",
       "Wait: argument 2 (ms) must be a number of milliseconds",
       "Capture: argument 4 (regex) is not a regular expression",
       "the line must start with a command name",
@@ -136,6 +137,7 @@ TEST(HostProcessTest, PacketsArePrintedWithoutAServerAndAHeldScriptExitsZero) {
 
 TEST(HostProcessTest, AFailedInitialisationIsExplainedInOneLine) {
   const HostRun run = RunHost("InitWrapper \"1.0\" \"\" \"demo-key\" false false\n");
+  EXPECT_EQ(run.status, 1) << "an error line was printed";
   const std::vector<std::string> errors = Members(run, "error");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("InitWrapper: ", 0), 0u) << errors[0];
@@ -165,7 +167,7 @@ TEST(HostProcessTest, HostileInputIsCutAndEscapedSoEveryLineStaysJson) {
       errors[3],
       "SendLoginRequest: argument 1 (column 18) is not a JSON value: the number is out of range");
   // A bare word this long crashed the host (std::regex recursion).
-  EXPECT_EQ(errors[4], "Echo: argument 1 (column 6) is not a JSON value: " + std::string(40, 'w') +
+  EXPECT_EQ(errors[4], "Echo: argument 1 (column 6): " + std::string(40, 'w') +
                            "... (40000 bytes) is not a JSON value (a string needs double quotes)");
 }
 
