@@ -11,6 +11,8 @@
 //
 // Other runtimes, and the shared libstdc++ of other platforms, belong to the
 // whole process: there this file compiles to nothing.
+#include <cstddef>  // names the C++ library (__GLIBCXX__)
+
 #if defined(__MINGW32__) && defined(__GLIBCXX__)
 
 namespace __gnu_cxx {
