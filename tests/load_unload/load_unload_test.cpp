@@ -27,6 +27,19 @@
 #include <malloc.h>
 #endif
 
+// Under AddressSanitizer the heap is the sanitizer's, which keeps its own figures.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEMLOGIN_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEMLOGIN_SANITIZER_HEAP 1
+#endif
+#if defined(ZEMLOGIN_SANITIZER_HEAP)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 constexpr int kDefaultRounds = 30;
@@ -44,7 +57,9 @@ int Rounds() {
 
 // The bytes in use on the C runtime's heap, which the host and the bridge share.
 long long HeapInUse() {
-#if defined(_WIN32)
+#if defined(ZEMLOGIN_SANITIZER_HEAP)
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(_WIN32)
   long long used = 0;
   _HEAPINFO entry{};
   while (_heapwalk(&entry) == _HEAPOK) {
