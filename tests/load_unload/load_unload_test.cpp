@@ -134,8 +134,8 @@ void Round() {
   ASSERT_NE(wrapper, nullptr);
   const std::u16string version = u"1.0", appId = u"appid", appKey = u"appkey";
   const std::u16string user = u"zhangsan", password = u"Secret#12345";
-  EXPECT_EQ(init(wrapper, version.data(), version.size(), appId.data(), appId.size(),
-                 appKey.data(), appKey.size(), 0, 0),
+  EXPECT_EQ(init(wrapper, version.data(), version.size(), appId.data(), appId.size(), appKey.data(),
+                 appKey.size(), 0, 0),
             1);
   login(wrapper, user.data(), user.size(), password.data(), password.size());
   EXPECT_EQ(sdkdouble_call_count(), 3) << "SetCallBack, Init and the login reached the SDK";
