@@ -3,11 +3,14 @@
 // clearing call has returned the handler must not run. Under AddressSanitizer
 // a late call is a heap-use-after-free; elsewhere the data is marked cleared
 // before it is freed (and kept a while), so a late call is counted.
-// ZEMLOGIN_STRESS_COUNT sets the rounds.
+// The C++ API, whose handlers are removed under its subscription lock, must
+// not wait. ZEMLOGIN_STRESS_COUNT sets the rounds.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "sdk_double/sdk_double_client.h"
 #include "wrapper/fake_module_system.h"
 #include "wrapper/wrapper_test_support.h"
+#include "zemlogin/login_wrapper.h"
 
 namespace ZemLogin::stress {
 namespace {
@@ -191,6 +195,36 @@ bool ClearReturnedWhileHeld(bool waits) {
 TEST(HandlerClearTest, AClearWaitsForTheCallInProgressUnlessReplacementsAreSetNotToWait) {
   EXPECT_FALSE(ClearReturnedWhileHeld(/*waits=*/true));
   EXPECT_TRUE(ClearReturnedWhileHeld(/*waits=*/false));
+}
+
+// The C++ API removes its handler under its subscription lock when an event
+// loses its last subscriber, and a subscriber may subscribe meanwhile: the
+// removal must not wait for that raise, which waits for the lock.
+TEST(HandlerClearTest, TheCppApiUnsubscribingWhileASubscriberSubscribesDoesNotDeadlock) {
+  SdkDoubleReset reset;
+  LoginWrapper wrapper;
+  ASSERT_TRUE(wrapper.InitWrapper(std::u16string(u"1.0"), std::u16string(u"appid"),
+                                  std::u16string(u"appkey"), false, false));
+  std::atomic<bool> entered{false};
+  std::atomic<bool> removing{false};
+  const EventSDKLogMsg subscriber([&](const HostString&) {
+    entered = true;
+    while (!removing.load()) std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();  // the removal is under way
+    wrapper.OnKickOff += [](const HostString&, std::int32_t, const HostString&) {};
+  });
+  wrapper.OnSDKLogMsg += subscriber;
+  std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
+  while (!entered.load()) std::this_thread::yield();
+  auto removal = std::async(std::launch::async, [&] {
+    removing = true;
+    wrapper.OnSDKLogMsg -= subscriber;
+  });
+  if (removal.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the removal and the subscriber wait for each other";
+    std::abort();  // neither thread can be ended
+  }
+  sdkThread.join();
 }
 
 }  // namespace
