@@ -36,6 +36,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <stdlib.h>
 #include <unwind.h>
 #include <windows.h>
 
@@ -87,6 +88,12 @@ static _Unwind_Reason_Code first_frame_only(struct _Unwind_Context* context, voi
  * reached our unwinder (crtbegin.o then takes it back itself). */
 static void* registered_frames;
 
+/* Frees the registration's record and its sorted table. */
+static void deregister_own_frames(void) {
+  __deregister_frame(registered_frames);
+  registered_frames = NULL;
+}
+
 /* Priority 101, the first one a program may use: runs right after crtbegin.o's
  * registration (priority 0) and before the DLL's C++ static constructors. */
 __attribute__((constructor(101))) static void register_own_frames(void) {
@@ -96,18 +103,14 @@ __attribute__((constructor(101))) static void register_own_frames(void) {
     if (begin) {
       __register_frame(begin);
       registered_frames = begin;
+      /* The DLL's own exit list, run when it is unloaded, last in first out:
+       * registered before the C++ static constructors register their
+       * destructors, this runs after them, the last code of the DLL that may
+       * throw. */
+      atexit(deregister_own_frames);
     }
   }
   _Unwind_Backtrace(first_frame_only, NULL); /* fills the table of register sizes */
-}
-
-/* The same priority on the way out: runs after the DLL's C++ static
- * destructors, the last code of the DLL that may throw. */
-__attribute__((destructor(101))) static void deregister_own_frames(void) {
-  if (registered_frames) {
-    __deregister_frame(registered_frames); /* frees the record and its sorted table */
-    registered_frames = NULL;
-  }
 }
 
 #endif

@@ -11,7 +11,7 @@
 //
 // Other runtimes, and the shared libstdc++ of other platforms, belong to the
 // whole process: there this file compiles to nothing.
-#include <cstddef>  // names the C++ library (__GLIBCXX__)
+#include <cstdlib>  // also names the C++ library (__GLIBCXX__)
 
 #if defined(__MINGW32__) && defined(__GLIBCXX__)
 
@@ -23,9 +23,12 @@ void __freeres() noexcept;
 
 namespace {
 
-// Priority 101 on the way out: after the DLL's own static destructors, the
-// last code of the DLL that may throw.
-__attribute__((destructor(101))) void ReleaseStaticRuntime() { __gnu_cxx::__freeres(); }
+// Priority 101, before the DLL's C++ static constructors: the DLL's exit list
+// runs last in first out when the DLL is unloaded, so the release runs after
+// the static destructors, the last code of the DLL that may throw.
+__attribute__((constructor(101))) void ReleaseStaticRuntimeAtUnload() {
+  std::atexit([] { __gnu_cxx::__freeres(); });
+}
 
 }  // namespace
 

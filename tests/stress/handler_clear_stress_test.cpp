@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -216,14 +215,21 @@ TEST(HandlerClearTest, TheCppApiUnsubscribingWhileASubscriberSubscribesDoesNotDe
   wrapper.OnSDKLogMsg += subscriber;
   std::thread sdkThread([] { sdkdouble_callback_log("line", 4); });
   while (!entered.load()) std::this_thread::yield();
-  auto removal = std::async(std::launch::async, [&] {
+  std::atomic<bool> removed{false};
+  std::thread host([&] {
     removing = true;
     wrapper.OnSDKLogMsg -= subscriber;
+    removed = true;
   });
-  if (removal.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!removed.load() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!removed.load()) {
     ADD_FAILURE() << "the removal and the subscriber wait for each other";
     std::abort();  // neither thread can be ended
   }
+  host.join();
   sdkThread.join();
 }
 
