@@ -492,6 +492,10 @@ class LoginWrapper {
   /// zemlogin_create.
   explicit LoginWrapper(zemlogin_wrapper* handle) : m_handle(handle) {
     if (!m_handle) throw std::bad_alloc();
+    // The handlers' user pointer is this object, which outlives the handle, and
+    // the hooks replace handlers under m_subscriptionLock, which a subscriber
+    // may take: replacing must not wait for raises in progress.
+    zemlogin_set_replacement_waits(m_handle, 0);
   }
 
  private:

@@ -424,6 +424,17 @@ zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_ch
  * installed. Text arguments are UTF-16 (pointer and count, null for an absent
  * text) and are valid during the call only.
  *
+ * Replacing or removing a handler: once the setter has returned, the handler
+ * it replaced is not running and is never called again, so the host may free
+ * what its `user` pointed to. The setter waits for that: for the raises of
+ * this wrapper in progress on other threads (never for raises that begin
+ * after it), so it must not be called while holding a lock that a handler of
+ * this wrapper may take. Inside a handler or callback of the same wrapper the
+ * setter cannot wait for its own raise: it returns at once, later raises call
+ * the new handler, and a raise already in progress on another thread may still
+ * call the old one; replace it again outside the wrapper's calls (or destroy
+ * the wrapper) before freeing what the old one uses.
+ *
  * A handler returns ZEMLOGIN_HANDLED. Any other value says it failed and ends
  * the dispatch of that callback. Raised by a function the host called (see
  * ZEMLOGIN_FAILURE_HANDLER), that function records the failure; raised by a
@@ -512,8 +523,8 @@ typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user, const z
 /** Installs the handler called when the connection state reaches the host, with the `user` pointer
  * it is called with; it replaces the previous one, and a null handler removes
  * it. Like every zemlogin_set_..._handler, this is safe on any thread at any
- * time; a raise already in progress may still call the handler it started
- * with. */
+ * time, and returns once the handler it replaced can no longer be called
+ * (see "Replacing or removing a handler" above). */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(zemlogin_wrapper* wrapper,
                                                                 zemlogin_ws_seted_handler handler,
                                                                 void* user);
@@ -559,6 +570,13 @@ ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(zemlogin_wrapper
  * pointer; a null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_sdk_log_msg_handler(
     zemlogin_wrapper* wrapper, zemlogin_sdk_log_msg_handler handler, void* user);
+/** With `waits` 0, this wrapper's zemlogin_set_..._handler functions return at
+ * once, and a raise already in progress may still call the handler replaced;
+ * with 1 (the default) they wait as described above. For layers whose `user`
+ * pointer lives as long as the wrapper and who replace handlers while holding
+ * a lock their handlers take (the C++ API and the .NET binding do). */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_replacement_waits(zemlogin_wrapper* wrapper,
+                                                                 int32_t waits);
 
 #ifdef __cplusplus
 }

@@ -15,8 +15,12 @@
  * So, right after crtbegin.o's registration and before any other constructor of
  * the DLL, this asks our own unwinder whether it knows a frame of ours, and if
  * it does not, registers the whole .eh_frame section with it too. The foreign
- * registration stays as it is: crtbegin.o takes it back at exit. Ours is never
- * taken back: the registry lives in the DLL's own data and goes away with it.
+ * registration stays as it is: crtbegin.o takes it back at exit. Ours is taken
+ * back when the DLL is unloaded: registering allocates its record (and, at the
+ * first search, a sorted table) from the C runtime's heap, which outlives the
+ * DLL, so a host that loads and frees the DLL again and again would otherwise
+ * lose them each round. Only our own unwinder is asked to forget: the foreign
+ * runtime's teardown never sees our registration.
  *
  * It also has our unwinder fill its table of register sizes, which it
  * otherwise fills on its first unwind. An exception of a module on the foreign
@@ -32,6 +36,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <stdlib.h>
 #include <unwind.h>
 #include <windows.h>
 
@@ -44,6 +49,7 @@ struct dwarf_eh_bases {
 };
 extern const void* _Unwind_Find_FDE(void* pc, struct dwarf_eh_bases* bases);
 extern void __register_frame(void* begin);
+extern void __deregister_frame(void* begin);
 
 /* Linker-made: the first byte of the DLL's image, its DOS header. */
 extern const unsigned char __ImageBase[];
@@ -78,13 +84,31 @@ static _Unwind_Reason_Code first_frame_only(struct _Unwind_Context* context, voi
   return _URC_END_OF_STACK;
 }
 
+/* The tables this file registered, or null when crtbegin.o's registration
+ * reached our unwinder (crtbegin.o then takes it back itself). */
+static void* registered_frames;
+
+/* Frees the registration's record and its sorted table. */
+static void deregister_own_frames(void) {
+  __deregister_frame(registered_frames);
+  registered_frames = NULL;
+}
+
 /* Priority 101, the first one a program may use: runs right after crtbegin.o's
  * registration (priority 0) and before the DLL's C++ static constructors. */
 __attribute__((constructor(101))) static void register_own_frames(void) {
   struct dwarf_eh_bases bases;
   if (!_Unwind_Find_FDE((void*)&register_own_frames, &bases)) {
     void* begin = section_start(own_frames_marker);
-    if (begin) __register_frame(begin);
+    if (begin) {
+      __register_frame(begin);
+      registered_frames = begin;
+      /* The DLL's own exit list, run when it is unloaded, last in first out:
+       * registered before the C++ static constructors register their
+       * destructors, this runs after them, the last code of the DLL that may
+       * throw. */
+      atexit(deregister_own_frames);
+    }
   }
   _Unwind_Backtrace(first_frame_only, NULL); /* fills the table of register sizes */
 }

@@ -205,6 +205,10 @@ WrapperCore::CallScope::CallScope(const WrapperCore& wrapper)
 
 WrapperCore::CallScope::~CallScope() { t_innermostCall = m_outer; }
 
+void WrapperCore::AwaitReplacedHandlers() const {
+  if (m_replacementWaits.load() && !InsideOwnCall()) m_raises.AwaitRaisesInProgress();
+}
+
 bool WrapperCore::InsideOwnCall() const {
   for (const CallScope* call = t_innermostCall; call; call = call->m_outer) {
     if (call->m_wrapper == this) return true;

@@ -7,7 +7,8 @@
 // requests end their failures quietly and which let them reach the caller is
 // decided in wrapper/failure_policy.h; threads and teardown follow the contract
 // written at the top of zemlogin/zemlogin.h. Each event kind has one handler
-// slot, replaced safely on any thread at any time (see HandlerSlot).
+// slot, replaced safely on any thread at any time (see HandlerSlot); whoever
+// replaced one can wait until no raise may still call the old handler.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "wrapper/handler_slot.h"
 #include "wrapper/init_outcome.h"
 #include "wrapper/one_time_password.h"
+#include "wrapper/raise_grace.h"
 #include "zemlogin/event_table.h"
 #include "zemlogin/zemlogin.h"
 
@@ -162,6 +164,10 @@ class WrapperCore {
   // Where the bridge writes its debug lines.
   platform::ModuleSystem& DebugOutput() { return *m_modules; }
 
+ private:
+  // The raises of the handlers below in progress; declared before them.
+  RaiseGrace m_raises;
+
  public:
   // ---- Handlers, called only by the wrapper --------------------------------
   // One per event kind, with the C interface's handler types: texts go out as
@@ -171,9 +177,19 @@ class WrapperCore {
   // or contained by the sink.
 
 #define ZEMLOGIN_HANDLER_SLOT(Member, Name, cname, Subscriber, Arguments) \
-  HandlerSlot<zemlogin_##cname##_handler> Member;
+  HandlerSlot<zemlogin_##cname##_handler> Member{m_raises};
   ZEMLOGIN_EVENT_TABLE(ZEMLOGIN_HANDLER_SLOT)
 #undef ZEMLOGIN_HANDLER_SLOT
+
+  // Called after replacing a handler: returns once no raise that may call the
+  // handler replaced is still in progress. Returns at once inside a call of
+  // this wrapper (a handler's raise would wait for itself) and when
+  // replacements are set not to wait.
+  void AwaitReplacedHandlers() const;
+  // Whether AwaitReplacedHandlers waits (the default) or returns at once, for
+  // layers whose user pointers outlive the wrapper and who replace handlers
+  // under a lock their handlers may take.
+  void SetReplacementWaits(bool waits) { m_replacementWaits.store(waits); }
 
  private:
   bool Initialise(const HostText& versionStr, const HostText& qnappidStr,
@@ -194,6 +210,7 @@ class WrapperCore {
   // Written by refused initialisations on SDK threads as well as by the host's.
   mutable std::mutex m_lastInitLock;
   InitOutcome m_lastInit;
+  std::atomic<bool> m_replacementWaits{true};
 };
 
 }  // namespace ZemLogin

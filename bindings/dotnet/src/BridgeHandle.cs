@@ -46,6 +46,10 @@ namespace ZemLogin
             IntPtr wrapper = NativeMethods.zemlogin_create();
             if (wrapper == IntPtr.Zero)
                 throw new OutOfMemoryException("the login bridge could not allocate a wrapper");
+            // The handlers' user pointer lives as long as the handle, and handlers are
+            // installed under the subscription lock, which a subscriber may take:
+            // installing must not wait for the raises in progress.
+            NativeMethods.zemlogin_set_replacement_waits(wrapper, 0);
             return new BridgeHandle(wrapper, events);
         }
 

@@ -199,5 +199,7 @@ namespace ZemLogin
         internal static partial void zemlogin_set_jump_url_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
         [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
         internal static partial void zemlogin_set_sdk_log_msg_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
+        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
+        internal static partial void zemlogin_set_replacement_waits(IntPtr wrapper, int waits);
     }
 }
