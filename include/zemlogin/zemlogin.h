@@ -111,8 +111,8 @@ typedef struct zemlogin_wrapper zemlogin_wrapper;
  * over from an earlier call. Only the functions that cannot fail leave the
  * record alone: zemlogin_get_last_failure, zemlogin_get_version,
  * zemlogin_get_last_init_result, the zemlogin_set_..._handler functions,
- * zemlogin_create, zemlogin_destroy, zemlogin_dispose (which contains its
- * failures with one debug line, as it runs inside the host's destructors) and
+ * zemlogin_set_replacement_waits, zemlogin_create, zemlogin_destroy, zemlogin_dispose (which
+ * contains its failures with one debug line, as it runs inside the host's destructors) and
  * zemlogin_string_free. Read the record right after the call, on the same
  * thread; calls a handler makes inside the call are over by then. No debug
  * line is written for a failure recorded so.
