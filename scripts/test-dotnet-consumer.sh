@@ -9,7 +9,12 @@
 #   2. dotnet publish -r linux-x64 (self-contained): the same login, then the
 #      same program without its bridge, which must say where it looked;
 #   3. dotnet publish -r win-x64 and -r win-x86 (self-contained): Kelvara.dll of
-#      the right machine beside the SDK, and the login under Wine.
+#      the right machine beside the SDK, and the login under Wine;
+#   4. dotnet publish -r linux-x64 with PublishAot=true and with PublishTrimmed=true:
+#      no trimming or AOT warning, and the login from each (the AOT program's
+#      checks end in "native AOT (linux-x64): N passed, M failed", with its size).
+# Every program also runs against a second demo server that answers 800 ms
+# late: a login given up on after 300 ms must never complete the next one.
 #   scripts/test-dotnet-consumer.sh
 # Needs the package (scripts/pack-dotnet.sh), the demo folder of build/ (the
 # simulated SDK and the demo server), and the Windows trees' demo folders
@@ -63,6 +68,17 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { cat "$work/server.log"; exit 1; }
 server=127.0.0.1:$port
+# The slow one, for the late outcome.
+"$demo/zemlogin-demo-server" --port 0 --reply-delay 800 >"$work/slow-server.log" 2>&1 &
+slow_server_pid=$!
+trap 'kill "$server_pid" "$slow_server_pid" 2>/dev/null; wait "$server_pid" "$slow_server_pid" 2>/dev/null' EXIT
+for _ in $(seq 100); do
+  slow_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slow-server.log")
+  [ -n "$slow_port" ] && break
+  sleep 0.1
+done
+[ -n "$slow_port" ] || { cat "$work/slow-server.log"; exit 1; }
+slow_server=127.0.0.1:$slow_port
 
 login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   local log=$1; shift
@@ -71,6 +87,14 @@ login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
   [ "$rc" -eq 0 ] && grep -q '^InitWrapper: True (Succeeded' "$log" && grep -q '^packet [0-9]* to the server' "$log" &&
     grep -q '^reply [0-9]* from the server' "$log" && grep -q '^Succeeded: uid 10001, passport ' "$log"
+}
+
+late_outcome_refused() {  # late_outcome_refused LOG COMMAND...: alice's late outcome completes nothing
+  local log=$1; shift
+  "$@" "$slow_server" late-outcome >"$log" 2>&1
+  local rc=$?
+  grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
+  [ "$rc" -eq 0 ] && grep -q '^bob, at once: refused: ' "$log" && grep -q '^bob, then: Failed: code 5, uid $' "$log"
 }
 
 beside() {  # beside FOLDER SDK MACHINE: the bridge and the SDK side by side, the bridge of that machine
@@ -92,7 +116,8 @@ portable_build() {
     [ -f "$native/$bridge" ] && [ -f "$native/$sdk" ] || { echo "    no $bridge beside $sdk in $native"; return 1; }
     echo "    runtimes/$rid/native: $bridge beside $sdk"
   done
-  login_succeeds "$work/run.log" dotnet run -c Release --no-build
+  login_succeeds "$work/run.log" dotnet run -c Release --no-build &&
+    late_outcome_refused "$work/run-late.log" dotnet run -c Release --no-build
 }
 
 linux_publish() {
@@ -101,7 +126,36 @@ linux_publish() {
     { cat "$work/publish-linux-x64.log"; return 1; }
   [ -f "$out/libKelvara.so" ] && [ -f "$out/libquonzem.so" ] || { echo "    no bridge beside the SDK in $out"; return 1; }
   echo "    $out: libKelvara.so beside libquonzem.so"
-  login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer"
+  login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer" &&
+    late_outcome_refused "$work/run-linux-x64-late.log" "$out/ZemLoginConsumer"
+}
+
+publish_without_warnings() {  # publish_without_warnings NAME PROPERTY: linux-x64, no IL warning
+  local out=$work/publish/$1 log=$work/publish-$1.log
+  rm -rf "$out"
+  dotnet publish -c Release -r linux-x64 -o "$out" "-p:$2=true" "${msbuild_args[@]}" -v minimal >"$log" 2>&1 ||
+    { cat "$log"; return 1; }
+  if grep -E 'warning (IL|NETSDK)[0-9]+' "$log"; then
+    echo "    $1: the publish warned"
+    return 1
+  fi
+  echo "    $out: published with $2, no warning"
+}
+
+trimmed_publish() {
+  publish_without_warnings trimmed PublishTrimmed &&
+    login_succeeds "$work/run-trimmed.log" "$work/publish/trimmed/ZemLoginConsumer"
+}
+
+aot_publish() {
+  local out=$work/publish/aot passed=0 failed=0
+  publish_without_warnings aot PublishAot || return 1
+  echo "    $out/ZemLoginConsumer: $(stat -c %s "$out/ZemLoginConsumer") bytes," \
+    "$(file -b "$out/ZemLoginConsumer" | cut -d, -f1-2)"
+  if login_succeeds "$work/run-aot.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if late_outcome_refused "$work/run-aot-late.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  echo "native AOT (linux-x64): $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
 }
 
 missing_bridge() {
@@ -127,12 +181,16 @@ windows_publish() {  # windows_publish RID MACHINE
 
 windows_login() {  # windows_login RID: the published program under Wine
   ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" login_succeeds "$work/run-$1.log" \
-    "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
+    "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe" &&
+    ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" late_outcome_refused \
+      "$work/run-$1-late.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
 }
 
 step "portable build, dotnet run" portable_build
 step "publish linux-x64" linux_publish
 step "linux-x64 without its bridge" missing_bridge
+step "publish linux-x64, trimmed" trimmed_publish
+step "publish linux-x64, native AOT" aot_publish
 step "publish win-x64" windows_publish win-x64 8664
 step "publish win-x86" windows_publish win-x86 014c
 if [ "${ZEMLOGIN_DOTNET_WINE:-1}" = 1 ]; then

@@ -1,7 +1,10 @@
 // A password login through the demo server, as a .NET host does it: the host
 // carries the SDK's packets over its own connection, one JSON frame a line
 // ({"reqId":"...","data":"..."}), and awaits the login's outcome.
-//   ZemLoginConsumer [HOST:PORT]    (default 127.0.0.1:7878)
+//   ZemLoginConsumer [HOST:PORT] [late-outcome]    (default 127.0.0.1:7878)
+// With late-outcome, against a server that answers later than 300 ms: alice's
+// login is given up on after 300 ms, bob's awaited login is refused until
+// alice's late outcome has arrived, and then gets bob's own outcome.
 using System.Net.Sockets;
 using System.Text;
 using System.Text.Json;
@@ -60,11 +63,52 @@ var reader = new Thread(() =>
 reader.Start();
 
 login.SetCurrentNetStatus(true, 1, server, false);
-LoginOutcome outcome = await login.SendLoginRequestAsync("alice", "alice-pass", TimeSpan.FromSeconds(10));
-Console.WriteLine($"{outcome.Kind}: uid {outcome.Uid}, passport {outcome.Passport}");
+bool passed = args.Length > 1 && args[1] == "late-outcome" ? await LateOutcome(login) : await Login(login);
 
 // Stop the reader before Dispose: the shut connection ends its reading.
 connection.Client.Shutdown(SocketShutdown.Both);
 reader.Join();
 login.Dispose();
-return outcome.Kind == LoginOutcomeKind.Succeeded ? 0 : 1;
+return passed ? 0 : 1;
+
+static async Task<bool> Login(LoginWrapper login)
+{
+    LoginOutcome outcome = await login.SendLoginRequestAsync("alice", "alice-pass", TimeSpan.FromSeconds(10));
+    Console.WriteLine($"{outcome.Kind}: uid {outcome.Uid}, passport {outcome.Passport}");
+    return outcome.Kind == LoginOutcomeKind.Succeeded;
+}
+
+static async Task<bool> LateOutcome(LoginWrapper login)
+{
+    using var aliceAnswered = new ManualResetEventSlim();
+    login.OnLoginSuccess += (type, action, vqid, passport, uid) => aliceAnswered.Set();
+    try
+    {
+        await login.SendLoginRequestAsync("alice", "alice-pass", TimeSpan.FromMilliseconds(300));
+        Console.WriteLine("alice: answered within 300 ms; the server must answer later");
+        return false;
+    }
+    catch (TimeoutException)
+    {
+        Console.WriteLine("alice: given up on after 300 ms");
+    }
+    try
+    {
+        LoginOutcome early = await login.SendLoginRequestAsync("bob", "wrong", TimeSpan.FromSeconds(10));
+        Console.WriteLine($"bob, at once: {early.Kind}: uid {early.Uid}, passport {early.Passport}");
+        return false;
+    }
+    catch (InvalidOperationException refused)
+    {
+        Console.WriteLine("bob, at once: refused: " + refused.Message);
+    }
+    if (!aliceAnswered.Wait(TimeSpan.FromSeconds(10)))
+    {
+        Console.WriteLine("alice's late outcome never came");
+        return false;
+    }
+    Console.WriteLine("alice's late outcome arrived, as an event only");
+    LoginOutcome own = await login.SendLoginRequestAsync("bob", "wrong", TimeSpan.FromSeconds(10));
+    Console.WriteLine($"bob, then: {own.Kind}: code {own.Code}, uid {own.Uid}");
+    return own.Kind == LoginOutcomeKind.Failed && own.Uid == null;
+}
