@@ -72,7 +72,7 @@ namespace ZemLogin
                     m_onCancel = cancellationToken.Register(static state =>
                     {
                         var (request, token) = ((AwaitedRequest<T>, CancellationToken))state!;
-                        request.m_table.GiveUp(request, hold => request.Cancelled(token, hold));
+                        request.m_table.GiveUp(request, _ => Cancelled(token));
                     }, (this, cancellationToken));
                 }
             }
@@ -119,9 +119,10 @@ namespace ZemLogin
             return new TimeoutException(Operation + ": no outcome within " + timeout + Held(hold));
         }
 
-        private Exception Cancelled(CancellationToken token, TimeSpan hold)
+        // The task ends cancelled, as cancelled tasks do: a message would be lost on the way.
+        private static Exception Cancelled(CancellationToken token)
         {
-            return new OperationCanceledException(Operation + " was cancelled" + Held(hold), token);
+            return new OperationCanceledException(token);
         }
 
         private string Held(TimeSpan hold)
