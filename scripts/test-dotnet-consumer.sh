@@ -10,7 +10,9 @@
 #      same program without its bridge, which must say where it looked;
 #   3. dotnet publish -r win-x64 and -r win-x86 (self-contained): Kelvara.dll of
 #      the right machine beside the SDK, and the login under Wine;
-#   4. dotnet publish -r linux-x64 with PublishAot=true and with PublishTrimmed=true:
+#   4. the linux-x64 program beside a bridge that needs a missing library, and the
+#      win-x64 one beside the bridge of win-x86: each says so in its first line;
+#   5. dotnet publish -r linux-x64 with PublishAot=true and with PublishTrimmed=true:
 #      no trimming or AOT warning, and the login from each (the AOT program's
 #      checks end in "native AOT (linux-x64): N passed, M failed", with its size).
 # Every program also runs against a second demo server that answers 800 ms
@@ -94,7 +96,9 @@ late_outcome_refused() {  # late_outcome_refused LOG COMMAND...: alice's late ou
   "$@" "$slow_server" late-outcome >"$log" 2>&1
   local rc=$?
   grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
-  [ "$rc" -eq 0 ] && grep -q '^bob, at once: refused: ' "$log" && grep -q '^bob, then: Failed: code 5, uid $' "$log"
+  # Under Wine the lines end in CR LF.
+  [ "$rc" -eq 0 ] && grep -q '^bob, at once: refused: ' "$log" &&
+    tr -d '\r' <"$log" | grep -q '^bob, then: Failed: code 5, uid $'
 }
 
 beside() {  # beside FOLDER SDK MACHINE: the bridge and the SDK side by side, the bridge of that machine
@@ -150,8 +154,7 @@ trimmed_publish() {
 aot_publish() {
   local out=$work/publish/aot passed=0 failed=0
   publish_without_warnings aot PublishAot || return 1
-  echo "    $out/ZemLoginConsumer: $(stat -c %s "$out/ZemLoginConsumer") bytes," \
-    "$(file -b "$out/ZemLoginConsumer" | cut -d, -f1-2)"
+  echo "    $out/ZemLoginConsumer: a native program of $(stat -c %s "$out/ZemLoginConsumer") bytes"
   if login_succeeds "$work/run-aot.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
   if late_outcome_refused "$work/run-aot-late.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
   echo "native AOT (linux-x64): $passed passed, $failed failed"
@@ -172,11 +175,39 @@ missing_bridge() {
     grep -qF "the system's library search for libKelvara.so.1 and libKelvara.so (not found)" "$work/run-no-bridge.log"
 }
 
+dependency_missing() {  # a bridge that is there but needs a library that is not: named in the headline
+  local out=$work/publish/dependency-missing stub=$work/publish/absent-stub
+  rm -rf "$out" "$stub"
+  cp -a "$work/publish/linux-x64" "$out"
+  mkdir -p "$stub"
+  echo 'int zemlogin_absent(void) { return 0; }' | cc -shared -fPIC -x c -o "$stub/libzemlogin_absent.so" - &&
+    echo 'int zemlogin_absent(void); int zemlogin_uses(void) { return zemlogin_absent(); }' |
+    cc -shared -fPIC -x c -o "$out/libKelvara.so" - -L"$stub" -lzemlogin_absent || return 1
+  rm -rf "$stub"
+  env -u LD_LIBRARY_PATH "$out/ZemLoginConsumer" "$server" >"$work/run-dependency-missing.log" 2>&1
+  local rc=$?
+  head -n 1 "$work/run-dependency-missing.log" | sed 's/^/    /'
+  [ "$rc" -eq 3 ] && head -n 1 "$work/run-dependency-missing.log" |
+    grep -qF "The login bridge at $out/libKelvara.so is there, but libzemlogin_absent.so, a library it depends on, was not found"
+}
+
 windows_publish() {  # windows_publish RID MACHINE
   local out=$work/publish/$1
   dotnet publish -c Release -r "$1" -o "$out" "${msbuild_args[@]}" >"$work/publish-$1.log" 2>&1 ||
     { cat "$work/publish-$1.log"; return 1; }
   beside "$out" quonzem.dll "$2"
+}
+
+other_bitness() {  # the win-x64 program beside the bridge of win-x86: the headline says so
+  local out=$work/publish/win-x64-wrong-bridge
+  rm -rf "$out"
+  cp -a "$work/publish/win-x64" "$out"
+  cp "$work/publish/win-x86/Kelvara.dll" "$out/Kelvara.dll"
+  ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" \
+    "$root/scripts/windows/wine-run.sh" "$out/ZemLoginConsumer.exe" "$server" >"$work/run-other-bitness.log" 2>&1
+  grep -v '^\[tmv\]' "$work/run-other-bitness.log" | head -n 1 | sed 's/^/    /'
+  grep -q 'The login bridge at .*Kelvara.dll is a 32-bit library, and this process is 64-bit: it needs the bridge of win-x64' \
+    "$work/run-other-bitness.log"
 }
 
 windows_login() {  # windows_login RID: the published program under Wine
@@ -189,6 +220,7 @@ windows_login() {  # windows_login RID: the published program under Wine
 step "portable build, dotnet run" portable_build
 step "publish linux-x64" linux_publish
 step "linux-x64 without its bridge" missing_bridge
+step "linux-x64, its bridge's dependency missing" dependency_missing
 step "publish linux-x64, trimmed" trimmed_publish
 step "publish linux-x64, native AOT" aot_publish
 step "publish win-x64" windows_publish win-x64 8664
@@ -197,6 +229,7 @@ if [ "${ZEMLOGIN_DOTNET_WINE:-1}" = 1 ]; then
   step "fresh Wine prefix" "$root/scripts/windows/wine-prefix.sh" "$work/wineprefix"
   step "win-x64 under Wine" windows_login win-x64
   step "win-x86 under Wine" windows_login win-x86
+  step "win-x64 beside the bridge of win-x86, under Wine" other_bitness
   WINEPREFIX=$work/wineprefix wineserver -k 2>/dev/null
 fi
 
