@@ -150,8 +150,8 @@ namespace ZemLogin
         private static string NotFoundMessage(string? headline, List<string> tried)
         {
             var message = new StringBuilder(
-                headline ?? "The login bridge (" + string.Join(" or ", FileNames) + ") was not found. Put it " +
-                            "beside the application, or install the ZemLogin package, whose runtimes folders hold it.");
+                headline ?? ("The login bridge (" + string.Join(" or ", FileNames) + ") was not found. Put it " +
+                            "beside the application, or install the ZemLogin package, whose runtimes folders hold it."));
             message.Append(" Tried:");
             foreach (string place in tried)
                 message.Append(Environment.NewLine).Append("  ").Append(place);

@@ -60,7 +60,7 @@ namespace ZemLogin
             if (pe < 0 || pe > start.Length - 6 || start[pe] != (byte)'P' || start[pe + 1] != (byte)'E' ||
                 start[pe + 2] != 0 || start[pe + 3] != 0)
                 return Image.NotALibrary;
-            int machine = start[pe + 4] | start[pe + 5] << 8;
+            int machine = start[pe + 4] | (start[pe + 5] << 8);
             return machine == 0x014C ? Image.Pe32 : machine == 0x8664 ? Image.Pe64 : Image.PeOther;
         }
 

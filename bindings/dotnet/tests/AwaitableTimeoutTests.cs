@@ -21,20 +21,18 @@ namespace ZemLogin.Tests
         private const string Registered = "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"0\",\"uid\":\"5\"}}";
 
         // Each awaitable with the time-out given, and the notification that answers it.
-        private IEnumerable<(string Name, Func<Task> Start, string Answer)> Awaitables(TimeSpan timeout)
+        private IEnumerable<(Func<Task> Start, string Answer)> Awaitables(TimeSpan timeout)
         {
-            yield return ("password", () => Wrapper.SendLoginRequestAsync("alice", "secret", timeout),
+            yield return (() => Wrapper.SendLoginRequestAsync("alice", "secret", timeout),
                           Success("UP_Login", "1"));
-            yield return ("mobile", () => Wrapper.SendMobileLoginReqAsync("13800000001", "1234", "", timeout),
+            yield return (() => Wrapper.SendMobileLoginReqAsync("13800000001", "1234", "", timeout),
                           Success("Mobile_Login", "2"));
-            yield return ("third, number",
-                          () => Wrapper.SendThirdLoginRequestAsync(4, "code", "", "QQ_Login", timeout),
+            yield return (() => Wrapper.SendThirdLoginRequestAsync(4, "code", "", "QQ_Login", timeout),
                           Success("QQ_Login", "3"));
-            yield return ("third, provider",
-                          () => Wrapper.SendThirdLoginRequestAsync(ThirdLoginType.quonThirdLoginWX, "code", "",
+            yield return (() => Wrapper.SendThirdLoginRequestAsync(ThirdLoginType.quonThirdLoginWX, "code", "",
                                                                    "WeChat_Login", timeout),
                           Success("WeChat_Login", "4"));
-            yield return ("registration", () => Wrapper.RegisterAsync("13800000001", "1234", "pa55word", timeout),
+            yield return (() => Wrapper.RegisterAsync("13800000001", "1234", "pa55word", timeout),
                           Registered);
         }
 
@@ -48,17 +46,17 @@ namespace ZemLogin.Tests
         [MemberData(nameof(RefusedTimeouts))]
         public async Task ATimeOutNoTimerTakesIsRefusedBeforeAnythingIsSent(string timeout)
         {
-            foreach (var awaitable in Awaitables(TimeSpan.Parse(timeout)))
+            foreach (var (start, _) in Awaitables(TimeSpan.Parse(timeout)))
             {
-                var refused = Assert.Throws<ArgumentOutOfRangeException>(() => { _ = awaitable.Start(); });
+                var refused = Assert.Throws<ArgumentOutOfRangeException>(() => { _ = start(); });
                 Assert.Equal("timeout", refused.ParamName);
             }
             Assert.Empty(Calls());
             // Nothing was registered either: each kind is free.
-            foreach (var awaitable in Awaitables(TimeSpan.FromSeconds(10)))
+            foreach (var (start, answer) in Awaitables(TimeSpan.FromSeconds(10)))
             {
-                Task task = awaitable.Start();
-                SdkDouble.SendToApp(awaitable.Answer);
+                Task task = start();
+                SdkDouble.SendToApp(answer);
                 await task;
             }
         }
@@ -70,10 +68,10 @@ namespace ZemLogin.Tests
             foreach (TimeSpan timeout in new[] { TimeSpan.Zero, TimeSpan.FromTicks(1), TimeSpan.FromSeconds(10),
                                                  Longest, Timeout.InfiniteTimeSpan })
             {
-                foreach (var awaitable in Awaitables(timeout))
+                foreach (var (start, answer) in Awaitables(timeout))
                 {
-                    Task task = awaitable.Start();
-                    SdkDouble.SendToApp(awaitable.Answer);
+                    Task task = start();
+                    SdkDouble.SendToApp(answer);
                     if (timeout > TimeSpan.FromTicks(1) || timeout == Timeout.InfiniteTimeSpan)
                     {
                         await task;  // its outcome
