@@ -16,7 +16,8 @@
 #      no trimming or AOT warning, and the login from each (the AOT program's
 #      checks end in "native AOT (linux-x64): N passed, M failed", with its size).
 # Every program also runs against a second demo server that answers 800 ms
-# late: a login given up on after 300 ms must never complete the next one.
+# late: a login given up on after 300 ms must never complete the next one; the
+# published ones also against a third, slower than the SDK's own time-out.
 #   scripts/test-dotnet-consumer.sh
 # Needs the package (scripts/pack-dotnet.sh), the demo folder of build/ (the
 # simulated SDK and the demo server), and the Windows trees' demo folders
@@ -81,6 +82,18 @@ for _ in $(seq 100); do
 done
 [ -n "$slow_port" ] || { cat "$work/slow-server.log"; exit 1; }
 slow_server=127.0.0.1:$slow_port
+# Slower than the simulated SDK's own time-out of 3 s.
+"$demo/zemlogin-demo-server" --port 0 --reply-delay 5000 >"$work/slower-server.log" 2>&1 &
+slower_server_pid=$!
+trap 'kill "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null
+      wait "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null' EXIT
+for _ in $(seq 100); do
+  slower_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slower-server.log")
+  [ -n "$slower_port" ] && break
+  sleep 0.1
+done
+[ -n "$slower_port" ] || { cat "$work/slower-server.log"; exit 1; }
+slower_server=127.0.0.1:$slower_port
 
 login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   local log=$1; shift
@@ -96,9 +109,18 @@ late_outcome_refused() {  # late_outcome_refused LOG COMMAND...: alice's late ou
   "$@" "$slow_server" late-outcome >"$log" 2>&1
   local rc=$?
   grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
-  # Under Wine the lines end in CR LF.
+  # Under Wine the lines end in CR LF. One round given up on by time-out, one by cancellation.
+  [ "$rc" -eq 0 ] && [ "$(grep -c '^bob, at once: refused: ' "$log")" -eq 2 ] &&
+    [ "$(tr -d '\r' <"$log" | grep -c '^bob, then: Failed: code 5, uid $')" -eq 2 ]
+}
+
+sdk_timeout_consumed() {  # sdk_timeout_consumed LOG COMMAND...: the SDK's time-out of alice's completes nothing
+  local log=$1; shift
+  "$@" "$slower_server" sdk-timeout >"$log" 2>&1
+  local rc=$?
+  grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
   [ "$rc" -eq 0 ] && grep -q '^bob, at once: refused: ' "$log" &&
-    tr -d '\r' <"$log" | grep -q '^bob, then: Failed: code 5, uid $'
+    grep -q '^bob, then: Failed: code -2, a whole SDK time-out after it went out' "$log"
 }
 
 beside() {  # beside FOLDER SDK MACHINE: the bridge and the SDK side by side, the bridge of that machine
@@ -131,7 +153,8 @@ linux_publish() {
   [ -f "$out/libKelvara.so" ] && [ -f "$out/libquonzem.so" ] || { echo "    no bridge beside the SDK in $out"; return 1; }
   echo "    $out: libKelvara.so beside libquonzem.so"
   login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer" &&
-    late_outcome_refused "$work/run-linux-x64-late.log" "$out/ZemLoginConsumer"
+    late_outcome_refused "$work/run-linux-x64-late.log" "$out/ZemLoginConsumer" &&
+    sdk_timeout_consumed "$work/run-linux-x64-sdk-timeout.log" "$out/ZemLoginConsumer"
 }
 
 publish_without_warnings() {  # publish_without_warnings NAME PROPERTY: linux-x64, no IL warning
@@ -157,6 +180,7 @@ aot_publish() {
   echo "    $out/ZemLoginConsumer: a native program of $(stat -c %s "$out/ZemLoginConsumer") bytes"
   if login_succeeds "$work/run-aot.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
   if late_outcome_refused "$work/run-aot-late.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if sdk_timeout_consumed "$work/run-aot-sdk-timeout.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
   echo "native AOT (linux-x64): $passed passed, $failed failed"
   [ "$failed" -eq 0 ]
 }
@@ -214,7 +238,9 @@ windows_login() {  # windows_login RID: the published program under Wine
   ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" login_succeeds "$work/run-$1.log" \
     "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe" &&
     ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" late_outcome_refused \
-      "$work/run-$1-late.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
+      "$work/run-$1-late.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe" &&
+    ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" sdk_timeout_consumed \
+      "$work/run-$1-sdk-timeout.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
 }
 
 step "portable build, dotnet run" portable_build
