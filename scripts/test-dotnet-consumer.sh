@@ -9,7 +9,15 @@
 #   2. dotnet publish -r linux-x64 (self-contained): the same login, then the
 #      same program without its bridge, which must say where it looked;
 #   3. dotnet publish -r win-x64 and -r win-x86 (self-contained): Kelvara.dll of
-#      the right machine beside the SDK, and the login under Wine.
+#      the right machine beside the SDK, and the login under Wine;
+#   4. the linux-x64 program beside a bridge that needs a missing library, and the
+#      win-x64 one beside the bridge of win-x86: each says so in its first line;
+#   5. dotnet publish -r linux-x64 with PublishAot=true and with PublishTrimmed=true:
+#      no trimming or AOT warning, and the login from each (the AOT program's
+#      checks end in "native AOT (linux-x64): N passed, M failed", with its size).
+# Every program also runs against a second demo server that answers 800 ms
+# late: a login given up on after 300 ms must never complete the next one; the
+# published ones also against a third, slower than the SDK's own time-out.
 #   scripts/test-dotnet-consumer.sh
 # Needs the package (scripts/pack-dotnet.sh), the demo folder of build/ (the
 # simulated SDK and the demo server), and the Windows trees' demo folders
@@ -63,6 +71,29 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { cat "$work/server.log"; exit 1; }
 server=127.0.0.1:$port
+# The slow one, for the late outcome.
+"$demo/zemlogin-demo-server" --port 0 --reply-delay 800 >"$work/slow-server.log" 2>&1 &
+slow_server_pid=$!
+trap 'kill "$server_pid" "$slow_server_pid" 2>/dev/null; wait "$server_pid" "$slow_server_pid" 2>/dev/null' EXIT
+for _ in $(seq 100); do
+  slow_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slow-server.log")
+  [ -n "$slow_port" ] && break
+  sleep 0.1
+done
+[ -n "$slow_port" ] || { cat "$work/slow-server.log"; exit 1; }
+slow_server=127.0.0.1:$slow_port
+# Slower than the simulated SDK's own time-out of 3 s.
+"$demo/zemlogin-demo-server" --port 0 --reply-delay 5000 >"$work/slower-server.log" 2>&1 &
+slower_server_pid=$!
+trap 'kill "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null
+      wait "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null' EXIT
+for _ in $(seq 100); do
+  slower_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slower-server.log")
+  [ -n "$slower_port" ] && break
+  sleep 0.1
+done
+[ -n "$slower_port" ] || { cat "$work/slower-server.log"; exit 1; }
+slower_server=127.0.0.1:$slower_port
 
 login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   local log=$1; shift
@@ -71,6 +102,25 @@ login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
   [ "$rc" -eq 0 ] && grep -q '^InitWrapper: True (Succeeded' "$log" && grep -q '^packet [0-9]* to the server' "$log" &&
     grep -q '^reply [0-9]* from the server' "$log" && grep -q '^Succeeded: uid 10001, passport ' "$log"
+}
+
+late_outcome_refused() {  # late_outcome_refused LOG COMMAND...: alice's late outcome completes nothing
+  local log=$1; shift
+  "$@" "$slow_server" late-outcome >"$log" 2>&1
+  local rc=$?
+  grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
+  # Under Wine the lines end in CR LF. One round given up on by time-out, one by cancellation.
+  [ "$rc" -eq 0 ] && [ "$(grep -c '^bob, at once: refused: ' "$log")" -eq 2 ] &&
+    [ "$(tr -d '\r' <"$log" | grep -c '^bob, then: Failed: code 5, uid $')" -eq 2 ]
+}
+
+sdk_timeout_consumed() {  # sdk_timeout_consumed LOG COMMAND...: the SDK's time-out of alice's completes nothing
+  local log=$1; shift
+  "$@" "$slower_server" sdk-timeout >"$log" 2>&1
+  local rc=$?
+  grep -v '^\[tmv\]' "$log" | sed 's/^/    /'
+  [ "$rc" -eq 0 ] && grep -q '^bob, at once: refused: ' "$log" &&
+    grep -q '^bob, then: Failed: code -2, a whole SDK time-out after it went out' "$log"
 }
 
 beside() {  # beside FOLDER SDK MACHINE: the bridge and the SDK side by side, the bridge of that machine
@@ -92,7 +142,8 @@ portable_build() {
     [ -f "$native/$bridge" ] && [ -f "$native/$sdk" ] || { echo "    no $bridge beside $sdk in $native"; return 1; }
     echo "    runtimes/$rid/native: $bridge beside $sdk"
   done
-  login_succeeds "$work/run.log" dotnet run -c Release --no-build
+  login_succeeds "$work/run.log" dotnet run -c Release --no-build &&
+    late_outcome_refused "$work/run-late.log" dotnet run -c Release --no-build
 }
 
 linux_publish() {
@@ -101,7 +152,37 @@ linux_publish() {
     { cat "$work/publish-linux-x64.log"; return 1; }
   [ -f "$out/libKelvara.so" ] && [ -f "$out/libquonzem.so" ] || { echo "    no bridge beside the SDK in $out"; return 1; }
   echo "    $out: libKelvara.so beside libquonzem.so"
-  login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer"
+  login_succeeds "$work/run-linux-x64.log" "$out/ZemLoginConsumer" &&
+    late_outcome_refused "$work/run-linux-x64-late.log" "$out/ZemLoginConsumer" &&
+    sdk_timeout_consumed "$work/run-linux-x64-sdk-timeout.log" "$out/ZemLoginConsumer"
+}
+
+publish_without_warnings() {  # publish_without_warnings NAME PROPERTY: linux-x64, no IL warning
+  local out=$work/publish/$1 log=$work/publish-$1.log
+  rm -rf "$out"
+  dotnet publish -c Release -r linux-x64 -o "$out" "-p:$2=true" "${msbuild_args[@]}" -v minimal >"$log" 2>&1 ||
+    { cat "$log"; return 1; }
+  if grep -E 'warning (IL|NETSDK)[0-9]+' "$log"; then
+    echo "    $1: the publish warned"
+    return 1
+  fi
+  echo "    $out: published with $2, no warning"
+}
+
+trimmed_publish() {
+  publish_without_warnings trimmed PublishTrimmed &&
+    login_succeeds "$work/run-trimmed.log" "$work/publish/trimmed/ZemLoginConsumer"
+}
+
+aot_publish() {
+  local out=$work/publish/aot passed=0 failed=0
+  publish_without_warnings aot PublishAot || return 1
+  echo "    $out/ZemLoginConsumer: a native program of $(stat -c %s "$out/ZemLoginConsumer") bytes"
+  if login_succeeds "$work/run-aot.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if late_outcome_refused "$work/run-aot-late.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if sdk_timeout_consumed "$work/run-aot-sdk-timeout.log" "$out/ZemLoginConsumer"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  echo "native AOT (linux-x64): $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
 }
 
 missing_bridge() {
@@ -118,6 +199,22 @@ missing_bridge() {
     grep -qF "the system's library search for libKelvara.so.1 and libKelvara.so (not found)" "$work/run-no-bridge.log"
 }
 
+dependency_missing() {  # a bridge that is there but needs a library that is not: named in the headline
+  local out=$work/publish/dependency-missing stub=$work/publish/absent-stub
+  rm -rf "$out" "$stub"
+  cp -a "$work/publish/linux-x64" "$out"
+  mkdir -p "$stub"
+  echo 'int zemlogin_absent(void) { return 0; }' | cc -shared -fPIC -x c -o "$stub/libzemlogin_absent.so" - &&
+    echo 'int zemlogin_absent(void); int zemlogin_uses(void) { return zemlogin_absent(); }' |
+    cc -shared -fPIC -x c -o "$out/libKelvara.so" - -L"$stub" -lzemlogin_absent || return 1
+  rm -rf "$stub"
+  env -u LD_LIBRARY_PATH "$out/ZemLoginConsumer" "$server" >"$work/run-dependency-missing.log" 2>&1
+  local rc=$?
+  head -n 1 "$work/run-dependency-missing.log" | sed 's/^/    /'
+  [ "$rc" -eq 3 ] && head -n 1 "$work/run-dependency-missing.log" |
+    grep -qF "The login bridge at $out/libKelvara.so is there, but libzemlogin_absent.so, a library it depends on, was not found"
+}
+
 windows_publish() {  # windows_publish RID MACHINE
   local out=$work/publish/$1
   dotnet publish -c Release -r "$1" -o "$out" "${msbuild_args[@]}" >"$work/publish-$1.log" 2>&1 ||
@@ -125,20 +222,40 @@ windows_publish() {  # windows_publish RID MACHINE
   beside "$out" quonzem.dll "$2"
 }
 
+other_bitness() {  # the win-x64 program beside the bridge of win-x86: the headline says so
+  local out=$work/publish/win-x64-wrong-bridge
+  rm -rf "$out"
+  cp -a "$work/publish/win-x64" "$out"
+  cp "$work/publish/win-x86/Kelvara.dll" "$out/Kelvara.dll"
+  ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" \
+    "$root/scripts/windows/wine-run.sh" "$out/ZemLoginConsumer.exe" "$server" >"$work/run-other-bitness.log" 2>&1
+  grep -v '^\[tmv\]' "$work/run-other-bitness.log" | head -n 1 | sed 's/^/    /'
+  grep -q 'The login bridge at .*Kelvara.dll is a 32-bit library, and this process is 64-bit: it needs the bridge of win-x64' \
+    "$work/run-other-bitness.log"
+}
+
 windows_login() {  # windows_login RID: the published program under Wine
   ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" login_succeeds "$work/run-$1.log" \
-    "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
+    "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe" &&
+    ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" late_outcome_refused \
+      "$work/run-$1-late.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe" &&
+    ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" sdk_timeout_consumed \
+      "$work/run-$1-sdk-timeout.log" "$root/scripts/windows/wine-run.sh" "$work/publish/$1/ZemLoginConsumer.exe"
 }
 
 step "portable build, dotnet run" portable_build
 step "publish linux-x64" linux_publish
 step "linux-x64 without its bridge" missing_bridge
+step "linux-x64, its bridge's dependency missing" dependency_missing
+step "publish linux-x64, trimmed" trimmed_publish
+step "publish linux-x64, native AOT" aot_publish
 step "publish win-x64" windows_publish win-x64 8664
 step "publish win-x86" windows_publish win-x86 014c
 if [ "${ZEMLOGIN_DOTNET_WINE:-1}" = 1 ]; then
   step "fresh Wine prefix" "$root/scripts/windows/wine-prefix.sh" "$work/wineprefix"
   step "win-x64 under Wine" windows_login win-x64
   step "win-x86 under Wine" windows_login win-x86
+  step "win-x64 beside the bridge of win-x86, under Wine" other_bitness
   WINEPREFIX=$work/wineprefix wineserver -k 2>/dev/null
 fi
 

@@ -42,6 +42,16 @@ LoadProblem Classify(platform::ModuleSystem& modules, const SdkLocation& locatio
                                                             : LoadProblem::kOther;
 }
 
+// Windows' loader texts keep an insert for the file ("%1 is not a valid Win32
+// application."), left open because the text is read without arguments.
+std::u16string FillFileInsert(std::u16string text, const std::u16string& path) {
+  for (std::size_t at = text.find(u"%1"); at != std::u16string::npos;
+       at = text.find(u"%1", at + path.size())) {
+    text.replace(at, 2, path);
+  }
+  return text;
+}
+
 }  // namespace
 
 void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& location,
@@ -49,7 +59,7 @@ void DiagnoseFailedLoad(platform::ModuleSystem& modules, const SdkLocation& loca
   // Read first: looking at the file may change the thread's last error.
   const platform::LoadFailure failure = modules.LastLoadFailure();
   result.errorCode = failure.code;
-  result.errorText = failure.text;
+  result.errorText = FillFileInsert(failure.text, location.path);
   result.problem = Classify(modules, location, failure, result.libraryBits);
 }
 

@@ -138,12 +138,36 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
     EXPECT_EQ(result.path, SdkPathIn(folder));
     EXPECT_FALSE(result.bareName);
     EXPECT_FALSE(result.errorText.empty()) << "the platform's own text is kept";
+    EXPECT_EQ(result.errorText.find(u"%1"), std::u16string::npos)
+        << "its insert for the file is filled: " << Show(result.errorText);
     if (kWindows) {
       EXPECT_EQ(result.errorCode, row.windowsCode);
     }
     EXPECT_NE(result.summary.find(result.path), std::u16string::npos) << Show(result.summary);
     // Still one debug line, the one every initialisation writes.
     EXPECT_EQ(modules->debugLines, std::vector<std::u16string>{u"[tmv] " + SdkPathIn(folder)});
+  }
+}
+
+TEST(InitResultTest, AnElfFileIsNoLibraryOnWindows) {
+  if (!kWindows) GTEST_SKIP() << "an ELF file is a library of this platform";
+  for (const char elfClass : {'\1', '\2'}) {
+    SCOPED_TRACE(elfClass == 1 ? "32-bit ELF" : "64-bit ELF");
+    const CaseFolder folder(elfClass == 1 ? "elf32" : "elf64");
+    std::string elf =
+        "\x7f"
+        "ELF";
+    elf += elfClass;
+    elf.resize(512, '\0');
+    Write(SdkPathIn(folder), elf);
+    WrapperCore wrapper(BridgeIn(folder));
+    EXPECT_FALSE(Init(wrapper));
+    const InitOutcome& result = wrapper.LastInitResult();
+    EXPECT_EQ(result.problem, LoadProblem::kNotALibrary);
+    EXPECT_EQ(result.libraryBits, 0);
+    EXPECT_EQ(result.summary, SdkPathIn(folder) + u" is not a library") << Show(result.summary);
+    EXPECT_NE(result.errorText.find(SdkPathIn(folder)), std::u16string::npos)
+        << Show(result.errorText);
   }
 }
 

@@ -136,6 +136,8 @@ void DemoServer::AcceptLoop() {
 
 void DemoServer::Answer(Connection& connection, const std::string& who, std::uint64_t reqId,
                         const std::string& data) {
+  if (limits_.replyDelayMilliseconds > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(limits_.replyDelayMilliseconds));
   Outcome outcome = service_.Handle(connection.id, data);
   Log(who + ": " + outcome.logLine);
   connection.Send(zemtools::EncodeFrame(reqId, zemtools::CompactJson(outcome.reply)));

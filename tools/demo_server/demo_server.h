@@ -27,6 +27,9 @@ struct ServerLimits {
   // clients, and clients trickling bytes that never make a frame, cannot hold
   // every slot.
   int idleMilliseconds = 60 * 1000;
+  // Each frame is answered this long after it is read, as a slow server would
+  // answer; frames of one connection are still answered in order.
+  int replyDelayMilliseconds = 0;
 };
 
 class DemoServer {

@@ -1,4 +1,4 @@
-// zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]: the demo login
+// zemlogin-demo-server [--port N] [--idle-timeout MS] [--reply-delay MS] [--quiet]: the demo login
 // server on its own. Runs until Ctrl-C, SIGINT or SIGTERM.
 #include <atomic>
 #include <chrono>
@@ -19,10 +19,12 @@ std::atomic<bool> g_stop{false};
 extern "C" void OnSignal(int) { g_stop = true; }
 
 const char kUsage[] =
-    "usage: zemlogin-demo-server [--port N] [--idle-timeout MS] [--quiet]\n"
+    "usage: zemlogin-demo-server [--port N] [--idle-timeout MS] [--reply-delay MS] [--quiet]\n"
     "  --port N           listen on 127.0.0.1:N (default 7878; 0: any free port)\n"
     "  --idle-timeout MS  close a connection that completes no frame for MS milliseconds\n"
     "                     (default 60000)\n"
+    "  --reply-delay MS   answer each request MS milliseconds after reading it, as a slow\n"
+    "                     server would (default 0)\n"
     "  --quiet            print nothing but errors\n";
 
 bool Number(const char* text, std::uint64_t max, std::uint64_t& out) {
@@ -44,21 +46,23 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg == "--port" || arg == "--idle-timeout") {
+    } else if (arg == "--port" || arg == "--idle-timeout" || arg == "--reply-delay") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "zemlogin-demo-server: %s needs a number\n", arg.c_str());
         return 2;
       }
       const bool isPort = arg == "--port";
       if (!Number(argv[++i], isPort ? 65535 : 24ull * 3600 * 1000, value)) {
-        std::fprintf(stderr, "zemlogin-demo-server: bad %s '%s'\n", isPort ? "port" : "time-out",
-                     argv[i]);
+        std::fprintf(stderr, "zemlogin-demo-server: bad %s '%s'\n",
+                     isPort ? "port" : "number of milliseconds", argv[i]);
         return 2;
       }
       if (isPort)
         port = static_cast<std::uint16_t>(value);
-      else
+      else if (arg == "--idle-timeout")
         limits.idleMilliseconds = static_cast<int>(value);
+      else
+        limits.replyDelayMilliseconds = static_cast<int>(value);
     } else if (arg == "--quiet") {
       quiet = true;
     } else {

@@ -229,6 +229,23 @@ TEST(DemoServerLimitsTest, IdleClientsAreClosedSoTheyCannotLockOthersOut) {
   EXPECT_EQ(next.ReadPacket()["errcode"], "0");
 }
 
+TEST(DemoServerLimitsTest, ReplyDelayHoldsEachAnswerBackThatLong) {
+  zemdemo::ServerLimits limits;
+  limits.replyDelayMilliseconds = 300;
+  zemdemo::DemoServer server({}, limits);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  Client client(server.Port());
+  for (std::uint64_t id = 1; id <= 2; ++id) {
+    const auto sent = std::chrono::steady_clock::now();
+    client.Send(id, Login("alice", "alice-pass"));
+    std::uint64_t answered = 0;
+    EXPECT_EQ(client.ReadPacket(&answered)["errcode"], "0");
+    EXPECT_EQ(answered, id);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(300));
+  }
+}
+
 TEST(DemoServerLimitsTest, ClientsThatTrickleBytesButCompleteNoFrameAreClosedToo) {
   zemdemo::ServerLimits limits;
   limits.maxConnections = 4;

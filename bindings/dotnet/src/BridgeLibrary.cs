@@ -8,7 +8,8 @@
 // Framework targets put it), under the names it ships as: Kelvara.dll on
 // Windows, libKelvara.so.1 and libKelvara.so elsewhere. Last comes the
 // system's own library search. When everything fails, the exception names
-// every place tried and why each one failed.
+// every place tried and why each one failed, headed, when a file was there but
+// did not load, by what is wrong with it (BridgeLoadFailure).
 //
 // On net8.0 the file found is handed to the runtime through a DllImport
 // resolver. On netstandard2.0 under Windows (.NET Framework), the file is
@@ -74,12 +75,23 @@ namespace ZemLogin
         {
             var folders = new List<string>();
             AddFolder(folders, AppContext.BaseDirectory);
-#pragma warning disable IL3000  // "" in a single-file application: its own folder is the application's
-            string assembly = typeof(BridgeLibrary).Assembly.Location;
-#pragma warning restore IL3000
+            string assembly = AssemblyLocation();
             if (assembly.Length > 0)
                 AddFolder(folders, Path.GetDirectoryName(assembly));
             return folders;
+        }
+
+        // "" in a single-file or native-AOT application, whose own folder is then the
+        // application's, already searched. The attribute travels in the assembly, so
+        // the consumer's trimming and AOT analysis honour it too.
+#if NET
+        [System.Diagnostics.CodeAnalysis.UnconditionalSuppressMessage(
+            "SingleFile", "IL3000:Avoid accessing Assembly file path when publishing as a single file",
+            Justification = "An empty location is expected and skipped: the application's folder is searched first.")]
+#endif
+        private static string AssemblyLocation()
+        {
+            return typeof(BridgeLibrary).Assembly.Location;
         }
 
         /// <summary>Every path tried in <paramref name="folders"/>, in order: each folder
@@ -109,6 +121,7 @@ namespace ZemLogin
         internal static IntPtr Load(IEnumerable<string> folders, bool trySystemSearch)
         {
             var tried = new List<string>();
+            string? headline = null;
             foreach (string path in Candidates(folders))
             {
                 if (!File.Exists(path))
@@ -119,7 +132,10 @@ namespace ZemLogin
                 IntPtr module = LoadFile(path, out string? error);
                 if (module != IntPtr.Zero)
                     return module;
-                tried.Add(path + " (there, but it did not load: " + error + ")");
+                // The first file that is there but did not load says what to mend.
+                headline ??= BridgeLoadFailure.Headline(path, error, BridgeLoadFailure.Inspect(path),
+                                                        BridgeLoadFailure.OnWindows, Environment.Is64BitProcess);
+                tried.Add(path + " (there, but it did not load: " + BridgeLoadFailure.OneLine(error) + ")");
             }
             if (trySystemSearch)
             {
@@ -128,14 +144,15 @@ namespace ZemLogin
                     return module;
                 tried.Add("the system's library search for " + string.Join(" and ", FileNames) + " (" + error + ")");
             }
-            throw new DllNotFoundException(NotFoundMessage(tried));
+            throw new DllNotFoundException(NotFoundMessage(headline, tried));
         }
 
-        private static string NotFoundMessage(List<string> tried)
+        private static string NotFoundMessage(string? headline, List<string> tried)
         {
-            var message = new StringBuilder("The login bridge (" + string.Join(" or ", FileNames) +
-                                            ") was not found. Put it beside the application, or install the " +
-                                            "ZemLogin package, whose runtimes folders hold it. Tried:");
+            var message = new StringBuilder(
+                headline ?? ("The login bridge (" + string.Join(" or ", FileNames) + ") was not found. Put it " +
+                            "beside the application, or install the ZemLogin package, whose runtimes folders hold it."));
+            message.Append(" Tried:");
             foreach (string place in tried)
                 message.Append(Environment.NewLine).Append("  ").Append(place);
             return message.ToString();

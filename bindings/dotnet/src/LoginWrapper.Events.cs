@@ -12,7 +12,8 @@ namespace ZemLogin
     public sealed partial class LoginWrapper
     {
         /// <summary>The connection state given to <see cref="SetCurrentNetStatus"/>,
-        /// raised on the thread that called it (spelled as the SDK's host interface spells it).</summary>
+        /// raised on the thread that called it, or posted to <see cref="EventContext"/> when
+        /// one is set (spelled as the SDK's host interface spells it).</summary>
         public event EventWSSeted? OnEventWSSeted
         {
             add { m_events.WsSeted.Add(value, this); }
@@ -20,63 +21,72 @@ namespace ZemLogin
         }
 
         /// <summary>A packet of the SDK that the host carries to the server; raised on
-        /// the SDK's thread. Answer with <see cref="ServerSendToLoginSdk"/> and the same id.</summary>
+        /// the SDK's thread, or posted to <see cref="EventContext"/> when one is set. Answer
+        /// with <see cref="ServerSendToLoginSdk"/> and the same id.</summary>
         public event EventLoginSendToServer? OnSendToServer
         {
             add { m_events.SendToServer.Add(value, this); }
             remove { m_events.SendToServer.Remove(value, this); }
         }
 
-        /// <summary>An anonymous login finished; raised on the SDK's thread.</summary>
+        /// <summary>An anonymous login finished; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventAnonymousLoginFinish? OnAnonymousLoginFinish
         {
             add { m_events.AnonymousLoginFinish.Add(value, this); }
             remove { m_events.AnonymousLoginFinish.Remove(value, this); }
         }
 
-        /// <summary>A registration failed; raised on the SDK's thread (on the caller's for a refused password).</summary>
+        /// <summary>A registration failed; raised on the SDK's thread (on the caller's for a
+        /// refused password), or posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventRegisterFailed? OnRegisterFailed
         {
             add { m_events.RegisterFailed.Add(value, this); }
             remove { m_events.RegisterFailed.Remove(value, this); }
         }
 
-        /// <summary>A registration succeeded; raised on the SDK's thread.</summary>
+        /// <summary>A registration succeeded; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventRegisterSuccess? OnRegisterSuccess
         {
             add { m_events.RegisterSuccess.Add(value, this); }
             remove { m_events.RegisterSuccess.Remove(value, this); }
         }
 
-        /// <summary>The account was signed in elsewhere; raised on the SDK's thread.</summary>
+        /// <summary>The account was signed in elsewhere; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventKickOff? OnKickOff
         {
             add { m_events.KickOff.Add(value, this); }
             remove { m_events.KickOff.Remove(value, this); }
         }
 
-        /// <summary>A login failed or timed out; raised on the SDK's thread.</summary>
+        /// <summary>A login failed or timed out; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventLoginFailed? OnLoginFailed
         {
             add { m_events.LoginFailed.Add(value, this); }
             remove { m_events.LoginFailed.Remove(value, this); }
         }
 
-        /// <summary>A login succeeded; raised on the SDK's thread.</summary>
+        /// <summary>A login succeeded; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventLoginSuccess? OnLoginSuccess
         {
             add { m_events.LoginSuccess.Add(value, this); }
             remove { m_events.LoginSuccess.Remove(value, this); }
         }
 
-        /// <summary>An SMS code could not be sent; raised on the SDK's thread.</summary>
+        /// <summary>An SMS code could not be sent; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventSendSmsFailed? OnSendSmsFailed
         {
             add { m_events.SendSmsFailed.Add(value, this); }
             remove { m_events.SendSmsFailed.Remove(value, this); }
         }
 
-        /// <summary>The login continues on a web page; raised on the SDK's thread.</summary>
+        /// <summary>The login continues on a web page; raised on the SDK's thread, or
+        /// posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventJumpUrl? OnJumpUrl
         {
             add { m_events.JumpUrl.Add(value, this); }
@@ -84,7 +94,7 @@ namespace ZemLogin
         }
 
         /// <summary>A log line of the SDK, or of the bridge about a dropped
-        /// notification; raised on the SDK's thread.</summary>
+        /// notification; raised on the SDK's thread, or posted to <see cref="EventContext"/> when one is set.</summary>
         public event EventSDKLogMsg? OnSDKLogMsg
         {
             add { m_events.SdkLogMsg.Add(value, this); }

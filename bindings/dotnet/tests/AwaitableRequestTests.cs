@@ -108,13 +108,16 @@ namespace ZemLogin.Tests
         }
 
         [Fact]
-        public async Task NoOutcomeEndsInATimeOutAndFreesTheKind()
+        public async Task NoOutcomeEndsInATimeOutAndHoldsTheKindUntilTheLateOutcome()
         {
             var timedOut = await Assert.ThrowsAsync<TimeoutException>(
                 () => Wrapper.SendLoginRequestAsync("alice", "secret", TimeSpan.FromMilliseconds(50)));
             Assert.Contains("SendLoginRequestAsync", timedOut.Message);
-            AnswerWith(Slot.SendLoginRequest, LoginNotification("UP_Login", "\"uiaction\":\"0\",\"uid\":\"1\""));
-            Assert.Equal("1", (await Wrapper.SendLoginRequestAsync("alice", "secret", Long)).Uid);
+            Assert.Contains("at most 30 s", timedOut.Message);
+            Assert.Throws<InvalidOperationException>(() => { _ = Wrapper.SendLoginRequestAsync("bob", "x", Long); });
+            SdkDouble.SendToApp(LoginNotification("UP_Login", "\"uiaction\":\"0\",\"uid\":\"1\""));  // alice's, late
+            AnswerWith(Slot.SendLoginRequest, LoginNotification("UP_Login", "\"uiaction\":\"0\",\"uid\":\"2\""));
+            Assert.Equal("2", (await Wrapper.SendLoginRequestAsync("bob", "x", Long)).Uid);
         }
 
         [Fact]

@@ -38,7 +38,16 @@ namespace ZemLogin.Tests
             {
                 if (Volatile.Read(ref disposed) == 1)
                     Interlocked.Increment(ref heardAfterDispose);
-                wrapper.GetWebToken();
+                try
+                {
+                    wrapper.GetWebToken();
+                }
+                catch (ObjectDisposedException)
+                {
+                    // Refused once Dispose has begun, as documented. Not thrown on:
+                    // the bridge would write a debug line for each of the thousands
+                    // of deliveries that race with the disposal.
+                }
             };
             SdkDouble.StartSinkThreads(2, "line");
             Assert.True(inCall.Wait(TimeSpan.FromSeconds(10)), "an SDK thread's handler is inside GetWebToken");

@@ -43,6 +43,11 @@ ImageKind InspectImage(const std::u16string& path) {
   CloseHandle(file);
   if (!read) return ImageKind::kUnreadable;
   start.resize(have);
+  // Windows loads PE images only: an ELF file is no library here, whatever its class.
+  if (start.compare(0, 4,
+                    "\x7f"
+                    "ELF") == 0)
+    return ImageKind::kNotALibrary;
   return ClassifyImage(start);
 }
 
