@@ -73,7 +73,7 @@ namespace ZemLogin
             {
                 EventWSSeted? e = events.WsSeted.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(isConnected));
+                    events.Raise(e, isConnected, static (s, connected) => s(connected));
             }, keepForCaller: true);
         }
 
@@ -87,7 +87,7 @@ namespace ZemLogin
                 string? text = a.Item2.Read();
                 EventLoginSendToServer? e = events.SendToServer.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(a.requestId, text));
+                    events.Raise(e, (a.requestId, text), static (s, r) => s(r.requestId, r.text));
             });
         }
 
@@ -101,7 +101,7 @@ namespace ZemLogin
                 string? u = a.Read();
                 EventAnonymousLoginFinish? e = events.AnonymousLoginFinish.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(u));
+                    events.Raise(e, u, static (s, uid) => s(uid));
             });
         }
 
@@ -116,7 +116,7 @@ namespace ZemLogin
                 events.Pending.RegisterFailed(d, a.errorCode);
                 EventRegisterFailed? e = events.RegisterFailed.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(d, a.errorCode));
+                    events.Raise(e, (d, a.errorCode), static (s, r) => s(r.d, r.errorCode));
             });
         }
 
@@ -131,7 +131,7 @@ namespace ZemLogin
                 events.Pending.RegisterSucceeded(u);
                 EventRegisterSuccess? e = events.RegisterSuccess.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(u));
+                    events.Raise(e, u, static (s, uid) => s(uid));
             });
         }
 
@@ -147,7 +147,7 @@ namespace ZemLogin
                                string? u = a.Item1.Read(), tip = a.Item3.Read();
                                EventKickOff? e = events.KickOff.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(u, a.type, tip));
+                                   events.Raise(e, (u, a.type, tip), static (s, r) => s(r.u, r.type, r.tip));
                            });
         }
 
@@ -165,7 +165,7 @@ namespace ZemLogin
                                events.Pending.LoginFailed(type, d, a.errorCode);
                                EventLoginFailed? e = events.LoginFailed.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, d, a.errorCode));
+                                   events.Raise(e, (type, d, a.errorCode), static (s, r) => s(r.type, r.d, r.errorCode));
                            });
         }
 
@@ -185,7 +185,7 @@ namespace ZemLogin
                                events.Pending.LoginSucceeded(type, a.action, v, p, u);
                                EventLoginSuccess? e = events.LoginSuccess.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, a.action, v, p, u));
+                                   events.Raise(e, (type, a.action, v, p, u), static (s, r) => s(r.type, r.action, r.v, r.p, r.u));
                            });
         }
 
@@ -199,7 +199,7 @@ namespace ZemLogin
                 string? d = a.Item1.Read();
                 EventSendSmsFailed? e = events.SendSmsFailed.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(d, a.errorCode));
+                    events.Raise(e, (d, a.errorCode), static (s, r) => s(r.d, r.errorCode));
             });
         }
 
@@ -215,7 +215,7 @@ namespace ZemLogin
                                events.Pending.JumpUrl(type, u);
                                EventJumpUrl? e = events.JumpUrl.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, u));
+                                   events.Raise(e, (type, u), static (s, r) => s(r.type, r.u));
                            });
         }
 
@@ -229,7 +229,7 @@ namespace ZemLogin
                 string? m = a.Read();
                 EventSDKLogMsg? e = events.SdkLogMsg.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(m));
+                    events.Raise(e, m, static (s, text) => s(text));
             });
         }
     }

@@ -17,8 +17,6 @@ namespace ZemLogin
         // The wrappers whose native callbacks run on this thread right now, innermost last.
         [ThreadStatic] private static List<WrapperEvents>? t_inCallback;
 
-        private static readonly SendOrPostCallback s_runPosted = state => ((Action)state!)();
-
         internal WrapperEvents(SynchronizationContext? context)
         {
             m_context = context;
@@ -80,17 +78,46 @@ namespace ZemLogin
         /// Raises one event with its arguments already copied: on the event
         /// context with Post when there is one, else here, inside the native
         /// callback. Exceptions of subscribers raised here propagate to the
-        /// handler, which reports the failure to the bridge.
+        /// handler, which reports the failure to the bridge. <paramref name="invoke"/>
+        /// is a static lambda (cached by the compiler), so raising here allocates
+        /// nothing; a post allocates one object holding the arguments.
         /// </summary>
-        internal void Raise(Action raise)
+        internal void Raise<TSubscribers, TArgs>(TSubscribers subscribers, TArgs args,
+                                                 Action<TSubscribers, TArgs> invoke)
+            where TSubscribers : Delegate
         {
             SynchronizationContext? context = Context;
             if (context != null)
             {
-                context.Post(s_runPosted, raise);
+                context.Post(PostedRaise<TSubscribers, TArgs>.Run,
+                             new PostedRaise<TSubscribers, TArgs>(subscribers, args, invoke));
                 return;
             }
-            raise();
+            invoke(subscribers, args);
+        }
+
+        // One raise waiting on the event context: the subscribers as they were
+        // when the event arrived, and its arguments.
+        private sealed class PostedRaise<TSubscribers, TArgs>
+            where TSubscribers : Delegate
+        {
+            internal static readonly SendOrPostCallback Run = state => ((PostedRaise<TSubscribers, TArgs>)state!).Invoke();
+
+            private readonly TSubscribers m_subscribers;
+            private readonly TArgs m_args;
+            private readonly Action<TSubscribers, TArgs> m_invoke;
+
+            internal PostedRaise(TSubscribers subscribers, TArgs args, Action<TSubscribers, TArgs> invoke)
+            {
+                m_subscribers = subscribers;
+                m_args = args;
+                m_invoke = invoke;
+            }
+
+            private void Invoke()
+            {
+                m_invoke(m_subscribers, m_args);
+            }
         }
 
         /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
