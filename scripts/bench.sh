@@ -62,7 +62,7 @@ if [ "$dotnet" = 1 ]; then
       aot) run=("$build/dotnet-aot/ZemLogin.Bench") ;;
     esac
     echo
-    LD_LIBRARY_PATH="$PWD/$build/bin" LC_ALL=C.UTF-8 "${pin[@]}" "${run[@]}" --out "$build/dotnet-$runtime.json" |
+    LD_LIBRARY_PATH="$PWD/$build/bin" LC_ALL=C.UTF-8 "${pin[@]}" "${run[@]}" --out "$build/dotnet-$runtime.json" 2>&1 |
       grep -v '^\[tmv\]'
     results+=("$build/dotnet-$runtime.json")
   done
