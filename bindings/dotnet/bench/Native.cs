@@ -1,5 +1,5 @@
 // The native side of the benchmark: the SDK test double (its sink calls and a
-// hook on an SDK slot) and the driver whose threads make the calls.
+// hook on an SDK slot, the sink it holds) and the driver whose threads make the calls.
 using System;
 using System.Runtime.InteropServices;
 
@@ -15,24 +15,19 @@ namespace ZemLogin.Bench
 
         [DllImport(Double)] internal static extern void sdkdouble_reset();
         [DllImport(Double)] internal static extern int sdkdouble_send_to_app(byte* data, uint length);
+        [DllImport(Double)] internal static extern IntPtr sdkdouble_sink();
         [DllImport(Double)]
         internal static extern void sdkdouble_set_hook(int slot, delegate* unmanaged[Cdecl]<int, IntPtr, void> hook,
                                                        IntPtr context);
 
-        [DllImport(Driver)]
-        internal static extern long driver_run_sink(IntPtr sink, byte* bytes, int expected, long count);
+        [DllImport(Driver)] internal static extern long driver_run_sink_log(IntPtr sink, byte* text, long count);
+        [DllImport(Driver)] internal static extern long driver_run_sink_send_to_app(IntPtr sink, byte* text, long count);
         [DllImport(Driver)]
         internal static extern long driver_run_text(IntPtr handler, IntPtr user, char** texts, nuint* lengths,
                                                     int expected, long count);
         [DllImport(Driver)]
         internal static extern long driver_run_login(IntPtr handler, IntPtr user, char** texts, nuint* lengths,
                                                      int action, int expected, long count);
-
-        /// <summary>The address of one of the double's exports, for the driver to call.</summary>
-        internal static IntPtr DoubleExport(string name)
-        {
-            return NativeLibrary.GetExport(NativeLibrary.Load("libquonzem.so"), name);
-        }
 
         /// <summary>A NUL-terminated UTF-8 copy that never moves, for the native threads.</summary>
         internal static byte* Utf8(string text)

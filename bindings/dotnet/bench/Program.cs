@@ -40,6 +40,15 @@ namespace ZemLogin.Bench
             Native.sdkdouble_send_to_app(s_loginResultBytes, 0);
         }
 
+        // A run of the bridge's side, checked by what the subscriber heard: every
+        // call the driver made, the untimed first one too.
+        private static long HeardEach(long count, int heardPerEvent, Func<long> run)
+        {
+            long heard = s_heard;
+            long ns = run();
+            return s_heard - heard == (count + 1) * heardPerEvent ? ns : -1;
+        }
+
         private static int Main(string[] args)
         {
             string? outPath = null, label = RuntimeFeature.IsDynamicCodeSupported ? "JIT" : "native AOT";
@@ -63,8 +72,7 @@ namespace ZemLogin.Bench
             Floors.LogSubscriber = HeardLog;
             Floors.LoginSubscriber = HeardLogin;
 
-            IntPtr callbackLog = Native.DoubleExport("sdkdouble_callback_log");
-            IntPtr sendToApp = Native.DoubleExport("sdkdouble_send_to_app");
+            IntPtr sink = Native.sdkdouble_sink();
             byte* logBytes = Native.Utf8(LogLine);
             s_loginResultBytes = Native.Utf8(s_loginResult);
             char** logText = Native.Utf16Texts(new[] { LogLine }, out nuint* logLength);
@@ -73,12 +81,14 @@ namespace ZemLogin.Bench
             var results = new List<PairResult>
             {
                 Pairs.Measure("OnSDKLogMsg from a native thread",
-                              count => Native.driver_run_sink(callbackLog, logBytes, 1, count),
+                              count => HeardEach(count, LogLine.Length, () => Native.driver_run_sink_log(sink, logBytes, count)),
                               count => Native.driver_run_text(Floors.Log, IntPtr.Zero, logText, logLength, 0,
                                                               count),
                               100_000),
                 Pairs.Measure("OnLoginSuccess from a native thread",
-                              count => Native.driver_run_sink(sendToApp, s_loginResultBytes, 1, count),
+                              count => HeardEach(count, "123".Length,
+                                                        () => Native.driver_run_sink_send_to_app(sink, s_loginResultBytes,
+                                                                                                 count)),
                               count => Native.driver_run_login(Floors.Login, IntPtr.Zero, loginTexts,
                                                                loginLengths, 0, 0, count),
                               20_000),
