@@ -4,7 +4,6 @@
 // or its native handle, so a callback in progress never keeps a dropped
 // wrapper reachable: the wrapper's finalizer can always run.
 using System;
-using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using System.Threading;
 
@@ -15,7 +14,7 @@ namespace ZemLogin
         private SynchronizationContext? m_context;
 
         // The wrappers whose native callbacks run on this thread right now, innermost last.
-        [ThreadStatic] private static List<WrapperEvents>? t_inCallback;
+        [ThreadStatic] private static CallbackStack? t_inCallback;
 
         internal WrapperEvents(SynchronizationContext? context)
         {
@@ -69,7 +68,7 @@ namespace ZemLogin
         {
             get
             {
-                List<WrapperEvents>? inCallback = t_inCallback;
+                CallbackStack? inCallback = t_inCallback;
                 return inCallback != null && inCallback.Contains(this);
             }
         }
@@ -123,23 +122,59 @@ namespace ZemLogin
         /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
         internal CallbackScope EnterCallback()
         {
-            List<WrapperEvents> inCallback = t_inCallback ??= new List<WrapperEvents>();
-            inCallback.Add(this);
+            CallbackStack inCallback = t_inCallback ??= new CallbackStack();
+            inCallback.Push(this);
             return new CallbackScope(inCallback);
         }
 
         internal readonly struct CallbackScope : IDisposable
         {
-            private readonly List<WrapperEvents> m_inCallback;
+            private readonly CallbackStack m_inCallback;
 
-            internal CallbackScope(List<WrapperEvents> inCallback)
+            internal CallbackScope(CallbackStack inCallback)
             {
                 m_inCallback = inCallback;
             }
 
             public void Dispose()
             {
-                m_inCallback.RemoveAt(m_inCallback.Count - 1);
+                m_inCallback.Pop();
+            }
+        }
+
+        // One thread's wrappers in callback, in an array of structs: storing a
+        // struct needs none of the type check that storing into an array of a
+        // class does, and an event passes here twice.
+        internal sealed class CallbackStack
+        {
+            private struct Entry
+            {
+                internal WrapperEvents Events;
+            }
+
+            private Entry[] m_entries = new Entry[4];
+            private int m_count;
+
+            internal void Push(WrapperEvents events)
+            {
+                if (m_count == m_entries.Length)
+                    Array.Resize(ref m_entries, m_count * 2);
+                m_entries[m_count++].Events = events;
+            }
+
+            internal void Pop()
+            {
+                m_entries[--m_count].Events = null!;
+            }
+
+            internal bool Contains(WrapperEvents events)
+            {
+                for (int i = 0; i < m_count; ++i)
+                {
+                    if (m_entries[i].Events == events)
+                        return true;
+                }
+                return false;
             }
         }
     }
