@@ -13,7 +13,8 @@ using Compress = void (*)(std::uint32_t hash[5], const unsigned char block[64]);
 // Plain C++ for any processor.
 void CompressPortable(std::uint32_t hash[5], const unsigned char block[64]);
 
-// With the x86 SHA extensions; null where this build or this processor has none.
+// With the x86 SHA extensions (64-bit builds); null where this build or this
+// processor has none.
 Compress CompressWithShaInstructions();
 
 // The fastest of the two this processor runs, found once.

@@ -1,9 +1,12 @@
 // SHA-1 block compression with the x86 SHA extensions (SHA1RNDS4, SHA1NEXTE,
 // SHA1MSG1, SHA1MSG2), compiled for them whatever the build's target, and
-// used only when the processor reports them.
+// used only when the processor reports them. 64-bit builds only: the block's
+// words must stay in registers, since the portable form wipes its copy of
+// them and spills of vector registers cannot be wiped; 32-bit x86 has 8
+// vector registers where this needs 10, and spilled a password's bytes.
 #include "support/sha1_blocks.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZEMLOGIN_SHA1_X86 1
 #include <cpuid.h>
 #include <immintrin.h>
