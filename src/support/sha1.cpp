@@ -66,14 +66,6 @@ void CompressPortable(std::uint32_t hash[5], const unsigned char block[64]) {
   Wipe(w, sizeof w);
 }
 
-Compress Chosen() {
-  static const Compress chosen = [] {
-    const Compress withInstructions = CompressWithShaInstructions();
-    return withInstructions != nullptr ? withInstructions : &CompressPortable;
-  }();
-  return chosen;
-}
-
 }  // namespace sha1_blocks
 
 namespace {

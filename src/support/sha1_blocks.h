@@ -1,6 +1,6 @@
 // The SHA-1 compression of one 64-byte block into the five chaining values,
 // in the portable form and with the processor's SHA instructions. SHA1 uses
-// the one chosen for this processor; the tests run each on the same vectors.
+// the second where there is one; the tests run each on the same vectors.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ void CompressPortable(std::uint32_t hash[5], const unsigned char block[64]);
 // With the x86 SHA extensions (64-bit builds); null where this build or this
 // processor has none.
 Compress CompressWithShaInstructions();
-
-// The fastest of the two this processor runs, found once.
-Compress Chosen();
 
 }  // namespace sha1_blocks
 }  // namespace ZemLogin

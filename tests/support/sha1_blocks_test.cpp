@@ -72,11 +72,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Candidate{"sha_instructions", sha1_blocks::CompressWithShaInstructions()}),
     [](const ::testing::TestParamInfo<Candidate>& info) { return std::string(info.param.name); });
 
-TEST(Sha1BlocksChoiceTest, TheInstructionsAreChosenWhereThereAreAny) {
-  const Compress withInstructions = sha1_blocks::CompressWithShaInstructions();
-  EXPECT_EQ(sha1_blocks::Chosen(),
-            withInstructions != nullptr ? withInstructions : &sha1_blocks::CompressPortable);
-}
-
 }  // namespace
 }  // namespace ZemLogin
