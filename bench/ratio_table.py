@@ -16,25 +16,25 @@ PAIRS = [
     ("dispatch: login result -> OnLoginSuccess", "pair/dispatch/login_result",
      "dispatch/login_result", "dispatch/login_result/floor_parse", 1.1),
     ("dispatch: kick-off -> OnKickOff", "pair/dispatch/kick_off",
-     "dispatch/kick_off", "dispatch/kick_off/floor_parse", None),
+     "dispatch/kick_off", "dispatch/kick_off/floor_parse", 1.1),
     ("dispatch: SMS failure -> OnSendSmsFailed", "pair/dispatch/sms_failure",
-     "dispatch/sms_failure", "dispatch/sms_failure/floor_parse", None),
+     "dispatch/sms_failure", "dispatch/sms_failure/floor_parse", 1.1),
     ("relay out: 4 KiB ASCII", "pair/relay_out/ascii_4k",
      "relay_out/ascii_4k", "relay_out/ascii_4k/floor_ansi_to_utf16", 1.1),
     ("relay out: 4 KiB CJK (UTF-8)", "pair/relay_out/cjk_4k",
      "relay_out/cjk_4k", "relay_out/cjk_4k/floor_ansi_to_utf16", 1.1),
     ("relay in: 4 KiB ASCII", "pair/relay_in/ascii_4k",
-     "relay_in/ascii_4k", "relay_in/ascii_4k/floor_utf16_to_ansi", 1.1),
+     "relay_in/ascii_4k", "relay_in/ascii_4k/floor_utf16_to_ansi", 1.05),
     ("relay in: 4 KiB CJK (UTF-8)", "pair/relay_in/cjk_4k",
      "relay_in/cjk_4k", "relay_in/cjk_4k/floor_utf16_to_ansi", 1.1),
     ("SendLoginRequest, 12-char password (floor: EVP)", "pair/password/evp_prefetched",
-     "password/send_login_request", "password/send_login_request/floor_evp_prefetched", 1.5),
+     "password/send_login_request", "password/send_login_request/floor_evp_prefetched", 1.1),
     ("SendLoginRequest, 12-char password (floor: SHA1())", "pair/password/openssl_oneshot",
      "password/send_login_request", "password/send_login_request/floor_openssl_oneshot", None),
     ("SHA_GO 16 B vs SHA1() one-shot", "pair/sha1/16B/openssl_oneshot",
      "sha1/16B/sha_go", "sha1/16B/floor_openssl_oneshot", 1.0),
     ("SHA_GO 16 B vs EVP, prefetched", "pair/sha1/16B/evp_prefetched",
-     "sha1/16B/sha_go", "sha1/16B/floor_evp_prefetched", 1.5),
+     "sha1/16B/sha_go", "sha1/16B/floor_evp_prefetched", 1.1),
     ("SHA_GO 1 MiB vs SHA1() one-shot", "pair/sha1/1MiB/openssl_oneshot",
      "sha1/1MiB/sha_go", "sha1/1MiB/floor_openssl_oneshot", None),
     ("SHA_GO 1 MiB vs EVP, prefetched", "pair/sha1/1MiB/evp_prefetched",
@@ -76,15 +76,18 @@ C_INTERFACE = [
      "c_interface/send_login_request/floor_core", None, None),
 ]
 
-# Scaling series: (what grows, paired benchmark, the cases from smallest to largest).
-# Each case's cost per unit is taken above the series' base in the same
+# Scaling series: (what grows, paired benchmark, the cases from smallest to largest,
+# goal). Each case's cost per unit is taken above the series' base in the same
 # repetition (see bench/scaling_bench.cpp); the spread is the largest case's
 # cost per unit over the smallest's, per repetition, and the table shows medians.
+# The goal bounds the spread over the parse's own spread where parse_relative,
+# else the spread itself (flat).
 SCALING = [
-    ("entry", "entries", "pair/converter/next_verify", ["1", "100", "10000"]),
-    ("byte", "bytes", "pair/converter/text", ["4KiB", "64KiB", "1024KiB"]),
+    ("entry", "entries", "pair/converter/next_verify", ["1", "100", "10000"],
+     {"limit": 1.25, "parse_relative": True}),
+    ("byte", "bytes", "pair/converter/text", ["4KiB", "64KiB", "1024KiB"],
+     {"limit": 1.25, "parse_relative": False}),
 ]
-SCALING_GOAL = 1.5
 
 # Delivery from SDK threads: (what delivers, paired benchmark). Both sides run
 # at every thread count in each iteration (see bench/threads_bench.cpp).
@@ -199,7 +202,7 @@ def main():
         print(table(["path", "through C", "direct", "ratio", "added", "plain call",
                      "added in calls", "goal", "met", "allocs C", "allocs direct"], rows))
 
-    for unit, units, pair, series in SCALING:
+    for unit, units, pair, series, goal in SCALING:
         m = medians.get(pair)
         if m is None:
             missing.append(pair)
@@ -218,11 +221,17 @@ def main():
               f"added {units}.")
         print(table(["converter input", units, "converter", "parse", "ratio",
                      f"per {unit}", f"parse per {unit}", f"bridge's own per {unit}", "allocs"], rows))
-        spread = m["spread"]
-        ok = 1 / SCALING_GOAL <= spread <= SCALING_GOAL
-        print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x "
-              f"(goal: within {SCALING_GOAL}x): {'yes' if ok else 'NO'}; "
-              f"parsing alone: {m['parse_spread']:.2f}x")
+        spread, limit = m["spread"], goal["limit"]
+        if goal["parse_relative"]:
+            measured = spread / m["parse_spread"]
+            against = f"over parsing's own {m['parse_spread']:.2f}x = {measured:.2f}x"
+        else:
+            measured = spread
+            against = f"parsing alone: {m['parse_spread']:.2f}x"
+        ok = 1 / limit <= measured <= limit
+        print(f"  cost per {unit}, largest case / smallest case = {spread:.2f}x, {against} "
+              f"(goal: within {limit}x{' of parsing' if goal['parse_relative'] else ''}): "
+              f"{'yes' if ok else 'NO'}")
         if not ok:
             missed.append(f"scaling per {unit}")
 

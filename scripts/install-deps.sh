@@ -13,7 +13,8 @@ for w in "${want[@]}"; do
     native)     pkgs+=(cmake g++ make pkg-config libjsoncpp-dev googletest libgtest-dev libgmock-dev libssl-dev locales libedit-dev libre2-dev doxygen clang-format) ;;
     windows)    pkgs+=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 dpkg-dev googletest llvm lld clang) ;;
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
-    bench)      pkgs+=(libbenchmark-dev) ;;
+    # matplotlib draws the growth series of docs/PERFORMANCE.md (bench/plots.py).
+    bench)      pkgs+=(libbenchmark-dev python3-matplotlib) ;;
     # The .NET SDK is the machine's; Mono runs the netstandard2.0 suite (mono-devel has its facades);
     # a native-AOT publish links with clang against zlib.
     dotnet)     pkgs+=(mono-runtime mono-devel unzip clang zlib1g-dev) ;;

@@ -76,6 +76,21 @@ TEST(Utf8DecodingTest, DecodesWellFormedTextOfEveryLength) {
   }
 }
 
+TEST(Utf8DecodingTest, RunsOfAsciiEndWhereverAnotherCharacterStarts) {
+  // ASCII is decoded eight bytes at a time where it can: a run of any length,
+  // then a two-byte character or an ill-formed byte at every offset, then more ASCII.
+  for (std::size_t before = 0; before <= 20; ++before) {
+    for (std::size_t after : {0, 1, 7, 8, 9}) {
+      SCOPED_TRACE(std::to_string(before) + " ASCII bytes before, " + std::to_string(after) +
+                   " after");
+      const std::string head(before, 'a'), tail(after, 'z');
+      const std::u16string head16(before, u'a'), tail16(after, u'z');
+      EXPECT_EQ(Hex(Utf8ToUtf16(head + "\xC3\xA9" + tail)), Hex(head16 + u"\u00E9" + tail16));
+      EXPECT_TRUE(DecodesIllFormedLike(head + "\xFF" + tail, head16 + u"\uFFFD" + tail16));
+    }
+  }
+}
+
 TEST(Utf8DecodingTest, EachMaximalIllFormedSubpartBecomesOneReplacement) {
   const struct {
     const char* name;

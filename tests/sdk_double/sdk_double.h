@@ -107,6 +107,10 @@ SDKDOUBLE_API int sdkdouble_callback_log(const char* data, uint32_t length);
 // Calls the CallbackLog of the sink of every live object in turn, oldest first;
 // returns how many sinks were called.
 SDKDOUBLE_API int sdkdouble_callback_log_every_sink(const char* data, uint32_t length);
+// The sink the calls above drive, or null, for a caller that calls it itself
+// without the double's bookkeeping around each call (the .NET benchmark). It
+// stays valid until its object is released; Release does not wait for such calls.
+SDKDOUBLE_API void* sdkdouble_sink(void);
 
 // ---- Threads of the double's own, as the real SDK calls back on its threads ----
 // Starts `threads` native threads that call sdkdouble_callback_log_every_sink

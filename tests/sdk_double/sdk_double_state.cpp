@@ -506,6 +506,13 @@ void sdkdouble_set_throw(int slot, int what) {
   s.throws[slot] = what;
 }
 
+void* sdkdouble_sink() {
+  using namespace sdkdouble;
+  State& s = TheState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.live.empty() ? nullptr : s.live.back()->sink;
+}
+
 int sdkdouble_send_to_app(const char* data, std::uint32_t length) {
   using namespace sdkdouble;
   return DriveSink([&](SinkObject* sink) {

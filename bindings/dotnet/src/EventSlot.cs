@@ -30,7 +30,7 @@ namespace ZemLogin
     internal sealed class EventSlot<T> where T : Delegate
     {
         private readonly object m_lock;
-        private Delegate? m_subscribers;
+        private T? m_subscribers;
         private int m_holds;
 
         internal EventSlot(object subscriptionLock, HandlerKind kind)
@@ -44,7 +44,7 @@ namespace ZemLogin
         /// <summary>The subscriber list at this moment (immutable), or null.</summary>
         internal T? Subscribers
         {
-            get { return Volatile.Read(ref m_subscribers) as T; }
+            get { return Volatile.Read(ref m_subscribers); }
         }
 
         internal void Add(T? subscriber, LoginWrapper owner)
@@ -83,9 +83,9 @@ namespace ZemLogin
             {
                 bool wasListening = IsListening;
                 if (added != null)
-                    Volatile.Write(ref m_subscribers, Delegate.Combine(m_subscribers, added));
+                    Volatile.Write(ref m_subscribers, (T)Delegate.Combine(m_subscribers, added));
                 if (removed != null)
-                    Volatile.Write(ref m_subscribers, Delegate.Remove(m_subscribers, removed));
+                    Volatile.Write(ref m_subscribers, (T?)Delegate.Remove(m_subscribers, removed));
                 m_holds += holds;
                 if (IsListening != wasListening)
                     owner.InstallHandler(Kind, IsListening);

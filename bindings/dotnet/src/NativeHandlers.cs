@@ -7,8 +7,8 @@
 // Each handler copies its text arguments, finds the wrapper's events through
 // `user`, marks the thread as inside the wrapper's callback, tells the awaited
 // requests, and raises the event. No exception leaves a handler: it reports
-// ZEMLOGIN_HANDLER_FAILED instead, and the bridge writes its debug line (the
-// connection-state handler also keeps the exception for SetCurrentNetStatus).
+// ZEMLOGIN_HANDLER_FAILED instead, and keeps the exception for the host's own
+// call that raised it, if any; raised by the SDK, the bridge writes its debug line.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -72,7 +72,7 @@ namespace ZemLogin
             {
                 EventWSSeted? e = events.WsSeted.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(isConnected));
+                    events.Raise(e, isConnected, static (s, connected) => s(connected));
             });
         }
 
@@ -86,7 +86,7 @@ namespace ZemLogin
                 string? text = a.Item2.Read();
                 EventLoginSendToServer? e = events.SendToServer.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(a.requestId, text));
+                    events.Raise(e, (a.requestId, text), static (s, r) => s(r.requestId, r.text));
             });
         }
 
@@ -100,7 +100,7 @@ namespace ZemLogin
                 string? u = a.Read();
                 EventAnonymousLoginFinish? e = events.AnonymousLoginFinish.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(u));
+                    events.Raise(e, u, static (s, uid) => s(uid));
             });
         }
 
@@ -115,7 +115,7 @@ namespace ZemLogin
                 events.Pending.RegisterFailed(d, a.errorCode);
                 EventRegisterFailed? e = events.RegisterFailed.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(d, a.errorCode));
+                    events.Raise(e, (d, a.errorCode), static (s, r) => s(r.d, r.errorCode));
             });
         }
 
@@ -130,7 +130,7 @@ namespace ZemLogin
                 events.Pending.RegisterSucceeded(u);
                 EventRegisterSuccess? e = events.RegisterSuccess.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(u));
+                    events.Raise(e, u, static (s, uid) => s(uid));
             });
         }
 
@@ -146,7 +146,7 @@ namespace ZemLogin
                                string? u = a.Item1.Read(), tip = a.Item3.Read();
                                EventKickOff? e = events.KickOff.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(u, a.type, tip));
+                                   events.Raise(e, (u, a.type, tip), static (s, r) => s(r.u, r.type, r.tip));
                            });
         }
 
@@ -164,7 +164,7 @@ namespace ZemLogin
                                events.Pending.LoginFailed(type, d, a.errorCode);
                                EventLoginFailed? e = events.LoginFailed.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, d, a.errorCode));
+                                   events.Raise(e, (type, d, a.errorCode), static (s, r) => s(r.type, r.d, r.errorCode));
                            });
         }
 
@@ -184,7 +184,7 @@ namespace ZemLogin
                                events.Pending.LoginSucceeded(type, a.action, v, p, u);
                                EventLoginSuccess? e = events.LoginSuccess.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, a.action, v, p, u));
+                                   events.Raise(e, (type, a.action, v, p, u), static (s, r) => s(r.type, r.action, r.v, r.p, r.u));
                            });
         }
 
@@ -198,7 +198,7 @@ namespace ZemLogin
                 string? d = a.Item1.Read();
                 EventSendSmsFailed? e = events.SendSmsFailed.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(d, a.errorCode));
+                    events.Raise(e, (d, a.errorCode), static (s, r) => s(r.d, r.errorCode));
             });
         }
 
@@ -214,7 +214,7 @@ namespace ZemLogin
                                events.Pending.JumpUrl(type, u);
                                EventJumpUrl? e = events.JumpUrl.Subscribers;
                                if (e != null)
-                                   events.Raise(() => e(type, u));
+                                   events.Raise(e, (type, u), static (s, r) => s(r.type, r.u));
                            });
         }
 
@@ -228,7 +228,7 @@ namespace ZemLogin
                 string? m = a.Read();
                 EventSDKLogMsg? e = events.SdkLogMsg.Subscribers;
                 if (e != null)
-                    events.Raise(() => e(m));
+                    events.Raise(e, m, static (s, text) => s(text));
             });
         }
     }

@@ -4,7 +4,6 @@
 // or its native handle, so a callback in progress never keeps a dropped
 // wrapper reachable: the wrapper's finalizer can always run.
 using System;
-using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using System.Threading;
 
@@ -15,9 +14,7 @@ namespace ZemLogin
         private SynchronizationContext? m_context;
 
         // The wrappers whose native callbacks run on this thread right now, innermost last.
-        [ThreadStatic] private static List<WrapperEvents>? t_inCallback;
-
-        private static readonly SendOrPostCallback s_runPosted = state => ((Action)state!)();
+        [ThreadStatic] private static CallbackStack? t_inCallback;
 
         internal WrapperEvents(SynchronizationContext? context)
         {
@@ -71,7 +68,7 @@ namespace ZemLogin
         {
             get
             {
-                List<WrapperEvents>? inCallback = t_inCallback;
+                CallbackStack? inCallback = t_inCallback;
                 return inCallback != null && inCallback.Contains(this);
             }
         }
@@ -80,39 +77,104 @@ namespace ZemLogin
         /// Raises one event with its arguments already copied: on the event
         /// context with Post when there is one, else here, inside the native
         /// callback. Exceptions of subscribers raised here propagate to the
-        /// handler, which reports the failure to the bridge.
+        /// handler, which reports the failure to the bridge. <paramref name="invoke"/>
+        /// is a static lambda (cached by the compiler), so raising here allocates
+        /// nothing; a post allocates one object holding the arguments.
         /// </summary>
-        internal void Raise(Action raise)
+        internal void Raise<TSubscribers, TArgs>(TSubscribers subscribers, TArgs args,
+                                                 Action<TSubscribers, TArgs> invoke)
+            where TSubscribers : Delegate
         {
             SynchronizationContext? context = Context;
             if (context != null)
             {
-                context.Post(s_runPosted, raise);
+                context.Post(PostedRaise<TSubscribers, TArgs>.Run,
+                             new PostedRaise<TSubscribers, TArgs>(subscribers, args, invoke));
                 return;
             }
-            raise();
+            invoke(subscribers, args);
+        }
+
+        // One raise waiting on the event context: the subscribers as they were
+        // when the event arrived, and its arguments.
+        private sealed class PostedRaise<TSubscribers, TArgs>
+            where TSubscribers : Delegate
+        {
+            internal static readonly SendOrPostCallback Run = state => ((PostedRaise<TSubscribers, TArgs>)state!).Invoke();
+
+            private readonly TSubscribers m_subscribers;
+            private readonly TArgs m_args;
+            private readonly Action<TSubscribers, TArgs> m_invoke;
+
+            internal PostedRaise(TSubscribers subscribers, TArgs args, Action<TSubscribers, TArgs> invoke)
+            {
+                m_subscribers = subscribers;
+                m_args = args;
+                m_invoke = invoke;
+            }
+
+            private void Invoke()
+            {
+                m_invoke(m_subscribers, m_args);
+            }
         }
 
         /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
         internal CallbackScope EnterCallback()
         {
-            List<WrapperEvents> inCallback = t_inCallback ??= new List<WrapperEvents>();
-            inCallback.Add(this);
+            CallbackStack inCallback = t_inCallback ??= new CallbackStack();
+            inCallback.Push(this);
             return new CallbackScope(inCallback);
         }
 
         internal readonly struct CallbackScope : IDisposable
         {
-            private readonly List<WrapperEvents> m_inCallback;
+            private readonly CallbackStack m_inCallback;
 
-            internal CallbackScope(List<WrapperEvents> inCallback)
+            internal CallbackScope(CallbackStack inCallback)
             {
                 m_inCallback = inCallback;
             }
 
             public void Dispose()
             {
-                m_inCallback.RemoveAt(m_inCallback.Count - 1);
+                m_inCallback.Pop();
+            }
+        }
+
+        // One thread's wrappers in callback, in an array of structs: storing a
+        // struct needs none of the type check that storing into an array of a
+        // class does, and an event passes here twice.
+        internal sealed class CallbackStack
+        {
+            private struct Entry
+            {
+                internal WrapperEvents Events;
+            }
+
+            private Entry[] m_entries = new Entry[4];
+            private int m_count;
+
+            internal void Push(WrapperEvents events)
+            {
+                if (m_count == m_entries.Length)
+                    Array.Resize(ref m_entries, m_count * 2);
+                m_entries[m_count++].Events = events;
+            }
+
+            internal void Pop()
+            {
+                m_entries[--m_count].Events = null!;
+            }
+
+            internal bool Contains(WrapperEvents events)
+            {
+                for (int i = 0; i < m_count; ++i)
+                {
+                    if (m_entries[i].Events == events)
+                        return true;
+                }
+                return false;
             }
         }
     }

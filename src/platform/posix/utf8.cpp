@@ -1,6 +1,9 @@
 // Hand-written UTF-8 <-> UTF-16, so the common UTF-8 locale needs no iconv.
 #include "platform/posix/posix_support.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace ZemLogin::platform::posix {
 namespace {
 
@@ -77,8 +80,16 @@ std::u16string DecodeUtf8(std::string_view utf8) {
   while (i < size) {
     const unsigned char lead = in[i];
     if (lead < 0x80) {
-      *p++ = lead;
-      ++i;
+      // A run of ASCII, the bulk of the SDK's texts: eight bytes per test.
+      while (i + 8 <= size) {
+        std::uint64_t eight;
+        std::memcpy(&eight, in + i, sizeof eight);
+        if ((eight & 0x8080808080808080u) != 0) break;
+        for (int k = 0; k < 8; ++k) p[k] = in[i + k];
+        p += 8;
+        i += 8;
+      }
+      while (i < size && in[i] < 0x80) *p++ = in[i++];
       continue;
     }
     const int length = SequenceLength(lead);
