@@ -41,7 +41,8 @@ entries=$(unzip -Z1 "$package")
 missing=0
 for entry in lib/netstandard2.0/ZemLogin.dll lib/netstandard2.0/ZemLogin.xml lib/net8.0/ZemLogin.dll \
              lib/net8.0/ZemLogin.xml runtimes/win-x86/native/Kelvara.dll runtimes/win-x64/native/Kelvara.dll \
-             runtimes/linux-x64/native/libKelvara.so buildTransitive/ZemLogin.targets README.md; do
+             runtimes/linux-x64/native/libKelvara.so buildTransitive/ZemLogin.targets build/ZemLogin.targets \
+             README.md THIRD_PARTY_NOTICES.md; do
   grep -qx "$entry" <<<"$entries" || { echo "pack-dotnet: the package lacks $entry" >&2; missing=1; }
 done
 if grep -qi quonzem <<<"$entries"; then
@@ -52,6 +53,22 @@ for field in "<version>$version</version>" '<license type="expression">MIT</lice
              '<repository type="git"'; do
   grep -qF "$field" <<<"$nuspec" || { echo "pack-dotnet: the nuspec lacks $field" >&2; missing=1; }
 done
+# Both assemblies strong-named with the repository's key, whose token the README gives.
+token=$(sed -nE 's/.*PublicKeyToken=([0-9a-f]{16}).*/\1/p' "$root/bindings/dotnet/README.md" | head -n 1)
+signed=$(mktemp -d)
+unzip -q -o "$package" 'lib/*/ZemLogin.dll' -d "$signed"
+for assembly in "$signed"/lib/*/ZemLogin.dll; do
+  name=${assembly#"$signed"/}
+  if ! sn -q -v "$assembly" >/dev/null 2>&1; then
+    echo "pack-dotnet: $name is not strong-named (or its signature does not verify)" >&2; missing=1
+  elif ! sn -T "$assembly" 2>/dev/null | grep -qi "Public Key Token: $token\$"; then
+    echo "pack-dotnet: $name is not signed with the key of token $token: $(sn -T "$assembly" 2>&1 | tail -n 1)" >&2
+    missing=1
+  else
+    echo "pack-dotnet: $name strong-named, public key token $token"
+  fi
+done
+rm -rf "$signed"
 [ "$missing" = 0 ]
 
 # The same assembly for the release archives' dotnet/ folder.
