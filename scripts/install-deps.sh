@@ -14,8 +14,10 @@ for w in "${want[@]}"; do
     windows)    pkgs+=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 dpkg-dev googletest llvm lld clang) ;;
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
     bench)      pkgs+=(libbenchmark-dev) ;;
-    # The .NET SDK is the machine's; Mono runs the netstandard2.0 suite (mono-devel has its facades).
-    dotnet)     pkgs+=(mono-runtime mono-devel unzip) ;;
+    # The .NET SDK is the machine's; Mono runs the netstandard2.0 suite (mono-devel has its
+    # facades, and sn, which makes and checks strong names); Xvfb is the display of the
+    # WinForms host under Wine.
+    dotnet)     pkgs+=(mono-runtime mono-devel unzip xvfb xauth) ;;
     *) echo "install-deps: unknown group '$w'" >&2; exit 2 ;;
   esac
 done

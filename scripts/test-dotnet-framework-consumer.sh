@@ -63,6 +63,11 @@ msbuild_args=("-p:ZemLoginVersion=$version" "-p:ZemLoginSimulatedSdk=$work/simul
 demo_server_start "$work/server.log" || exit 1
 trap demo_server_stop EXIT
 
+add_package() {
+  (cd "$work/package_reference" && dotnet add package ZemLogin --version "$version") >"$work/add-package.log" 2>&1 ||
+    { cat "$work/add-package.log"; return 1; }
+}
+
 tools() {  # nuget.exe and the reference assemblies, into the NuGet cache
   dotnet restore "$work/nuget_exe/NuGetExe.csproj" -nologo -v quiet >"$work/tools.log" 2>&1 || { cat "$work/tools.log"; return 1; }
   nuget_exe=$cache/nuget.commandline/6.13.1/tools/NuGet.exe
@@ -141,6 +146,7 @@ mono_login() {  # mono_login STYLE: the AnyCPU program on Mono, with the package
     grep -q '^reply [0-9]* from the server' "$log" && grep -q '^Succeeded: uid 10001, passport ' "$log"
 }
 
+step "PackageReference: dotnet add package" add_package
 step "nuget.exe and the reference assemblies" tools
 step "packages.config: nuget.exe restore" packages_config_restore
 for style in package_reference packages_config; do
