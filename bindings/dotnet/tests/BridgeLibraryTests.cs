@@ -40,7 +40,10 @@ namespace ZemLogin.Tests
             Assert.StartsWith("The login bridge (", missing.Message);
         }
 
-        [Fact]
+        // Under Wine this test's process stops making progress (Wine's loader, asked
+        // by .NET for a text file named as a DLL); Windows answers with an error.
+        [Fact(Skip = "Wine's loader does not return for a file that is no library", SkipType = typeof(TestPlatform),
+              SkipWhen = nameof(TestPlatform.IsWine))]
         public void AFileThatIsNoLibraryIsReportedWithTheLoadersReason()
         {
             string native = Path.Combine(m_folder, "runtimes", BridgeLibrary.RuntimeIdentifier, "native");

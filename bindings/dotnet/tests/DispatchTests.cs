@@ -14,7 +14,8 @@ namespace ZemLogin.Tests
         [Theory]
         [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"0\",\"uiaction\":\"0\",\"uid\":\"123\",\"vqid\":\"456\"," +
                   "\"context\":\"UP_Login\",\"passport\":\"J\\u00fcrgen \\ud83d\\ude00\"}}",
-                  "OnLoginSuccess(UP_Login, 0, 456, J\u00fcrgen \U0001F600, 123)")]
+                  "OnLoginSuccess(UP_Login, 0, 456, J\u00fcrgen \U0001F600, 123)",
+                  Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
         [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_Login\"," +
                   "\"description\":\"bad password\"}}",
                   "OnLoginFailed(UP_Login, bad password, 5)")]

@@ -100,7 +100,7 @@ namespace ZemLogin.Tests
             }
         }
 
-        [Fact]
+        [Fact(Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
         public void LongAnswerIsCopiedWhole()
         {
             string answer = new string('u', 100000) + "\U0001F511";
