@@ -4,6 +4,7 @@
 # and SDK test double (quonzem.dll), laid beside the suite.
 #   scripts/test-dotnet-windows.sh [win-x64] [win-x86]   (default: both)
 #   ZEMLOGIN_DOTNET_SUITE_LIMIT  seconds a suite may run (default 600)
+# Bridge and double: the win-x64 tree's bin/, the win-x86 tree's shared-runtime/.
 # Each prints ".NET on <rid>: N passed, M failed". .NET under Wine may crash in
 # its own finalizer as the process ends (Internal CLR error 0x80131506), after
 # the suite has printed its result, so the result line decides, not the exit
@@ -22,9 +23,13 @@ rm -rf "$work"
 mkdir -p "$work"
 "$root/scripts/windows/wine-prefix.sh" "$work/wineprefix" || exit 1
 for rid in "${rids[@]}"; do
+  # The suite makes the double throw through the bridge. A 32-bit MinGW module
+  # linked with a static libgcc unwinds only its own frames, so there the
+  # bridge and the double come from the shared-runtime folder, with the
+  # runtime's DLLs beside them, as a host built the ordinary MinGW way has them.
   case $rid in
-    win-x64) tree=$root/build-win/x86_64-w64-mingw32/build ;;
-    win-x86) tree=$root/build-win/i686-w64-mingw32/build ;;
+    win-x64) natives=("$root/build-win/x86_64-w64-mingw32/build/bin/"{Kelvara,quonzem}.dll) ;;
+    win-x86) natives=("$root/build-win/i686-w64-mingw32/build/shared-runtime/"*.dll) ;;
     *) echo "test-dotnet-windows: unknown runtime '$rid' (win-x64, win-x86)" >&2; exit 2 ;;
   esac
   out=$work/$rid
@@ -33,8 +38,8 @@ for rid in "${rids[@]}"; do
   if ! dotnet publish "$tests" -c Release -f net10.0 -r "$rid" --self-contained -o "$out" -nologo -v quiet \
        >"$work/publish-$rid.log" 2>&1; then
     cat "$work/publish-$rid.log"
-  elif ! cp "$tree/bin/Kelvara.dll" "$tree/bin/quonzem.dll" "$out/"; then
-    echo "test-dotnet-windows: no Kelvara.dll and quonzem.dll in $tree/bin: scripts/test-windows.sh" >&2
+  elif ! cp "${natives[@]}" "$out/"; then
+    echo "test-dotnet-windows: no Kelvara.dll and SDK double (${natives[*]}): scripts/test-windows.sh" >&2
   else
     # No code emitted at run time (reflection then invokes through the interpreter):
     # under Wine, the finalizer of an emitted method that was collected kills
@@ -47,10 +52,12 @@ for rid in "${rids[@]}"; do
       grep -v '^\[tmv\]' >"$log"
     rc=${PIPESTATUS[0]}
     cat "$log"
-    read -r total errors bad < <(sed -nE 's/.*Total: ([0-9]+), Errors: ([0-9]+), Failed: ([0-9]+),.*/\1 \2 \3/p' "$log" | tail -n 1)
+    read -r total errors bad skipped < <(sed -nE 's/.*Total: ([0-9]+), Errors: ([0-9]+), Failed: ([0-9]+), Skipped: ([0-9]+),.*/\1 \2 \3 \4/p' "$log" | tail -n 1)
     if [ -n "${total:-}" ]; then
       failed=$(( bad + errors ))
-      passed=$(( total - failed ))
+      passed=$(( total - failed - skipped ))
+      [ "$skipped" -gt 0 ] && echo "test-dotnet-windows: $rid: $skipped skipped:" &&
+        sed -nE 's/^ +(ZemLogin\.Tests\.[^ (]+).*\[SKIP\].*/    \1/p' "$log"
       [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ] &&
         echo "test-dotnet-windows: the $rid suite passed, then its process ended with $rc (Wine's teardown)"
     fi

@@ -54,7 +54,8 @@ namespace ZemLogin.Tests
             Assert.Contains(bogus + " (there, but it did not load: ", missing.Message);
         }
 
-        [Fact]
+        [Fact(Skip = "the suite's bridge is found on the library path, on Linux", SkipType = typeof(TestPlatform),
+              SkipWhen = nameof(TestPlatform.IsWindows))]
         public void TheBridgeInThePackageLayoutIsLoaded()
         {
             // The suite's own bridge first: a copy loaded before it would answer the
