@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the NuGet package ZemLogin (and its symbols package) with dotnet pack,
-# from the native build trees that already exist, checks what it holds, and
-# puts the managed assembly where the release archives take it from.
+# from the native build trees that already exist, checks what it holds (the
+# strong names and the SDK placement of its targets too), and puts the managed
+# assembly where the release archives take it from.
 #   scripts/pack-dotnet.sh
 # Native trees (scripts/test.sh and scripts/test-windows.sh make them):
 #   ZEMLOGIN_BUILD_LINUX  default build                              libKelvara.so
@@ -69,6 +70,35 @@ for assembly in "$signed"/lib/*/ZemLogin.dll; do
   fi
 done
 rm -rf "$signed"
+[ "$missing" = 0 ]
+
+# A declared SDK that does not exist fails a build that produces its runtime and
+# is a warning (ZL0001) in one that does not. Rows: framework, runtime identifier,
+# the runtime whose SDK is missing, what the build must say.
+sdks=$(mktemp -d)
+mkdir -p "$sdks/win-x86" "$sdks/win-x64" "$sdks/linux-x64"
+touch "$sdks/win-x86/quonzem.dll" "$sdks/win-x64/quonzem.dll" "$sdks/linux-x64/libquonzem.so"
+while read -r framework rid absent expected; do
+  [ "$rid" = - ] && rid=
+  mv "$sdks/$absent" "$sdks/$absent.absent"
+  said=$(dotnet msbuild "$root/tests/package_targets/SdkDeclarations.proj" -t:ShowPlacement -nologo -v:m \
+    "-p:TargetFrameworkIdentifier=$framework" "-p:RuntimeIdentifier=$rid" "-p:SdkFolder=$sdks" 2>&1)
+  mv "$sdks/$absent.absent" "$sdks/$absent"
+  case $expected in
+    error) grep -q "error : ZemLoginSdk .* for $absent: no such file" <<<"$said" ;;
+    warning) grep -q "warning ZL0001: ZemLoginSdk .* for $absent: no such file" <<<"$said" && ! grep -q 'error' <<<"$said" ;;
+  esac || { echo "pack-dotnet: $framework ${rid:-portable}, no $absent SDK: not $expected:" >&2; echo "$said" >&2; missing=1; }
+done <<'ROWS'
+.NETCoreApp   win-x64   linux-x64 warning
+.NETCoreApp   win-x86   win-x64   warning
+.NETCoreApp   linux-x64 linux-x64 error
+.NETCoreApp   -         linux-x64 error
+.NETFramework -         linux-x64 warning
+.NETFramework -         win-x86   error
+.NETFramework win7-x64  linux-x64 warning
+ROWS
+rm -rf "$sdks"
+[ "$missing" = 0 ] && echo "pack-dotnet: a missing SDK is an error for a runtime the build produces, else a warning"
 [ "$missing" = 0 ]
 
 # The same assembly for the release archives' dotnet/ folder.
