@@ -3,19 +3,23 @@
 # win-x86 (net10.0) and run under Wine against the Windows trees' Kelvara.dll
 # and SDK test double (quonzem.dll), laid beside the suite.
 #   scripts/test-dotnet-windows.sh [win-x64] [win-x86]   (default: both)
-#   ZEMLOGIN_DOTNET_SUITE_LIMIT  seconds a suite may run (default 600)
+#   ZEMLOGIN_DOTNET_SUITE_LIMIT  seconds a suite may run (default 180; it takes seconds)
 # Bridge and double: the win-x64 tree's bin/, the win-x86 tree's shared-runtime/.
 # Each prints ".NET on <rid>: N passed, M failed". .NET under Wine may crash in
 # its own finalizer as the process ends (Internal CLR error 0x80131506), after
 # the suite has printed its result, so the result line decides, not the exit
 # code: a run with a complete result and no failure passes whatever its exit.
+# Under Wine, a test whose exception leaves it (a failed assertion) can leave
+# the process unable to go on (the next exception thrown in native code never
+# reaches its handler), so a failure may show as the last [FAIL] line and no
+# result: skips are declared on the tests' attributes, never thrown.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 rids=("$@")
 [ ${#rids[@]} -eq 0 ] && rids=(win-x64 win-x86)
 work=$root/build/dotnet/windows-suite
-limit=${ZEMLOGIN_DOTNET_SUITE_LIMIT:-600}
+limit=${ZEMLOGIN_DOTNET_SUITE_LIMIT:-180}
 tests=$root/bindings/dotnet/tests/ZemLogin.Tests.csproj
 status=0
 
@@ -63,7 +67,7 @@ for rid in "${rids[@]}"; do
     fi
   fi
   if [ -z "$passed" ] || [ "$passed" -eq 0 ]; then
-    echo "test-dotnet-windows: the $rid suite reported no result" >&2
+    echo "test-dotnet-windows: the $rid suite reported no result (its last [FAIL] above, if any, stopped it)" >&2
     status=1
   elif [ "$failed" -ne 0 ]; then
     status=1
