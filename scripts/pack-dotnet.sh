@@ -82,7 +82,7 @@ while read -r framework rid absent expected; do
   [ "$rid" = - ] && rid=
   mv "$sdks/$absent" "$sdks/$absent.absent"
   said=$(dotnet msbuild "$root/tests/package_targets/SdkDeclarations.proj" -t:ShowPlacement -nologo -v:m \
-    "-p:TargetFrameworkIdentifier=$framework" "-p:RuntimeIdentifier=$rid" "-p:SdkFolder=$sdks" 2>&1)
+    "-p:TargetFrameworkIdentifier=$framework" "-p:RuntimeIdentifier=$rid" "-p:SdkFolder=$sdks" 2>&1) || true
   mv "$sdks/$absent.absent" "$sdks/$absent"
   case $expected in
     error) grep -q "error : ZemLoginSdk .* for $absent: no such file" <<<"$said" ;;
