@@ -30,7 +30,9 @@ fi
 
 mapfile -t files < <(git ls-files -- "${@:-.}" | grep -E '\.(c|cpp|h)$')
 mapfile -t cs_files < <(git ls-files -- "${@:-.}" | grep -E '\.cs$')
-mapfile -t csharp_projects < <(git ls-files -- '*.csproj')
+# The packages.config host is of the older project format, which dotnet format does
+# not restore; its one source file is checked with the PackageReference host.
+mapfile -t csharp_projects < <(git ls-files -- '*.csproj' ':!tests/dotnet_framework_consumer/packages_config/*')
 
 # The fixed-width types spelled without std:: in the lines of FILE that are
 # neither comments nor preprocessor lines, as "LINE:text"; nothing for C files

@@ -15,9 +15,10 @@ for w in "${want[@]}"; do
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
     # matplotlib draws the growth series of docs/PERFORMANCE.md (bench/plots.py).
     bench)      pkgs+=(libbenchmark-dev python3-matplotlib) ;;
-    # The .NET SDK is the machine's; Mono runs the netstandard2.0 suite (mono-devel has its facades);
-    # a native-AOT publish links with clang against zlib.
-    dotnet)     pkgs+=(mono-runtime mono-devel unzip clang zlib1g-dev) ;;
+    # The .NET SDK is the machine's; Mono runs the netstandard2.0 suite (mono-devel has its
+    # facades, and sn, which makes and checks strong names); a native-AOT publish links with
+    # clang against zlib; Xvfb is the display of the WinForms host under Wine.
+    dotnet)     pkgs+=(mono-runtime mono-devel unzip clang zlib1g-dev xvfb xauth) ;;
     *) echo "install-deps: unknown group '$w'" >&2; exit 2 ;;
   esac
 done

@@ -51,16 +51,21 @@ if [ "$quick" != 1 ]; then
   # The bridges of all three trees in one package; its assembly goes into the archives too.
   stage "NuGet package" scripts/pack-dotnet.sh
   stage "NuGet consumer and publish" scripts/test-dotnet-consumer.sh
+  # .NET Framework 4.8 hosts of the package, PackageReference and packages.config, on Mono.
+  stage ".NET Framework consumer" scripts/test-dotnet-framework-consumer.sh
+  # The binding's suite and a WinForms host, published for win-x64 and win-x86, under Wine.
+  stage ".NET suite under Wine" scripts/test-dotnet-windows.sh
+  stage "WinForms host under Wine" scripts/test-winforms-host.sh
   # From the build trees above: each archive unpacked, a host built and run against it.
   stage "release archives" env ZEMLOGIN_DIST_DIR="$root/build/dist" scripts/package.sh --check
 fi
 
 # Every CTest run above closed with "N% tests passed, F tests failed out of T",
-# and each .NET suite and the examples with "<suite>: N passed, F failed".
+# and each .NET suite, the WinForms host and the examples with "<suite>: N passed, F failed".
 read -r total bad < <(grep -aoE 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" |
   awk '{bad += $3; total += $8} END {print total + 0, bad + 0}')
 read -r dotnet_passed dotnet_bad < <(
-  sed -nE 's/^(\.NET|Mono|documentation examples): ([0-9]+) passed, ([0-9]+) failed$/\2 \3/p' "$log" |
+  sed -nE 's/^(\.NET|\.NET on win-x(64|86)|Mono|documentation examples|WinForms host under Wine \(win-x(64|86)\)): ([0-9]+) passed, ([0-9]+) failed$/\4 \5/p' "$log" |
   awk '{passed += $1; bad += $2} END {print passed + 0, bad + 0}')
 total=$((total + dotnet_passed + dotnet_bad))
 bad=$((bad + dotnet_bad))

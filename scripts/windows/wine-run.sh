@@ -11,6 +11,8 @@
 #   ZEMLOGIN_WINE_DLL_OVERRIDES=  WINEDLLOVERRIDES of the run (default "mscoree,mshtml=")
 #   ZEMLOGIN_WINE_LOADER=PROGRAM  runs PROGRAM instead of Wine, with no warm-up
 #                                 (for checking these rules: test-wine-run.sh)
+#   ZEMLOGIN_WINE_DISPLAY=:N      the X display of a program with windows (default:
+#                                 none, so that no test opens a window on the desktop)
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -39,6 +41,7 @@ fi
 prefix=${ZEMLOGIN_WINEPREFIX:-${TMPDIR:-/tmp}/zemlogin-wine-$(id -u)}
 mkdir -p "$(dirname "$prefix")"
 unset DISPLAY WAYLAND_DISPLAY
+[ -n "${ZEMLOGIN_WINE_DISPLAY:-}" ] && export DISPLAY=$ZEMLOGIN_WINE_DISPLAY
 # Wine's mscoree stays off (no Wine Mono), except for .NET programs: Wine hands
 # the loading of every IL-only DLL to it, and .NET's own assemblies are such DLLs.
 export WINEPREFIX="$prefix" WINEDLLOVERRIDES="${ZEMLOGIN_WINE_DLL_OVERRIDES:-mscoree,mshtml=}"

@@ -11,10 +11,17 @@ namespace ZemLogin.Tests
             return "{\"op_cmd\":\"1\",\"json_ver\":\"1\",\"login_res\":{" + members + "}}";
         }
 
+        // The passport is read as ANSI text: its letters beyond ASCII need a UTF-8 code page.
+        [Fact(Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
+        public void LoginSuccessCarriesLettersBeyondAscii()
+        {
+            NotificationRaisesItsEvent(
+                "{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"0\",\"uiaction\":\"0\",\"uid\":\"123\",\"vqid\":\"456\"," +
+                "\"context\":\"UP_Login\",\"passport\":\"J\\u00fcrgen \\ud83d\\ude00\"}}",
+                "OnLoginSuccess(UP_Login, 0, 456, J\u00fcrgen \U0001F600, 123)");
+        }
+
         [Theory]
-        [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"0\",\"uiaction\":\"0\",\"uid\":\"123\",\"vqid\":\"456\"," +
-                  "\"context\":\"UP_Login\",\"passport\":\"J\\u00fcrgen \\ud83d\\ude00\"}}",
-                  "OnLoginSuccess(UP_Login, 0, 456, J\u00fcrgen \U0001F600, 123)")]
         [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_Login\"," +
                   "\"description\":\"bad password\"}}",
                   "OnLoginFailed(UP_Login, bad password, 5)")]

@@ -2,6 +2,7 @@
 // deliver notifications while the collector runs.
 using System;
 using System.Collections.Generic;
+using System.IO;
 using System.Runtime.CompilerServices;
 using System.Threading;
 using Xunit;
@@ -99,7 +100,7 @@ namespace ZemLogin.Tests
                 Assert.Equal(InitStep.Succeeded, result.Step);
                 Assert.Equal(LibraryProblem.None, result.Problem);
                 Assert.False(result.BareName);
-                Assert.EndsWith("/libquonzem.so", result.Path);
+                Assert.EndsWith(Path.DirectorySeparatorChar + TestPlatform.SdkFileName, result.Path);
                 Assert.Equal(0u, result.ErrorCode);
                 Assert.Equal("", result.ErrorText);
                 Assert.NotEmpty(result.Summary);

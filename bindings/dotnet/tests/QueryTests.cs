@@ -84,7 +84,8 @@ namespace ZemLogin.Tests
     }
     public class QueryTests : BoundWrapperFixture
     {
-        private const string Answer = "answer \u00e0 la requ\u00eate \U0001F511";
+        // Letters of two, three and four UTF-8 bytes where the ANSI text is UTF-8; else ASCII.
+        private static readonly string Answer = TestPlatform.AnsiIsUtf8 ? "answer \u00e0 la requ\u00eate \U0001F511" : "answer";
 
         [Fact]
         public void EveryTextQueryAsksItsOperationAndReturnsTheAnswer()
@@ -100,7 +101,7 @@ namespace ZemLogin.Tests
             }
         }
 
-        [Fact]
+        [Fact(Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
         public void LongAnswerIsCopiedWhole()
         {
             string answer = new string('u', 100000) + "\U0001F511";

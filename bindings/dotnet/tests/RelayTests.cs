@@ -28,7 +28,7 @@ namespace ZemLogin.Tests
             }, Calls());
         }
 
-        [Fact]
+        [Fact(Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
         public void AnyUtf16TextCrossesWithItsExactLength()
         {
             // Outside the BMP (a surrogate pair), two- and three-byte letters, and a
