@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks wine-run.sh's rules for a Wine loader that dies of a signal, with a
-# stand-in loader instead of Wine: which runs are run again, which crashes are
-# the program's own, and what goes to the retry log. Needs no Wine.
+# Checks wine-run.sh's rules for a Wine loader that dies of a signal and for a
+# run that fails before printing anything, with a stand-in loader instead of
+# Wine: which runs are run again, which crashes are the program's own, and what
+# goes to the retry log. Needs no Wine.
 #   scripts/windows/test-wine-run.sh
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,16 +24,18 @@ case "$name" in
   silent) ;;
 esac
 if [[ " $CRASH_ON " == *" $runs "* ]]; then kill -SEGV $$; fi
+if [[ " ${QUIT_ON:-} " == *" $runs "* ]]; then exit 53; fi
 exit 0
 LOADER
 chmod +x "$work/loader"
 
 failed=0
 # check NAME CRASH_ON EXPECTED_RC EXPECTED_RUNS EXPECTED_LOG [ARGS...]
+# (QUIT_ON, when set, lists the runs that end with status 53 instead)
 check() {
   local name=$1 crash_on=$2 want_rc=$3 want_runs=$4 want_log=$5; shift 5
   rm -f "$work/$name.runs" "$work/log"
-  WORK=$work CRASH_ON=$crash_on ZEMLOGIN_WINE_LOADER="$work/loader" ZEMLOGIN_WINE_RETRY_LOG="$work/log" \
+  WORK=$work CRASH_ON=$crash_on QUIT_ON=${QUIT_ON:-} ZEMLOGIN_WINE_LOADER="$work/loader" ZEMLOGIN_WINE_RETRY_LOG="$work/log" \
     "$here/wine-run.sh" "$work/$name" "$@" >/dev/null 2>&1
   local rc=$? runs log
   runs=$(cat "$work/$name.runs")
@@ -52,6 +55,12 @@ check listing  "1"       0   2 "teardown" --gtest_list_tests
 check silent   "1"       0   2 "startup"                # crash before any output: run again
 check midway   "1"       139 1 "crash"                  # crash while running: the program's own
 check listing  "1"       139 1 "crash"                  # a list nobody asked for is no closing line
+# A failing status with no output at all is a start Wine did not complete; with
+# output it is the program's own result, passed on as it is.
+QUIT_ON="1"     check silent   "" 0   2 "startup"
+QUIT_ON="1 2 3" check silent   "" 53  3 "startup startup startup-final"
+QUIT_ON="1"     check midway   "" 53  1 ""
+QUIT_ON="1"     check finished "" 53  1 ""
 
 [ $failed = 0 ] && echo "wine-run.sh: retry rules hold"
 exit $failed

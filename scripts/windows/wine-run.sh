@@ -72,6 +72,10 @@ export WINEPREFIX="$prefix" WINEDLLOVERRIDES="${ZEMLOGIN_WINE_DLL_OVERRIDES:-msc
 #   "replayed N inputs"), or the test list it was asked for: the program had
 #   finished, the crash is Wine's teardown; run again, at most twice.
 #   it printed nothing: Wine crashed while starting it; run again, at most twice.
+# A run that printed nothing at all and failed with a status of its own is a
+# start Wine did not complete either (seen now and then on a loaded machine,
+# in runs that pass every other time): every program run here prints before
+# its own code can fail, so it is run again by the same rule.
 #   it printed something, but not its closing line: it died while running, and
 #   that is the program's fault. Not run again.
 # Each run again and each crash kept is logged to $ZEMLOGIN_WINE_RETRY_LOG.
@@ -95,10 +99,12 @@ while :; do
   rc=$?
   cat "$out"
   case $rc in
-    135|139) ;;
-    *) rm -f "$out"; exit $rc ;;
+    0) rm -f "$out"; exit 0 ;;
+    135|139) ended="the Wine loader died of signal $((rc - 128))" ;;
+    *)
+      [ -s "$out" ] && { rm -f "$out"; exit $rc; }
+      ended="$(basename "$exe") ended with status $rc" ;;
   esac
-  signal=$((rc - 128))
   if [ ! -s "$out" ]; then
     kind=startup
     why="before $(basename "$exe") printed anything"
@@ -107,7 +113,7 @@ while :; do
     why="after $(basename "$exe") had finished"
   else
     note crash
-    echo "wine-run: $(basename "$exe") died of signal $signal before its closing line: its own crash, not run again" >&2
+    echo "wine-run: $ended before $(basename "$exe")'s closing line: its own crash, not run again" >&2
     rm -f "$out"
     exit $rc
   fi
@@ -117,6 +123,6 @@ while :; do
     exit $rc
   fi
   note "$kind"
-  echo "wine-run: the Wine loader died of signal $signal $why (a Wine fault); running $(basename "$exe") again" >&2
+  echo "wine-run: $ended $why (a Wine fault); running $(basename "$exe") again" >&2
   attempt=$((attempt + 1))
 done
