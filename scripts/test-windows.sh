@@ -5,9 +5,9 @@
 #   scripts/test-windows.sh [i686] [x86_64]     (default: both)
 # Build trees: build-win/<triple>/{deps,build,wineprefix}.
 # Every run again is counted and shown in the summary: a program Wine crashed
-# after its closing line, or that crashed or failed before its first
-# (scripts/windows/wine-run.sh), and a
-# test CTest repeated after a time-out. More than ZEMLOGIN_WINE_MAX_RETRIES
+# after its closing line, one that crashed or failed before its first
+# (scripts/windows/wine-run.sh), and a test CTest repeated after a time-out.
+# More than ZEMLOGIN_WINE_MAX_RETRIES
 # (default 3) in one build fail its stage; so does any program that crashed
 # while running.
 set -uo pipefail
