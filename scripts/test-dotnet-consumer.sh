@@ -29,6 +29,8 @@ version=$(sed -nE 's/^project\(ZemLogin VERSION ([0-9.]+).*/\1/p' CMakeLists.txt
 packages=$root/build/dotnet/nuget
 work=$root/build/dotnet/consumer
 demo=$root/build/demo
+# shellcheck source=lib/dotnet-hosts.sh
+. "$root/scripts/lib/dotnet-hosts.sh"
 failed=()
 step() {  # step NAME COMMAND...: runs one check, remembers a failure
   local name=$1
@@ -44,14 +46,7 @@ cp "$root/tests/dotnet_consumer/ZemLoginConsumer.csproj" "$root/tests/dotnet_con
 cp "$demo/libquonzem.so" "$work/simulated-sdk/linux-x64/"
 cp "$root/build-win/x86_64-w64-mingw32/build/demo/quonzem.dll" "$work/simulated-sdk/win-x64/"
 cp "$root/build-win/i686-w64-mingw32/build/demo/quonzem.dll" "$work/simulated-sdk/win-x86/"
-cat >"$work/app/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <packageSources>
-    <add key="zemlogin-local" value="$packages" />
-  </packageSources>
-</configuration>
-CONFIG
+local_nuget_config "$work/app" "$packages"
 # The package is rebuilt under the same version: a copy cached by an earlier run would hide it.
 rm -rf "${NUGET_PACKAGES:-$HOME/.nuget/packages}/zemlogin"
 msbuild_args=("-p:ZemLoginSimulatedSdk=$work/simulated-sdk" -nologo -v quiet)
@@ -60,40 +55,15 @@ dotnet add package ZemLogin --version "$version" >"$work/add-package.log" 2>&1 |
   { cat "$work/add-package.log"; exit 1; }
 grep -F "PackageReference Include=\"ZemLogin\" Version=\"$version\"" ZemLoginConsumer.csproj
 
-# The demo server, on a free port of 127.0.0.1, for the whole run.
-"$demo/zemlogin-demo-server" --port 0 >"$work/server.log" 2>&1 &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null' EXIT
-for _ in $(seq 100); do
-  port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/server.log")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$work/server.log"; exit 1; }
-server=127.0.0.1:$port
-# The slow one, for the late outcome.
-"$demo/zemlogin-demo-server" --port 0 --reply-delay 800 >"$work/slow-server.log" 2>&1 &
-slow_server_pid=$!
-trap 'kill "$server_pid" "$slow_server_pid" 2>/dev/null; wait "$server_pid" "$slow_server_pid" 2>/dev/null' EXIT
-for _ in $(seq 100); do
-  slow_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slow-server.log")
-  [ -n "$slow_port" ] && break
-  sleep 0.1
-done
-[ -n "$slow_port" ] || { cat "$work/slow-server.log"; exit 1; }
-slow_server=127.0.0.1:$slow_port
-# Slower than the simulated SDK's own time-out of 3 s.
-"$demo/zemlogin-demo-server" --port 0 --reply-delay 5000 >"$work/slower-server.log" 2>&1 &
-slower_server_pid=$!
-trap 'kill "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null
-      wait "$server_pid" "$slow_server_pid" "$slower_server_pid" 2>/dev/null' EXIT
-for _ in $(seq 100); do
-  slower_port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$work/slower-server.log")
-  [ -n "$slower_port" ] && break
-  sleep 0.1
-done
-[ -n "$slower_port" ] || { cat "$work/slower-server.log"; exit 1; }
-slower_server=127.0.0.1:$slower_port
+# The demo servers, on free ports of 127.0.0.1, for the whole run: one that
+# answers at once, one 800 ms late (for the late outcome), and one slower than
+# the simulated SDK's own time-out of 3 s.
+trap demo_server_stop EXIT
+demo_server_start "$work/slow-server.log" --reply-delay 800 || exit 1
+slow_server=$server
+demo_server_start "$work/slower-server.log" --reply-delay 5000 || exit 1
+slower_server=$server
+demo_server_start "$work/server.log" || exit 1
 
 login_succeeds() {  # login_succeeds LOG COMMAND...: the program logs alice in
   local log=$1; shift

@@ -48,14 +48,7 @@ cp "$root/build-win/i686-w64-mingw32/build/demo/quonzem.dll" "$work/simulated-sd
 sn -q -k "$work/host.snk" >/dev/null
 cp "$work/host.snk" "$work/package_reference/"
 cp "$work/host.snk" "$work/packages_config/"
-cat >"$work/nuget.config" <<CONFIG
-<?xml version="1.0" encoding="utf-8"?>
-<configuration>
-  <packageSources>
-    <add key="zemlogin-local" value="$packages" />
-  </packageSources>
-</configuration>
-CONFIG
+local_nuget_config "$work" "$packages"
 # The package is rebuilt under the same version: a copy cached by an earlier run would hide it.
 rm -rf "$cache/zemlogin"
 msbuild_args=("-p:ZemLoginVersion=$version" "-p:ZemLoginSimulatedSdk=$work/simulated-sdk" -nologo -v quiet)

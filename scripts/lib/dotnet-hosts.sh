@@ -1,27 +1,44 @@
 # Sourced by the scripts that test .NET hosts of the package.
 #
-#   demo_server_start LOG     starts the demo server on a free port of 127.0.0.1,
-#                             sets `server` (HOST:PORT) and `server_pid`; stop it
-#                             with demo_server_stop (the caller's EXIT trap)
+#   demo_server_start LOG [ARGS...]
+#                             starts the demo server (with ARGS) on a free port of
+#                             127.0.0.1 and sets `server` (HOST:PORT); demo_server_stop
+#                             (the caller's EXIT trap) stops every one started
+#   local_nuget_config DIR PACKAGES
+#                             writes DIR/nuget.config, whose one source is PACKAGES
 #   pe_machine FILE           prints a Windows binary's machine: 014c (x86), 8664 (x86-64)
 # Expects $root, the repository's folder.
 
+server_pids=()
 demo_server_start() {
-  "$root/build/demo/zemlogin-demo-server" --port 0 >"$1" 2>&1 &
-  server_pid=$!
+  local log=$1
+  shift
+  "$root/build/demo/zemlogin-demo-server" --port 0 "$@" >"$log" 2>&1 &
+  server_pids+=($!)
   local port=
   for _ in $(seq 100); do
-    port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$1")
+    port=$(sed -nE 's/.*listening on 127\.0\.0\.1:([0-9]+).*/\1/p' "$log")
     [ -n "$port" ] && break
     sleep 0.1
   done
-  [ -n "$port" ] || { cat "$1"; return 1; }
+  [ -n "$port" ] || { cat "$log"; return 1; }
   server=127.0.0.1:$port
 }
 
 demo_server_stop() {
-  [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ ${#server_pids[@]} -gt 0 ] && kill "${server_pids[@]}" 2>/dev/null && wait "${server_pids[@]}" 2>/dev/null
   return 0
+}
+
+local_nuget_config() {
+  cat >"$1/nuget.config" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<configuration>
+  <packageSources>
+    <add key="zemlogin-local" value="$2" />
+  </packageSources>
+</configuration>
+CONFIG
 }
 
 pe_machine() {
