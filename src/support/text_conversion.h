@@ -28,4 +28,9 @@ HostText AnsiToHost(std::string_view text);
 // default character. The result ends at the first NUL of `str`.
 std::string UTF8_To_string(const std::string& str);
 
+// UTF-8 text as a host string the way the ANSI code page lets it through:
+// AnsiToHost(UTF8_To_string(text)), without the ANSI text in between where the
+// code page is UTF-8 (there the way through it changes nothing).
+HostText Utf8ToHost(std::string_view text);
+
 }  // namespace ZemLogin

@@ -189,6 +189,21 @@ TEST_F(TextConversionTest, Utf8ToStringGivesTheCodePageBytes) {
   }
 }
 
+// Through the code page, whether or not the ANSI text is made on the way: in a
+// UTF-8 codeset the host string is decoded straight from the UTF-8 text.
+TEST_F(TextConversionTest, Utf8ToHostIsTheHostStringOfTheCodePageBytes) {
+  for (const Utf8ToAnsiRow& row : kUtf8ToAnsiRows) {
+    SCOPED_TRACE(row.name);
+    const HostText host = Utf8ToHost(row.utf8);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(Hex(*host), Hex(*AnsiToHost(row.ansi.For(codeset_))));
+  }
+  // Outside the BMP: a pair where the code page holds it, the default character elsewhere.
+  const HostText emoji = Utf8ToHost("ð");
+  ASSERT_TRUE(emoji.has_value());
+  EXPECT_EQ(Hex(*emoji), Hex(*AnsiToHost(UTF8_To_string("ð"))));
+}
+
 TEST_F(TextConversionTest, RoundTripThroughTheHostKeepsRepresentableText) {
   const std::u16string host = u"Account \u00E9 \u4E2D";
   const std::string ansi = HostToAnsi(host);
