@@ -54,6 +54,10 @@ void WrapperCore::DispatchNotification(std::string text) {
   // The record keeps the text: moved there, a text of megabytes is not copied again.
   const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEvent(std::move(text));
   if (!record) return;
+  // Nothing below reads the text or its parsed root: freed before the fields
+  // are converted, a text of megabytes is not held three times over at once.
+  record->jsonText = std::string();
+  record->parentJson = Json::Value();
 
   switch (record->opCmd()) {
     case zemauth::LoginEvent::kCode: {
