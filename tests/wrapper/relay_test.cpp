@@ -61,7 +61,13 @@ TEST_F(RelayTest, LogLineIsReadToItsNulWhateverTheLength) {
   wrapper.OnSDKLogMsg += [&](const HostString& msg) { heard.push_back(msg); };
   sdkdouble_callback_log("connecting to server", 3);
   sdkdouble_callback_log(nullptr, 10);
-  EXPECT_EQ(heard, (std::vector<HostString>{u"connecting to server", u""}));
+  // Lines longer than the bridge widens on the stack, and lines beyond ASCII.
+  const std::string longLine(1000, 'x');
+  sdkdouble_callback_log(longLine.c_str(), 1000);
+  sdkdouble_callback_log("\xE7\x99\xBB\xE5\xBD\x95 ok", 0);
+  EXPECT_EQ(heard, (std::vector<HostString>{u"connecting to server", u"",
+                                            std::u16string(longLine.begin(), longLine.end()),
+                                            u"\u767B\u5F55 ok"}));
 }
 
 TEST_F(RelayTest, RefreshedTokenIsIgnored) {
