@@ -23,7 +23,8 @@ std::string NextVerifyEntry(std::size_t index) {
 
 }  // namespace
 
-std::string LoginResultText(std::size_t nextVerifyEntries, std::size_t credentialLength) {
+std::string LoginResultText(std::size_t nextVerifyEntries, std::size_t credentialLength,
+                            const std::string& passport) {
   std::string entries;
   for (std::size_t i = 0; i < nextVerifyEntries; ++i) {
     if (i) entries += ',';
@@ -32,7 +33,9 @@ std::string LoginResultText(std::size_t nextVerifyEntries, std::size_t credentia
   return "{\"op_cmd\":\"1\",\"json_ver\":\"1\",\"login_res\":{"
          "\"errcode\":\"0\",\"description\":\"登录成功\",\"uiaction\":\"0\","
          "\"uid\":\"1234567890123\",\"vqid\":\"88001234\",\"userId\":\"u1234567890\","
-         "\"passport\":\"张三的账号\",\"mobile_mask\":\"138****0000\","
+         "\"passport\":\"" +
+         passport +
+         "\",\"mobile_mask\":\"138****0000\","
          "\"email_mask\":\"z***@example.com\",\"credit\":\"" +
          Credential(credentialLength) +
          "\",\"new_user\":\"0\",\"context\":\"UP_Login\",\"url\":\"\","
@@ -47,6 +50,16 @@ std::string LoginResultTextOfSize(std::size_t size) {
   const std::size_t base = LoginResultText(1, 0).size();
   if (size < base) throw std::invalid_argument("login result smaller than its members");
   return LoginResultText(1, size - base);
+}
+
+std::string LoginResultTextWithPassportOfSize(std::size_t size) {
+  const std::size_t base = LoginResultText(1, 200, "").size();
+  if (size < base) throw std::invalid_argument("login result smaller than its members");
+  static const char kName[] = "张三的账号zhang.san";  // 5 characters of 3 bytes, then ASCII
+  std::string passport;
+  while (passport.size() + sizeof kName - 1 <= size - base) passport += kName;
+  passport.resize(size - base, '.');
+  return LoginResultText(1, 200, passport);
 }
 
 std::string KickOffText() {

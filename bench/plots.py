@@ -6,6 +6,7 @@ of the .NET benchmark (one file per runtime). Writes into OUT_DIR:
   threads.svg   cost per event against delivering threads
   entries.svg   cost per next_verify entry against entries
   text.svg      cost per byte against text size
+  passport.svg  a large passport delivered, beside its parse, against text size
   dotnet.svg    .NET: time per call, bridge beside floor, per runtime
 Usage: plots.py RESULTS.json OUT_DIR [DOTNET.json ...]
 """
@@ -18,7 +19,7 @@ import matplotlib
 matplotlib.use("svg")
 import matplotlib.pyplot as plt  # noqa: E402  (after the backend is chosen)
 
-from ratio_table import THREAD_COUNTS, THREADS, SCALING, load_medians  # noqa: E402
+from ratio_table import PASSPORT, THREAD_COUNTS, THREADS, SCALING, load_medians  # noqa: E402
 
 # Plain SVG text (no glyph outlines) and a fixed hash, so reruns differ only in figures.
 plt.rcParams.update({"svg.fonttype": "none", "svg.hashsalt": "zemlogin", "figure.figsize": (6.4, 3.6)})
@@ -71,6 +72,27 @@ def plot_scaling(medians, out):
         save(figure, os.path.join(out, "entries.svg" if unit == "entry" else "text.svg"))
 
 
+def plot_passport(medians, out):
+    pair, sizes, _limit = PASSPORT
+    m = medians.get(pair)
+    if m is None:
+        return
+    xs = [m[f"{name}_bytes"] for name in sizes]
+    figure, axes = plt.subplots()
+    axes.plot(xs, [m[f"{name}_ns"] / m[f"{name}_bytes"] for name in sizes], marker="o",
+              label="delivered to OnLoginSuccess")
+    axes.plot(xs, [m[f"{name}_parse_ns"] / m[f"{name}_bytes"] for name in sizes], marker="o",
+              linestyle="--", label="parse (floor)")
+    axes.set_xscale("log", base=2)
+    axes.set_xticks(xs, sizes)
+    axes.set_xlabel("text size")
+    axes.set_ylabel("time per byte (ns)")
+    axes.set_ylim(bottom=0)
+    axes.legend(fontsize="small")
+    axes.set_title("A large passport delivered, beside its parse")
+    save(figure, os.path.join(out, "passport.svg"))
+
+
 def plot_dotnet(paths, out):
     runs = []
     for path in paths:
@@ -103,6 +125,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     plot_threads(medians, out)
     plot_scaling(medians, out)
+    plot_passport(medians, out)
     plot_dotnet(sys.argv[3:], out)
     print(f"Plots in {out}: " + ", ".join(sorted(f for f in os.listdir(out) if f.endswith(".svg"))))
 

@@ -89,6 +89,11 @@ SCALING = [
      {"limit": 1.25, "parse_relative": False}),
 ]
 
+# Large delivered texts: (paired benchmark, the sizes from smallest to largest,
+# goal: largest ratio to the parse over the smallest). Every size, delivery and
+# parse, runs in each iteration (see bench/passport_bench.cpp).
+PASSPORT = ("pair/dispatch/passport", ["64KiB", "256KiB", "1024KiB", "4096KiB"], 1.25)
+
 # Delivery from SDK threads: (what delivers, paired benchmark). Both sides run
 # at every thread count in each iteration (see bench/threads_bench.cpp).
 THREADS = [
@@ -234,6 +239,23 @@ def main():
               f"{'yes' if ok else 'NO'}")
         if not ok:
             missed.append(f"scaling per {unit}")
+
+    pair, sizes, limit = PASSPORT
+    m = medians.get(pair)
+    if m is None:
+        missing.append(pair)
+    else:
+        rows = [[name, f"{m[name + '_bytes']:.0f}", fmt_time(m[f"{name}_ns"]),
+                 fmt_time(m[f"{name}_parse_ns"]), f"{m[name + '_ratio']:.2f}x"] for name in sizes]
+        print()
+        print(f"Large passports: a login result delivered to OnLoginSuccess beside parsing the same "
+              f"text ({pair}: every size in each iteration, thread CPU time per call).")
+        print(table(["passport text", "bytes", "delivered", "parse", "ratio"], rows))
+        ok = m["spread"] <= limit
+        print(f"  largest ratio / smallest = {m['spread']:.2f}x (goal: flat from 64 KiB to 4 MiB "
+              f"within {limit}x): {'yes' if ok else 'NO'}")
+        if not ok:
+            missed.append("large passports")
 
     rows = []
     for label, pair in THREADS:

@@ -72,6 +72,9 @@ void WriteDebugLine(const std::u16string& line);
 // Whether a UTF-16 to ANSI conversion may map a missing character to a look-alike.
 enum class BestFit { kAllowed, kForbidden };
 
+// Whether the active ANSI code page is UTF-8, so that ANSI text is UTF-8 text.
+bool AnsiIsUtf8();
+
 // UTF-8 to UTF-16; a malformed sequence decodes to U+FFFD. NUL bytes are kept.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 

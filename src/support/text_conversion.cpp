@@ -56,11 +56,24 @@ HostText AnsiToHost(const char* text) {
 
 HostText AnsiToHost(std::string_view text) { return platform::AnsiToUtf16(UpToFirstNul(text)); }
 
-std::string UTF8_To_string(const std::string& str) {
-  const std::string_view text = UpToFirstNul(std::string_view(str));
+namespace {
+
+std::string Utf8ToAnsi(std::string_view text) {
+  text = UpToFirstNul(text);
   if (text.empty()) return std::string();
   // Best fit is allowed here, unlike host to ANSI: SDK texts are only shown.
   return platform::Utf16ToAnsi(platform::Utf8ToUtf16(text), platform::BestFit::kAllowed);
+}
+
+}  // namespace
+
+std::string UTF8_To_string(const std::string& str) { return Utf8ToAnsi(str); }
+
+HostText Utf8ToHost(std::string_view text) {
+  // Decoding gives no unpaired surrogate, and every other character survives
+  // a UTF-8 code page both ways: the UTF-16 text is already the answer.
+  if (platform::AnsiIsUtf8()) return platform::Utf8ToUtf16(UpToFirstNul(text));
+  return AnsiToHost(Utf8ToAnsi(text));
 }
 
 }  // namespace ZemLogin

@@ -18,9 +18,7 @@ constexpr std::int32_t kUrlDataType = 4;
 
 // A field as the host's text, built once and handed to the handler as a view.
 std::u16string AsAnsi(const std::string& field) { return std::move(*AnsiToHost(field)); }
-std::u16string AsUtf8(const std::string& field) {
-  return std::move(*AnsiToHost(UTF8_To_string(field)));
-}
+std::u16string AsUtf8(const std::string& field) { return std::move(*Utf8ToHost(field)); }
 
 std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
@@ -52,9 +50,14 @@ void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
   }
 }
 
-void WrapperCore::DispatchNotification(const std::string& text) {
-  const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEvent(text);
+void WrapperCore::DispatchNotification(std::string text) {
+  // The record keeps the text: moved there, a text of megabytes is not copied again.
+  const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEvent(std::move(text));
   if (!record) return;
+  // Nothing below reads the text or its parsed root: freed before the fields
+  // are converted, a text of megabytes is not held three times over at once.
+  record->jsonText = std::string();
+  record->parentJson = Json::Value();
 
   switch (record->opCmd()) {
     case zemauth::LoginEvent::kCode: {

@@ -1,4 +1,7 @@
 // Packet relay between SDK and host, network status, and SDK log lines.
+#include <cstddef>
+#include <optional>
+
 #include "sdk/login_proxy.h"
 #include "support/text_conversion.h"
 #include "wrapper/wrapper_core.h"
@@ -34,9 +37,20 @@ void WrapperCore::SetUseAPPNetRequest(bool IsUse) {
   if (sdk) sdk->SetUseAPPNetRequest(IsUse);
 }
 
+namespace {
+// Log lines up to this long, in ASCII, are widened on the stack.
+constexpr std::size_t kShortLogLine = 256;
+}  // namespace
+
 void WrapperCore::OnSDKLogCallback(const char* data, std::uint32_t) {
   const auto handler = OnSDKLogMsg.Get();
   if (!handler) return;
+  // The SDK logs often and mostly in short ASCII lines: no allocation for those.
+  char16_t units[kShortLogLine + 1];
+  if (const std::optional<std::size_t> length = WidenShortAscii(data, units, kShortLogLine)) {
+    handler(units, *length);
+    return;
+  }
   const HostText line = AnsiToHost(data);
   handler(line->data(), line->size());
 }

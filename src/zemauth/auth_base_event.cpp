@@ -9,9 +9,18 @@ namespace zemauth {
 
 void AuthBaseEvent::unmarshall(const std::string& text) {
   jsonText = text;
+  readJsonText();
+}
+
+void AuthBaseEvent::unmarshall(std::string&& text) {
+  jsonText = std::move(text);
+  readJsonText();
+}
+
+void AuthBaseEvent::readJsonText() {
   std::int32_t command = -1;
   std::int32_t version = 1;
-  if (parseNotification(text, parentJson)) {
+  if (parseNotification(jsonText, parentJson)) {
     const Json::Value& root = parentJson;
     try {
       if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");

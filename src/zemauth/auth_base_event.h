@@ -51,6 +51,8 @@ class AuthBaseEvent {
   // an earlier reading gave. A record's op_cmd stays the record's own code.
   // Never throws a parser or conversion error.
   void unmarshall(const std::string& text);
+  // The same, keeping `text` itself instead of a copy.
+  void unmarshall(std::string&& text);
 
   // Copies are deep: the parsed root is duplicated, not shared. A copy made as
   // AuthBaseEvent is an envelope, whatever it was copied from.
@@ -89,6 +91,9 @@ class AuthBaseEvent {
   AuthBaseEvent& operator=(AuthBaseEvent&& other) noexcept;
 
  private:
+  // Parses jsonText into parentJson and reads the command and version from it.
+  void readJsonText();
+
   void stamp(std::int32_t code) noexcept {
     op_cmd.m_value = code;
     m_kind = code;

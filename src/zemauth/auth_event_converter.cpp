@@ -15,16 +15,28 @@ ZEMAUTH_COMMAND_TABLE(ZEMAUTH_CHECK_KIND)
 #undef ZEMAUTH_CHECK_KIND
 
 template <class Kind>
-AuthEventPtr buildRecord(AuthBaseEvent&& envelope, const std::string& text) {
+AuthEventPtr buildRecord(AuthBaseEvent&& envelope) {
   // The envelope is a temporary of the conversion: moving it into the record is
   // indistinguishable from copying it, and saves duplicating text and root.
   auto record = std::make_unique<Kind>(std::move(envelope));
   try {
-    record->unmarshall(text);
+    record->unmarshall(record->jsonText);
   } catch (const ConversionError& error) {
     throw error.forCommand(Kind::kCode);  // `record` destroys the partly read record
   }
   return AuthEventPtr(record.release());
+}
+
+AuthEventPtr recordOf(AuthBaseEvent&& envelope) {
+  switch (envelope.opCmd()) {
+#define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
+  case code:                                       \
+    return buildRecord<Kind>(std::move(envelope));
+    ZEMAUTH_COMMAND_TABLE(ZEMAUTH_BUILD_CASE)
+#undef ZEMAUTH_BUILD_CASE
+    default:
+      return AuthEventPtr();
+  }
 }
 
 }  // namespace
@@ -32,15 +44,13 @@ AuthEventPtr buildRecord(AuthBaseEvent&& envelope, const std::string& text) {
 AuthEventPtr AuthEventConverter::toAuthEvent(const std::string& text) {
   AuthBaseEvent envelope;
   envelope.unmarshall(text);
-  switch (envelope.opCmd()) {
-#define ZEMAUTH_BUILD_CASE(code, payloadKey, Kind) \
-  case code:                                       \
-    return buildRecord<Kind>(std::move(envelope), text);
-    ZEMAUTH_COMMAND_TABLE(ZEMAUTH_BUILD_CASE)
-#undef ZEMAUTH_BUILD_CASE
-    default:
-      return AuthEventPtr();
-  }
+  return recordOf(std::move(envelope));
+}
+
+AuthEventPtr AuthEventConverter::toAuthEvent(std::string&& text) {
+  AuthBaseEvent envelope;
+  envelope.unmarshall(std::move(text));
+  return recordOf(std::move(envelope));
 }
 
 void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {

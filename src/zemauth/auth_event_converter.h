@@ -25,6 +25,8 @@ class AuthEventConverter {
   // member holds a value its rule rejects; no partly read record survives. Memory
   // exhaustion is passed on as std::bad_alloc.
   static AuthEventPtr toAuthEvent(const std::string& text);
+  // The same, keeping `text` itself in the record (jsonText) instead of a copy.
+  static AuthEventPtr toAuthEvent(std::string&& text);
 };
 
 }  // namespace zemauth

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -186,6 +188,50 @@ TEST_F(TextConversionTest, Utf8ToStringGivesTheCodePageBytes) {
   for (const Utf8ToAnsiRow& row : kUtf8ToAnsiRows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(Hex(UTF8_To_string(std::string(row.utf8))), Hex(row.ansi.For(codeset_)));
+  }
+}
+
+// Through the code page, whether or not the ANSI text is made on the way: in a
+// UTF-8 codeset the host string is decoded straight from the UTF-8 text.
+TEST_F(TextConversionTest, Utf8ToHostIsTheHostStringOfTheCodePageBytes) {
+  for (const Utf8ToAnsiRow& row : kUtf8ToAnsiRows) {
+    SCOPED_TRACE(row.name);
+    const HostText host = Utf8ToHost(row.utf8);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(Hex(*host), Hex(*AnsiToHost(row.ansi.For(codeset_))));
+  }
+  // Outside the BMP: a pair where the code page holds it, the default character elsewhere.
+  const HostText emoji = Utf8ToHost("ð");
+  ASSERT_TRUE(emoji.has_value());
+  EXPECT_EQ(Hex(*emoji), Hex(*AnsiToHost(UTF8_To_string("ð"))));
+}
+
+TEST_F(TextConversionTest, WidenShortAsciiIsAnsiToHostOfTextsItTakes) {
+  constexpr std::size_t kCapacity = 8;
+  struct Row {
+    const char* name;
+    const char* ansi;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"ascii", "Log 42", true},
+      {"as long as the room", "12345678", true},
+      {"one longer", "123456789", false},
+      {"control characters and DEL", "\t\r\n\x7F", true},
+      {"a byte above ASCII", "ab\xE9", false},
+      {"a byte above ASCII past the room", "12345678\xE9", false},
+      {"ends at the first NUL", "ab\0\xE9", true},
+      {"empty", "", true},
+      {"null", nullptr, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    char16_t units[kCapacity + 1];
+    const std::optional<std::size_t> length = WidenShortAscii(row.ansi, units, kCapacity);
+    ASSERT_EQ(length.has_value(), row.taken);
+    if (!length) continue;
+    EXPECT_EQ(units[*length], u'\0');
+    EXPECT_EQ(Hex(std::u16string_view(units, *length)), Hex(*AnsiToHost(row.ansi)));
   }
 }
 

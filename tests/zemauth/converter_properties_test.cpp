@@ -80,6 +80,27 @@ TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
   EXPECT_GT(records, 80u);
 }
 
+// The text handed over to be kept gives the same record as the text copied,
+// and the record holds it whole.
+TEST(AuthEventConverter, ATextHandedOverConvertsAsACopiedOne) {
+  for (const std::string& text : zemauth_test::allFixtures()) {
+    SCOPED_TRACE(text);
+    AuthEventPtr copied, kept;
+    try {
+      copied = AuthEventConverter::toAuthEvent(text);
+    } catch (const zemauth::ConversionError&) {
+      EXPECT_THROW(AuthEventConverter::toAuthEvent(std::string(text)), zemauth::ConversionError);
+      continue;
+    }
+    ASSERT_NO_THROW(kept = AuthEventConverter::toAuthEvent(std::string(text)));
+    ASSERT_EQ(kept == nullptr, copied == nullptr);
+    if (!kept) continue;
+    EXPECT_EQ(kept->kind(), copied->kind());
+    EXPECT_EQ(kept->jsonText, text);
+    EXPECT_EQ(kept->getParentJsonObject(), copied->getParentJsonObject());
+  }
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -153,6 +153,8 @@ std::u16string AsciiToUtf16(std::string_view ansi) {
 
 }  // namespace
 
+bool AnsiIsUtf8() { return TheActiveCodeset().isUtf8; }
+
 std::u16string Utf8ToUtf16(std::string_view utf8) { return posix::DecodeUtf8(utf8); }
 
 // glibc's converters drop the tag characters U+E0000 to U+E007F without a

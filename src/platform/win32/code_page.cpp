@@ -22,6 +22,8 @@ std::u16string MultiByteToUtf16(UINT codePage, std::string_view text) {
 
 }  // namespace
 
+bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+
 std::u16string Utf8ToUtf16(std::string_view utf8) { return MultiByteToUtf16(CP_UTF8, utf8); }
 
 std::u16string AnsiToUtf16(std::string_view ansi) { return MultiByteToUtf16(CP_ACP, ansi); }
