@@ -57,6 +57,7 @@
 #include "zemlogin/failure.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
+#include "zemlogin/reused_text.h"
 #include "zemlogin/subscription_lock.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
@@ -611,7 +612,9 @@ class LoginWrapper {
   static std::int32_t ZEMLOGIN_CALL RaiseSDKLogMsg(void* self, const zemlogin_char16* msg,
                                                    std::size_t msgLength) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(detail::In(msg, msgLength));
+      // Log lines come often: copied without an allocation per line.
+      const detail::ReusedText line(msg, msgLength);
+      static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(line.get());
     });
   }
 

@@ -1,0 +1,78 @@
+// ReusedText: the text argument of a log line, copied into storage the
+// delivering thread keeps between events.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "zemlogin/reused_text.h"
+
+namespace ZemLogin::testing {
+namespace {
+
+using detail::ReusedText;
+
+TEST(ReusedTextTest, HoldsTheTextItWasGivenAndNullAsAbsent) {
+  const std::u16string kLong(ReusedText::kKeptLength + 1, u'x');
+  const struct {
+    const char16_t* text;
+    std::size_t length;
+    HostString expected;
+  } cases[] = {
+      {u"connecting", 10, u"connecting"}, {u"connecting", 4, u"conn"},         {u"", 0, u""},
+      {nullptr, 0, std::nullopt},         {kLong.data(), kLong.size(), kLong}, {u"ab", 2, u"ab"},
+  };
+  for (const auto& c : cases) {
+    const ReusedText text(c.text, c.length);
+    EXPECT_EQ(text.get(), c.expected) << "length " << c.length;
+  }
+}
+
+TEST(ReusedTextTest, ALaterTextNoLongerThanAnEarlierOneUsesTheSameStorage) {
+  const char16_t* first = nullptr;
+  {
+    const ReusedText text(u"a longer log line", 17);
+    first = text.get()->data();
+  }
+  const ReusedText text(u"short", 5);
+  EXPECT_EQ(text.get()->data(), first);
+  EXPECT_EQ(text.get(), HostString(u"short"));
+}
+
+TEST(ReusedTextTest, ANestedTextHasItsOwnStorageAndLeavesTheOuterOneAlone) {
+  const ReusedText outer(u"outer line", 10);
+  {
+    const ReusedText inner(u"inner", 5);
+    EXPECT_NE(inner.get()->data(), outer.get()->data());
+    EXPECT_EQ(inner.get(), HostString(u"inner"));
+  }
+  EXPECT_EQ(outer.get(), HostString(u"outer line"));
+}
+
+TEST(ReusedTextTest, TheStorageIsFreeAgainAfterAnExceptionLeftTheRaise) {
+  const char16_t* first = nullptr;
+  try {
+    const ReusedText text(u"thrown over", 11);
+    first = text.get()->data();
+    throw std::runtime_error("subscriber failed");
+  } catch (const std::runtime_error&) {
+  }
+  const ReusedText text(u"next", 4);
+  EXPECT_EQ(text.get()->data(), first) << "the kept storage was left in use";
+}
+
+TEST(ReusedTextTest, EachThreadKeepsItsOwnStorage) {
+  const ReusedText here(u"main thread", 11);
+  const char16_t* there = nullptr;
+  std::thread([&] {
+    const ReusedText text(u"other thread", 12);
+    EXPECT_EQ(text.get(), HostString(u"other thread"));
+    there = text.get()->data();
+  }).join();
+  EXPECT_NE(there, here.get()->data());
+  EXPECT_EQ(here.get(), HostString(u"main thread"));
+}
+
+}  // namespace
+}  // namespace ZemLogin::testing
