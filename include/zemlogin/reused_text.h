@@ -26,7 +26,10 @@ class ReusedText {
       : kept_(Kept()), reusing_(text && !kept_.inUse) {
     if (reusing_) {
       if (kept_.text) {
-        kept_.text->assign(text, length);
+        // Clear and append: within the capacity a plain copy, unlike assign,
+        // which first checks whether the text lies inside the string.
+        kept_.text->clear();
+        kept_.text->append(text, length);
       } else {
         kept_.text.emplace(text, length);
       }
