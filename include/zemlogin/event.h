@@ -36,6 +36,10 @@ namespace ZemLogin {
 /// no raise is running then, else by the next raise or change of the list that
 /// finds those raises ended, or by the event's destructor.
 ///
+/// Where the system lets one thread make every thread of the process pass a
+/// memory barrier (Linux), a raise counts itself with plain stores, and a change
+/// of the list pays for it with that barrier (a few microseconds).
+///
 /// An owner may ask to hear when the list becomes non-empty (true) and empty
 /// again (false); `listening` is called with the owner's lock held, in order.
 /// @tparam Owner the one class that may raise the event.

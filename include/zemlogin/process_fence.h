@@ -5,11 +5,7 @@
 
 #include <atomic>
 
-#if defined(_WIN32)
-// As <windows.h> declares it (Windows Vista and later), without pulling that
-// header into the host's code.
-extern "C" __declspec(dllimport) void __stdcall FlushProcessWriteBuffers(void);
-#elif defined(__linux__)
+#if defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -40,11 +36,11 @@ constexpr int kMembarrierRegisterPrivateExpedited = 1 << 4;
 #endif
 
 // Whether HeavyFence is a barrier on every thread of the process. Decided once,
-// before the first light fence relies on it.
+// before the first light fence relies on it. Not on Windows: there
+// FlushProcessWriteBuffers would serve, but Wine, where the Windows builds are
+// tested and also run, makes it do nothing.
 inline bool HasProcessFence() noexcept {
-#if defined(_WIN32)
-  return true;
-#elif defined(__linux__) && defined(SYS_membarrier)
+#if defined(__linux__) && defined(SYS_membarrier)
   static const bool registered =
       syscall(SYS_membarrier, kMembarrierRegisterPrivateExpedited, 0, 0) == 0;
   return registered;
@@ -64,16 +60,14 @@ inline void LightFence() noexcept {
 }
 
 // The rare side's fence: once it returns, every thread of the process has
-// passed a full barrier since it was called. Costs a few microseconds.
+// passed a full barrier since it was called. Costs a few microseconds
+// (membarrier(2) on Linux).
 inline void HeavyFence() noexcept {
-#if defined(_WIN32)
-  FlushProcessWriteBuffers();
-#elif defined(__linux__) && defined(SYS_membarrier)
+#if defined(__linux__) && defined(SYS_membarrier)
+  // Once registered, the command only fails on arguments it does not know.
   if (HasProcessFence() && syscall(SYS_membarrier, kMembarrierPrivateExpedited, 0, 0) == 0) return;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-#else
-  std::atomic_thread_fence(std::memory_order_seq_cst);
 #endif
+  std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 }  // namespace detail
