@@ -307,7 +307,8 @@ std::int32_t ZEMLOGIN_CALL CountLogLine(void* user, const zemlogin_char16* msg, 
 
 std::int32_t ZEMLOGIN_CALL CopyLogLine(void* user, const zemlogin_char16* msg,
                                        std::size_t msgLength) {
-  const ZemLogin::detail::ReusedText m(msg, msgLength);
+  static ZemLogin::detail::ThreadTexts texts;
+  const ZemLogin::detail::ReusedText m(texts, msg, msgLength);
   LogSubscriber{&static_cast<Counted*>(user)->delivered}(m.get());
   return ZEMLOGIN_HANDLED;
 }

@@ -502,6 +502,9 @@ class LoginWrapper {
  private:
   // Serialises subscribing and unsubscribing; declared before the events that use it.
   SubscriptionLock m_subscriptionLock;
+  // The strings log lines are copied into for OnSDKLogMsg, made before the
+  // handle so that a failure to allocate them leaves nothing behind.
+  detail::ThreadTexts m_logLines;
   // Declared before the events: their hooks install handlers on it.
   zemlogin_wrapper* const m_handle;
 
@@ -613,8 +616,9 @@ class LoginWrapper {
                                                    std::size_t msgLength) noexcept {
     return detail::Contain(self, [&] {
       // Log lines come often: copied without an allocation per line.
-      const detail::ReusedText line(msg, msgLength);
-      static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(line.get());
+      LoginWrapper& wrapper = *static_cast<LoginWrapper*>(self);
+      const detail::ReusedText line(wrapper.m_logLines, msg, msgLength);
+      wrapper.OnSDKLogMsg.Raise(line.get());
     });
   }
 

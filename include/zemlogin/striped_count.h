@@ -12,6 +12,17 @@
 namespace ZemLogin {
 namespace detail {
 
+// The calling thread's number. Threads are numbered from 1 in the order they
+// first ask, so the few threads an SDK delivers on land on different stripes.
+// Plain numbers, never reused, so a thread has nothing to destroy at its exit
+// (a MinGW module must not destroy thread_local objects there).
+inline std::uint32_t ThreadNumber() noexcept {
+  static std::atomic<std::uint32_t> numbered{0};
+  thread_local std::uint32_t number = 0;
+  if (number == 0) number = numbered.fetch_add(1, std::memory_order_relaxed) + 1;
+  return number;
+}
+
 // Calls in progress (raises of an event, callbacks inside a sink), counted so
 // that threads entering at once write no cache line in common: one count per
 // stripe of threads, each on a line of its own. A thread always counts on the
@@ -98,16 +109,6 @@ class StripedCount {
   }
 
  private:
-  // Threads are numbered from 1 in the order they first count, so the few
-  // threads an SDK delivers on land on different stripes. Plain numbers, so a
-  // thread has nothing to destroy at its exit; 0 until the thread first counts.
-  static std::uint32_t ThreadNumber() noexcept {
-    static std::atomic<std::uint32_t> numbered{0};
-    thread_local std::uint32_t number = 0;
-    if (number == 0) number = numbered.fetch_add(1, std::memory_order_relaxed) + 1;
-    return number;
-  }
-
   std::unique_ptr<Stripe[]> stripes_;
 };
 

@@ -1,4 +1,4 @@
-// ReusedText: the text argument of a log line, copied into storage the
+// ReusedText: the text argument of a log line, copied into a string the
 // delivering thread keeps between events.
 #include <gtest/gtest.h>
 
@@ -12,9 +12,11 @@ namespace ZemLogin::testing {
 namespace {
 
 using detail::ReusedText;
+using detail::ThreadTexts;
 
 TEST(ReusedTextTest, HoldsTheTextItWasGivenAndNullAsAbsent) {
-  const std::u16string kLong(ReusedText::kKeptLength + 1, u'x');
+  ThreadTexts texts;
+  const std::u16string kLong(ThreadTexts::kKeptLength + 1, u'x');
   const struct {
     const char16_t* text;
     std::size_t length;
@@ -24,26 +26,28 @@ TEST(ReusedTextTest, HoldsTheTextItWasGivenAndNullAsAbsent) {
       {nullptr, 0, std::nullopt},         {kLong.data(), kLong.size(), kLong}, {u"ab", 2, u"ab"},
   };
   for (const auto& c : cases) {
-    const ReusedText text(c.text, c.length);
+    const ReusedText text(texts, c.text, c.length);
     EXPECT_EQ(text.get(), c.expected) << "length " << c.length;
   }
 }
 
 TEST(ReusedTextTest, ALaterTextNoLongerThanAnEarlierOneUsesTheSameStorage) {
+  ThreadTexts texts;
   const char16_t* first = nullptr;
   {
-    const ReusedText text(u"a longer log line", 17);
+    const ReusedText text(texts, u"a longer log line", 17);
     first = text.get()->data();
   }
-  const ReusedText text(u"short", 5);
+  const ReusedText text(texts, u"short", 5);
   EXPECT_EQ(text.get()->data(), first);
   EXPECT_EQ(text.get(), HostString(u"short"));
 }
 
 TEST(ReusedTextTest, ANestedTextHasItsOwnStorageAndLeavesTheOuterOneAlone) {
-  const ReusedText outer(u"outer line", 10);
+  ThreadTexts texts;
+  const ReusedText outer(texts, u"outer line", 10);
   {
-    const ReusedText inner(u"inner", 5);
+    const ReusedText inner(texts, u"inner", 5);
     EXPECT_NE(inner.get()->data(), outer.get()->data());
     EXPECT_EQ(inner.get(), HostString(u"inner"));
   }
@@ -51,26 +55,31 @@ TEST(ReusedTextTest, ANestedTextHasItsOwnStorageAndLeavesTheOuterOneAlone) {
 }
 
 TEST(ReusedTextTest, TheStorageIsFreeAgainAfterAnExceptionLeftTheRaise) {
+  ThreadTexts texts;
   const char16_t* first = nullptr;
   try {
-    const ReusedText text(u"thrown over", 11);
+    const ReusedText text(texts, u"thrown over", 11);
     first = text.get()->data();
     throw std::runtime_error("subscriber failed");
   } catch (const std::runtime_error&) {
   }
-  const ReusedText text(u"next", 4);
+  const ReusedText text(texts, u"next", 4);
   EXPECT_EQ(text.get()->data(), first) << "the kept storage was left in use";
 }
 
-TEST(ReusedTextTest, EachThreadKeepsItsOwnStorage) {
-  const ReusedText here(u"main thread", 11);
-  const char16_t* there = nullptr;
+TEST(ReusedTextTest, ThreadsDeliveringAtOnceEachHoldTheirOwnText) {
+  ThreadTexts texts;
+  const ReusedText here(texts, u"main thread", 11);
   std::thread([&] {
-    const ReusedText text(u"other thread", 12);
-    EXPECT_EQ(text.get(), HostString(u"other thread"));
-    there = text.get()->data();
+    // The same slot as the main thread's or another: never the main thread's string.
+    for (int i = 0; i < 2 * static_cast<int>(ThreadTexts::kSlots); ++i) {
+      std::thread([&] {
+        const ReusedText text(texts, u"other thread", 12);
+        EXPECT_EQ(text.get(), HostString(u"other thread"));
+        EXPECT_NE(text.get()->data(), here.get()->data());
+      }).join();
+    }
   }).join();
-  EXPECT_NE(there, here.get()->data());
   EXPECT_EQ(here.get(), HostString(u"main thread"));
 }
 
