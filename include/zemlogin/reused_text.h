@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "zemlogin/host_string.h"
 #include "zemlogin/striped_count.h"
@@ -60,7 +61,8 @@ class ThreadTexts {
 class ReusedText {
  public:
   ReusedText(ThreadTexts& texts, const zemlogin_char16* text, std::size_t length)
-      : slot_(text ? texts.Claim() : nullptr) {
+      : slot_(text ? texts.Claim() : nullptr),
+        own_(slot_ || !text ? HostString() : HostString(std::in_place, text, length)) {
     if (slot_) {
       if (slot_->text) {
         // Clear and append: within the capacity a plain copy, unlike assign,
@@ -71,8 +73,6 @@ class ReusedText {
         slot_->text.emplace(text, length);
       }
       slot_->inUse = true;  // only once copied: a throw above leaves it free
-    } else if (text) {
-      own_.emplace(text, length);
     }
   }
   ~ReusedText() {
