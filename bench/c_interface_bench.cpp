@@ -19,8 +19,9 @@
 //   c_handler       the direct side's handler installed on a zemlogin_wrapper
 //                   with zemlogin_set_..._handler: the C entry point and its
 //                   barrier;
-//   c_handler_copy  the same handler copying each text into a HostString, as
-//                   LoginWrapper's trampoline does before it raises its event;
+//   c_handler_copy  the same handler copying each text into a HostString the
+//                   thread keeps, as LoginWrapper's trampoline does with a log
+//                   line before it raises its event;
 //   entry_copies    the copies zemlogin_send_login_request makes of its texts
 //                   (SecretIn for the password), then the core's call: the entry
 //                   point without the C call and its barrier.
@@ -39,6 +40,7 @@
 #include "notification_texts.h"
 #include "wrapper/wrapper_core.h"
 #include "zemlogin/login_wrapper.h"
+#include "zemlogin/reused_text.h"
 #include "zemlogin/zemlogin.h"
 
 namespace zemlogin_bench {
@@ -305,8 +307,9 @@ std::int32_t ZEMLOGIN_CALL CountLogLine(void* user, const zemlogin_char16* msg, 
 
 std::int32_t ZEMLOGIN_CALL CopyLogLine(void* user, const zemlogin_char16* msg,
                                        std::size_t msgLength) {
-  const HostString m = ZemLogin::detail::In(msg, msgLength);
-  LogSubscriber{&static_cast<Counted*>(user)->delivered}(m);
+  static ZemLogin::detail::ThreadTexts texts;
+  const ZemLogin::detail::ReusedText m(texts, msg, msgLength);
+  LogSubscriber{&static_cast<Counted*>(user)->delivered}(m.get());
   return ZEMLOGIN_HANDLED;
 }
 

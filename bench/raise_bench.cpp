@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "zemlogin/event.h"
 #include "zemlogin/events.h"
+#include "zemlogin/subscription_lock.h"
 
 namespace zemlogin_bench {
 namespace {
@@ -21,7 +22,7 @@ using ZemLogin::HostString;
 // Owns an event the way LoginWrapper does, so it may raise it.
 class EventOwner {
  public:
-  std::mutex lock;
+  ZemLogin::SubscriptionLock lock;
   ZemLogin::Event<EventOwner, ZemLogin::EventLoginSendToServer> event{lock};
 
   void Raise(std::uint64_t reqId, const HostString& data) { event.Raise(reqId, data); }
@@ -50,7 +51,7 @@ void RaiseEvent(benchmark::State& state) {
   EventOwner owner;
   for (std::uint64_t i = 0; i < subscribers; ++i) owner.event += Counting{&calls};
 
-  std::unique_lock<std::mutex> held(owner.lock);
+  std::unique_lock<ZemLogin::SubscriptionLock> held(owner.lock);
   const AllocationScope allocations;
   for (auto _ : state) (owner.*RaiseFn)(7, kData);
   ReportAllocations(state, allocations);
@@ -85,7 +86,7 @@ void RaisePair(benchmark::State& state) {
   std::vector<std::function<void(std::uint64_t, const HostString&)>> handlers(subscribers,
                                                                               Counting{&called});
 
-  std::unique_lock<std::mutex> held(owner.lock);
+  std::unique_lock<ZemLogin::SubscriptionLock> held(owner.lock);
   MeasurePair(
       state, kRaiseBatch, [&] { (owner.*RaiseFn)(7, kData); },
       [&] {

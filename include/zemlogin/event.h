@@ -36,6 +36,10 @@ namespace ZemLogin {
 /// no raise is running then, else by the next raise or change of the list that
 /// finds those raises ended, or by the event's destructor.
 ///
+/// Where the system lets one thread make every thread of the process pass a
+/// memory barrier (Linux), a raise counts itself with plain stores, and a change
+/// of the list pays for it with that barrier (a few microseconds).
+///
 /// An owner may ask to hear when the list becomes non-empty (true) and empty
 /// again (false); `listening` is called with the owner's lock held, in order.
 /// @tparam Owner the one class that may raise the event.
@@ -110,6 +114,8 @@ class Event {
     List* nextRetired = nullptr;
     // The stripes of raises not yet seen idle since this list was replaced.
     detail::StripedCount::Stripes unseen = 0;
+    // Whether a HeavyFence has run since this list was replaced.
+    bool fenced = false;
   };
 
   template <class... A>
@@ -140,8 +146,9 @@ class Event {
 
   // Called with lock_ held. Publishes `next` (null: no subscribers) and retires
   // the list it replaces: a raise counted before this reads the old list, and a
-  // raise that reads the old list was counted before this, so the old list goes
-  // once each stripe's count has been seen at zero from here on.
+  // raise that reads the old list was counted before the fence that follows
+  // this, so the old list goes once each stripe's count has been seen at zero
+  // after that fence.
   void Replace(List* next) noexcept {
     List* const previous = list_.exchange(next);
     if (previous) {
@@ -156,11 +163,16 @@ class Event {
   // chain, the others find it empty.
   void FreeRetired() const noexcept {
     List* chain = retired_.exchange(nullptr, std::memory_order_acquire);
+    // A raise not yet counted when the fence runs reads the lists that replaced these.
+    bool fence = false;
+    for (const List* list = chain; list; list = list->nextRetired) fence = fence || !list->fenced;
+    if (fence) detail::HeavyFence();
     List* kept = nullptr;
     List* keptLast = nullptr;
     while (chain) {
       List* const list = chain;
       chain = chain->nextRetired;
+      list->fenced = true;
       list->unseen = raises_.Busy(list->unseen);
       if (list->unseen == 0) {
         delete list;

@@ -57,6 +57,7 @@
 #include "zemlogin/failure.h"
 #include "zemlogin/host_string.h"
 #include "zemlogin/init_result.h"
+#include "zemlogin/reused_text.h"
 #include "zemlogin/subscription_lock.h"
 #include "zemlogin/third_login_type.h"
 #include "zemlogin/token_pair.h"
@@ -501,6 +502,9 @@ class LoginWrapper {
  private:
   // Serialises subscribing and unsubscribing; declared before the events that use it.
   SubscriptionLock m_subscriptionLock;
+  // The strings log lines are copied into for OnSDKLogMsg, made before the
+  // handle so that a failure to allocate them leaves nothing behind.
+  detail::ThreadTexts m_logLines;
   // Declared before the events: their hooks install handlers on it.
   zemlogin_wrapper* const m_handle;
 
@@ -611,7 +615,10 @@ class LoginWrapper {
   static std::int32_t ZEMLOGIN_CALL RaiseSDKLogMsg(void* self, const zemlogin_char16* msg,
                                                    std::size_t msgLength) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnSDKLogMsg.Raise(detail::In(msg, msgLength));
+      // Log lines come often: copied without an allocation per line.
+      LoginWrapper& wrapper = *static_cast<LoginWrapper*>(self);
+      const detail::ReusedText line(wrapper.m_logLines, msg, msgLength);
+      wrapper.OnSDKLogMsg.Raise(line.get());
     });
   }
 

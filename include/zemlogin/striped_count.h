@@ -7,16 +7,31 @@
 #include <cstdint>
 #include <memory>
 
+#include "zemlogin/process_fence.h"
+
 namespace ZemLogin {
 namespace detail {
+
+// The calling thread's number. Threads are numbered from 1 in the order they
+// first ask, so the few threads an SDK delivers on land on different stripes.
+// Plain numbers, never reused, so a thread has nothing to destroy at its exit
+// (a MinGW module must not destroy thread_local objects there).
+inline std::uint32_t ThreadNumber() noexcept {
+  static std::atomic<std::uint32_t> numbered{0};
+  thread_local std::uint32_t number = 0;
+  if (number == 0) number = numbered.fetch_add(1, std::memory_order_relaxed) + 1;
+  return number;
+}
 
 // Calls in progress (raises of an event, callbacks inside a sink), counted so
 // that threads entering at once write no cache line in common: one count per
 // stripe of threads, each on a line of its own. A thread always counts on the
 // same stripe (picked when it first counts), so a stripe at zero has no call
 // in progress on any of its threads. The first thread to count on a stripe
-// owns it: only it changes the stripe's own count, so it leaves with a plain
-// store; the other threads of the stripe share a second count.
+// owns it: only it changes the stripe's own count, so it enters and leaves
+// with plain stores and a light fence (process_fence.h); the other threads of
+// the stripe share a second count. Whoever changes the state the calls read
+// and then looks at the counts runs HeavyFence between the two.
 class StripedCount {
  public:
   static constexpr std::size_t kStripes = 16;
@@ -49,15 +64,25 @@ class StripedCount {
   StripedCount(const StripedCount&) = delete;
   StripedCount& operator=(const StripedCount&) = delete;
 
-  // Counts a call on the calling thread's stripe. Sequentially consistent, so
-  // a call counted before it reads shared state is seen by a thread that
-  // changed that state and then looks at the counts (Busy).
+  // Counts a call on the calling thread's stripe, ordered before the loads
+  // that follow it: a call counted before it reads shared state is seen by a
+  // thread that changed that state, ran HeavyFence and then looks at the
+  // counts (Busy); a call not seen there reads the changed state.
   Entry Enter() const noexcept {
     const std::uint32_t number = ThreadNumber();
     Stripe& stripe = stripes_[number % kStripes];
     std::uint32_t owner = stripe.owner.load(std::memory_order_relaxed);
     if (owner == 0 && stripe.owner.compare_exchange_strong(owner, number)) owner = number;
-    if (owner == number) return Entry(stripe, stripe.owned.fetch_add(1), true);
+    if (owner == number) {
+#if defined(ZEMLOGIN_DETAIL_THREAD_SANITIZER)
+      return Entry(stripe, stripe.owned.fetch_add(1), true);
+#else
+      const std::uint32_t before = stripe.owned.load(std::memory_order_relaxed);
+      stripe.owned.store(before + 1, std::memory_order_relaxed);
+      LightFence();
+      return Entry(stripe, before, true);
+#endif
+    }
     stripe.shared.fetch_add(1);
     return Entry(stripe, 0, false);
   }
@@ -71,8 +96,8 @@ class StripedCount {
   }
 
   // Of the stripes in `unseen`, those with a call in progress right now. Once
-  // every stripe has been seen at zero after a change, no call that began
-  // before the change is still in progress.
+  // every stripe has been seen at zero after a change and a HeavyFence that
+  // followed it, no call that began before the change is still in progress.
   Stripes Busy(Stripes unseen) const noexcept {
     for (std::size_t i = 0; i < kStripes; ++i) {
       const Stripes bit = Stripes{1} << i;
@@ -84,16 +109,6 @@ class StripedCount {
   }
 
  private:
-  // Threads are numbered from 1 in the order they first count, so the few
-  // threads an SDK delivers on land on different stripes. Plain numbers, so a
-  // thread has nothing to destroy at its exit; 0 until the thread first counts.
-  static std::uint32_t ThreadNumber() noexcept {
-    static std::atomic<std::uint32_t> numbered{0};
-    thread_local std::uint32_t number = 0;
-    if (number == 0) number = numbered.fetch_add(1, std::memory_order_relaxed) + 1;
-    return number;
-  }
-
   std::unique_ptr<Stripe[]> stripes_;
 };
 

@@ -14,10 +14,10 @@ namespace ZemLogin {
 // once write no cache line in common. Waiting makes the other generation
 // current and then waits until each stripe of the previous one has been seen
 // idle. A raise that read a handler replaced before the wait began was counted
-// in the previous generation (the count comes first, and both sides are
-// sequentially consistent); raises that begin later count in the new one, so
-// the wait ends after the raises it must outlast, however busy the SDK's
-// threads are. Waits take turns, each on a generation of its own.
+// in the previous generation (the count comes first, and a raise's light fence
+// pairs with the wait's HeavyFence); raises that begin later count in the new
+// one, so the wait ends after the raises it must outlast, however busy the
+// SDK's threads are. Waits take turns, each on a generation of its own.
 class RaiseGrace {
  public:
   using Entry = detail::StripedCount::Entry;
@@ -39,6 +39,8 @@ class RaiseGrace {
     while (m_waiting.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
     const unsigned previous = m_current.load(std::memory_order_relaxed);
     m_current.store(previous ^ 1u);  // sequentially consistent: see the class comment
+    // A raise not yet counted in the previous generation now reads the new handler.
+    detail::HeavyFence();
     detail::StripedCount::Stripes unseen = detail::StripedCount::kEveryStripe;
     while ((unseen = m_generations[previous].Busy(unseen)) != 0) std::this_thread::yield();
     m_waiting.store(false, std::memory_order_release);

@@ -51,6 +51,7 @@ void ZEMWatcher::CallbackLog(const char* data, std::uint32_t length) {
 
 void ZEMWatcher::Detach() {
   m_wrapper.store(nullptr);
+  detail::HeavyFence();  // a callback not yet counted now reads the null
   for (auto busy = detail::StripedCount::kEveryStripe; (busy = m_inFlight.Busy(busy)) != 0;) {
     std::this_thread::yield();
   }

@@ -75,6 +75,40 @@ TEST_F(RelayTest, LogLineIsReadToItsNulWhateverTheLength) {
                                             u"\u767B\u5F55 ok"}));
 }
 
+TEST_F(RelayTest, SuccessiveLogLinesOfAnyLengthArriveWhole) {
+  const std::string longLine(5000, 'q');
+  const std::string lines[] = {"a longer line first", "ab", "", longLine, "short again"};
+  std::vector<HostString> heard;
+  wrapper.OnSDKLogMsg += [&](const HostString& msg) { heard.push_back(msg); };
+  std::vector<HostString> expected;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(sdkdouble_callback_log(line.c_str(), static_cast<std::uint32_t>(line.size())), 1);
+    expected.emplace_back(std::u16string(line.begin(), line.end()));
+  }
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(RelayTest, ALogLineRaisedInsideASubscriberLeavesTheOuterLineIntact) {
+  std::vector<HostString> heard;
+  wrapper.OnSDKLogMsg += [&](const HostString& msg) {
+    if (msg == HostString(u"outer line")) sdkdouble_callback_log("inner", 5);
+    heard.push_back(msg);
+  };
+  EXPECT_EQ(sdkdouble_callback_log("outer line", 10), 1);
+  EXPECT_EQ(heard, (std::vector<HostString>{u"inner", u"outer line"}));
+}
+
+TEST_F(RelayTest, ALogLineAfterAThrowingSubscriberArrivesWhole) {
+  std::vector<HostString> heard;
+  wrapper.OnSDKLogMsg += [&](const HostString& msg) {
+    heard.push_back(msg);
+    if (msg == HostString(u"first line")) throw std::runtime_error("subscriber failed");
+  };
+  EXPECT_EQ(sdkdouble_callback_log("first line", 10), 1);
+  EXPECT_EQ(sdkdouble_callback_log("second", 6), 1);
+  EXPECT_EQ(heard, (std::vector<HostString>{u"first line", u"second"}));
+}
+
 TEST_F(RelayTest, RefreshedTokenIsIgnored) {
   int heard = 0;
   wrapper.OnSDKLogMsg += [&](const HostString&) { ++heard; };
