@@ -59,18 +59,24 @@ class Sha1BlocksTest : public ::testing::TestWithParam<Candidate> {};
 
 TEST_P(Sha1BlocksTest, DigestsMatchTheReference) {
   const Compress compress = GetParam().compress;
-  if (compress == nullptr) GTEST_SKIP() << "this processor or build has no SHA instructions";
   for (const std::string& message : Messages()) {
     SCOPED_TRACE(message.size());
     EXPECT_EQ(DigestWith(compress, message), Reference(message));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachCompression, Sha1BlocksTest,
-    ::testing::Values(Candidate{"portable", &sha1_blocks::CompressPortable},
-                      Candidate{"sha_instructions", sha1_blocks::CompressWithShaInstructions()}),
-    [](const ::testing::TestParamInfo<Candidate>& info) { return std::string(info.param.name); });
+// The SHA-instruction compression only where this processor and build have it.
+std::vector<Candidate> Candidates() {
+  std::vector<Candidate> candidates{{"portable", &sha1_blocks::CompressPortable}};
+  if (const Compress withShaInstructions = sha1_blocks::CompressWithShaInstructions())
+    candidates.push_back({"sha_instructions", withShaInstructions});
+  return candidates;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCompression, Sha1BlocksTest, ::testing::ValuesIn(Candidates()),
+                         [](const ::testing::TestParamInfo<Candidate>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace ZemLogin

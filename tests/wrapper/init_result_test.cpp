@@ -149,8 +149,9 @@ TEST(InitResultTest, EachFailedLoadIsNamedWithThePathAndThePlatformsError) {
   }
 }
 
+// Registered on Windows only: elsewhere an ELF file is a library of the platform.
+#if defined(_WIN32)
 TEST(InitResultTest, AnElfFileIsNoLibraryOnWindows) {
-  if (!kWindows) GTEST_SKIP() << "an ELF file is a library of this platform";
   for (const char elfClass : {'\1', '\2'}) {
     SCOPED_TRACE(elfClass == 1 ? "32-bit ELF" : "64-bit ELF");
     const CaseFolder folder(elfClass == 1 ? "elf32" : "elf64");
@@ -170,6 +171,7 @@ TEST(InitResultTest, AnElfFileIsNoLibraryOnWindows) {
         << Show(result.errorText);
   }
 }
+#endif
 
 TEST(InitResultTest, OtherBitnessSaysWhichBitnessTheLibraryHas) {
   const CaseFolder folder("other bitness named");
