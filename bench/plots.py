@@ -31,25 +31,32 @@ def save(figure, path):
     plt.close(figure)
 
 
-def plot_threads(medians, out):
-    if not any(pair in medians for _label, pair in THREADS):
-        return
+def draw_lines(path, xs, tick_labels, lines, xlabel, ylabel, title, log_base=10):
+    """One figure of LINES, each (values, label, is_floor), over XS on a log scale; floors dashed."""
     figure, axes = plt.subplots()
+    for values, label, is_floor in lines:
+        axes.plot(xs, values, marker="o", linestyle="--" if is_floor else "-", label=label)
+    axes.set_xscale("log", base=log_base)
+    axes.set_xticks(xs, tick_labels)
+    axes.set_xlabel(xlabel)
+    axes.set_ylabel(ylabel)
+    axes.set_ylim(bottom=0)
+    axes.legend(fontsize="small")
+    axes.set_title(title)
+    save(figure, path)
+
+
+def plot_threads(medians, out):
+    lines = []
     for label, pair in THREADS:
         m = medians.get(pair)
         if m is None:
             continue
-        axes.plot(THREAD_COUNTS, [m[f"bridge_ns_{n}"] for n in THREAD_COUNTS], marker="o", label=f"{label}")
-        axes.plot(THREAD_COUNTS, [m[f"floor_ns_{n}"] for n in THREAD_COUNTS], marker="o", linestyle="--",
-                  label=f"floor of {label}")
-    axes.set_xscale("log", base=2)
-    axes.set_xticks(THREAD_COUNTS, [str(n) for n in THREAD_COUNTS])
-    axes.set_xlabel("delivering threads")
-    axes.set_ylabel("thread time per event (ns)")
-    axes.set_ylim(bottom=0)
-    axes.legend(fontsize="small")
-    axes.set_title("Delivery from SDK threads")
-    save(figure, os.path.join(out, "threads.svg"))
+        lines.append(([m[f"bridge_ns_{n}"] for n in THREAD_COUNTS], label, False))
+        lines.append(([m[f"floor_ns_{n}"] for n in THREAD_COUNTS], f"floor of {label}", True))
+    if lines:
+        draw_lines(os.path.join(out, "threads.svg"), THREAD_COUNTS, [str(n) for n in THREAD_COUNTS], lines,
+                   "delivering threads", "thread time per event (ns)", "Delivery from SDK threads", log_base=2)
 
 
 def plot_scaling(medians, out):
@@ -57,19 +64,11 @@ def plot_scaling(medians, out):
         m = medians.get(pair)
         if m is None:
             continue
-        xs = [m[f"{name}_units"] for name in series]
-        figure, axes = plt.subplots()
-        axes.plot(xs, [m[f"{name}_per_unit"] for name in series], marker="o", label="converter")
-        axes.plot(xs, [m[f"{name}_parse_per_unit"] for name in series], marker="o", linestyle="--",
-                  label="parse (floor)")
-        axes.set_xscale("log")
-        axes.set_xticks(xs, series)
-        axes.set_xlabel(units)
-        axes.set_ylabel(f"time per {unit} (ns)")
-        axes.set_ylim(bottom=0)
-        axes.legend(fontsize="small")
-        axes.set_title(f"Converter cost per {unit}")
-        save(figure, os.path.join(out, "entries.svg" if unit == "entry" else "text.svg"))
+        lines = [([m[f"{name}_per_unit"] for name in series], "converter", False),
+                 ([m[f"{name}_parse_per_unit"] for name in series], "parse (floor)", True)]
+        draw_lines(os.path.join(out, "entries.svg" if unit == "entry" else "text.svg"),
+                   [m[f"{name}_units"] for name in series], series, lines, units, f"time per {unit} (ns)",
+                   f"Converter cost per {unit}")
 
 
 def plot_passport(medians, out):
@@ -77,20 +76,10 @@ def plot_passport(medians, out):
     m = medians.get(pair)
     if m is None:
         return
-    xs = [m[f"{name}_bytes"] for name in sizes]
-    figure, axes = plt.subplots()
-    axes.plot(xs, [m[f"{name}_ns"] / m[f"{name}_bytes"] for name in sizes], marker="o",
-              label="delivered to OnLoginSuccess")
-    axes.plot(xs, [m[f"{name}_parse_ns"] / m[f"{name}_bytes"] for name in sizes], marker="o",
-              linestyle="--", label="parse (floor)")
-    axes.set_xscale("log", base=2)
-    axes.set_xticks(xs, sizes)
-    axes.set_xlabel("text size")
-    axes.set_ylabel("time per byte (ns)")
-    axes.set_ylim(bottom=0)
-    axes.legend(fontsize="small")
-    axes.set_title("A large passport delivered, beside its parse")
-    save(figure, os.path.join(out, "passport.svg"))
+    lines = [([m[f"{name}_ns"] / m[f"{name}_bytes"] for name in sizes], "delivered to OnLoginSuccess", False),
+             ([m[f"{name}_parse_ns"] / m[f"{name}_bytes"] for name in sizes], "parse (floor)", True)]
+    draw_lines(os.path.join(out, "passport.svg"), [m[f"{name}_bytes"] for name in sizes], sizes, lines,
+               "text size", "time per byte (ns)", "A large passport delivered, beside its parse", log_base=2)
 
 
 def plot_dotnet(paths, out):

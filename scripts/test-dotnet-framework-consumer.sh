@@ -27,12 +27,6 @@ cache=${NUGET_PACKAGES:-$HOME/.nuget/packages}
 # shellcheck source=lib/dotnet-hosts.sh
 . "$root/scripts/lib/dotnet-hosts.sh"
 failed=()
-step() {  # step NAME COMMAND...: runs one check, remembers a failure
-  local name=$1
-  shift
-  echo "--> $name"
-  "$@" || failed+=("$name")
-}
 
 [ -f "$packages/ZemLogin.$version.nupkg" ] ||
   { echo "test-dotnet-framework-consumer: no package: scripts/pack-dotnet.sh" >&2; exit 1; }

@@ -16,6 +16,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=lib/dotnet-hosts.sh
+. "$root/scripts/lib/dotnet-hosts.sh"
 rids=("$@")
 [ ${#rids[@]} -eq 0 ] && rids=(win-x64 win-x86)
 work=$root/build/dotnet/windows-suite
@@ -66,13 +68,9 @@ for rid in "${rids[@]}"; do
         echo "test-dotnet-windows: the $rid suite passed, then its process ended with $rc (Wine's teardown)"
     fi
   fi
-  if [ -z "$passed" ] || [ "$passed" -eq 0 ]; then
-    echo "test-dotnet-windows: the $rid suite reported no result (its last [FAIL] above, if any, stopped it)" >&2
+  result_line ".NET on $rid" \
+    "test-dotnet-windows: the $rid suite reported no result (its last [FAIL] above, if any, stopped it)" ||
     status=1
-  elif [ "$failed" -ne 0 ]; then
-    status=1
-  fi
-  echo ".NET on $rid: ${passed:-0} passed, ${failed:-0} failed"
 done
 WINEPREFIX=$work/wineprefix wineserver -k 2>/dev/null
 exit $status

@@ -55,12 +55,7 @@ for rid in "${rids[@]}"; do
     [ -n "${passed:-}" ] && [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ] &&
       echo "test-winforms-host: the $rid host passed, then its process ended with $rc (Wine's teardown)"
   fi
-  if [ -z "$passed" ] || [ "$passed" -eq 0 ]; then
-    echo "test-winforms-host: the $rid host reported no result" >&2
+  result_line "WinForms host under Wine ($rid)" "test-winforms-host: the $rid host reported no result" ||
     status=1
-  elif [ "$failed" -ne 0 ]; then
-    status=1
-  fi
-  echo "WinForms host under Wine ($rid): ${passed:-0} passed, ${failed:-0} failed"
 done
 exit $status

@@ -7,6 +7,11 @@
 #   local_nuget_config DIR PACKAGES
 #                             writes DIR/nuget.config, whose one source is PACKAGES
 #   pe_machine FILE           prints a Windows binary's machine: 014c (x86), 8664 (x86-64)
+#   step NAME COMMAND...      runs one check, adds NAME to the caller's `failed` when it fails
+#   result_line LABEL NO_RESULT
+#                             prints "LABEL: P passed, F failed" from `passed` and `failed`
+#                             and returns 1 on a failure or when there was no result
+#                             (saying NO_RESULT on stderr)
 # Expects $root, the repository's folder.
 
 server_pids=()
@@ -46,4 +51,23 @@ pe_machine() {
   offset=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
   [ -n "$offset" ] || return 1
   od -An -t x2 -j $((offset + 4)) -N 2 "$1" | tr -d ' '
+}
+
+step() {
+  local name=$1
+  shift
+  echo "--> $name"
+  "$@" || failed+=("$name")
+}
+
+result_line() {
+  local status=0
+  if [ -z "${passed:-}" ] || [ "$passed" -eq 0 ]; then
+    echo "$2" >&2
+    status=1
+  elif [ "$failed" -ne 0 ]; then
+    status=1
+  fi
+  echo "$1: ${passed:-0} passed, ${failed:-0} failed"
+  return $status
 }
