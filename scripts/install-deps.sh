@@ -10,7 +10,8 @@ want=("$@")
 pkgs=()
 for w in "${want[@]}"; do
   case "$w" in
-    native)     pkgs+=(cmake g++ make pkg-config libjsoncpp-dev googletest libgtest-dev libgmock-dev libssl-dev locales libedit-dev libre2-dev doxygen clang-format) ;;
+    # python3 runs tools/codegen, which writes the per-event and per-request code from the tables.
+    native)     pkgs+=(cmake g++ make pkg-config python3 libjsoncpp-dev googletest libgtest-dev libgmock-dev libssl-dev locales libedit-dev libre2-dev doxygen clang-format) ;;
     windows)    pkgs+=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386 dpkg-dev googletest llvm lld clang) ;;
     sanitizers) pkgs+=(clang libclang-rt-14-dev) ;;
     # matplotlib draws the growth series of docs/PERFORMANCE.md (bench/plots.py).

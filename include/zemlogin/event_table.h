@@ -15,24 +15,34 @@
 /// - `cname`: the C interface's names `zemlogin_<cname>_handler` and
 ///   `zemlogin_set_<cname>_handler` (zemlogin.h, Kelvara.def, the .NET binding);
 /// - `Subscriber`: the subscriber type (events.h);
-/// - `(Arguments...)`: the subscriber's arguments, as events.h spells them.
+/// - `(Arguments...)`: the event's arguments in order, each a kind and the name
+///   the C interface gives it, in kinds every language of the tree reads:
+///   - `ZEMLOGIN_TEXT(name)`: a text, passed as UTF-16 code units and a length
+///     (`name`, `nameLength`); a `const HostString&` in C++, a `string?` in .NET;
+///   - `ZEMLOGIN_MAYBE_TEXT(name)`: a text that may be absent, passed as a null
+///     pointer; an empty `HostString` in C++, null in .NET;
+///   - `ZEMLOGIN_INT32(name)`: a signed 32-bit number (`int32_t`, `int`);
+///   - `ZEMLOGIN_UINT64(name)`: an unsigned 64-bit number (`uint64_t`, `ulong`);
+///   - `ZEMLOGIN_BOOL(name)`: a flag, passed as an `int32_t` that is 0 or 1
+///     (`bool` in C++ and .NET).
 #define ZEMLOGIN_EVENT_TABLE(X)                                                                 \
-  X(OnEventWSSeted, WSSeted, ws_seted, EventWSSeted, (bool))                                    \
+  X(OnEventWSSeted, WSSeted, ws_seted, EventWSSeted, (ZEMLOGIN_BOOL(connected)))                \
   X(OnSendToServer, SendToServer, send_to_server, EventLoginSendToServer,                       \
-    (std::uint64_t, const HostString&))                                                         \
+    (ZEMLOGIN_UINT64(requestId), ZEMLOGIN_TEXT(data)))                                          \
   X(OnAnonymousLoginFinish, AnonymousLoginFinish, anonymous_login_finish,                       \
-    EventAnonymousLoginFinish, (const HostString&))                                             \
+    EventAnonymousLoginFinish, (ZEMLOGIN_TEXT(uid)))                                            \
   X(OnRegisterFailed, RegisterFailed, register_failed, EventRegisterFailed,                     \
-    (const HostString&, std::int32_t))                                                          \
+    (ZEMLOGIN_TEXT(desc), ZEMLOGIN_INT32(errorCode)))                                           \
   X(OnRegisterSuccess, RegisterSuccess, register_success, EventRegisterSuccess,                 \
-    (const HostString&))                                                                        \
+    (ZEMLOGIN_TEXT(uid)))                                                                       \
   X(OnKickOff, KickOff, kick_off, EventKickOff,                                                 \
-    (const HostString&, std::int32_t, const HostString&))                                       \
+    (ZEMLOGIN_TEXT(uid), ZEMLOGIN_INT32(type), ZEMLOGIN_TEXT(tipText)))                         \
   X(OnLoginFailed, LoginFailed, login_failed, EventLoginFailed,                                 \
-    (const HostString&, const HostString&, std::int32_t))                                       \
+    (ZEMLOGIN_TEXT(loginType), ZEMLOGIN_TEXT(description), ZEMLOGIN_INT32(errorCode)))          \
   X(OnLoginSuccess, LoginSuccess, login_success, EventLoginSuccess,                             \
-    (const HostString&, std::int32_t, const HostString&, const HostString&, const HostString&)) \
+    (ZEMLOGIN_TEXT(loginType), ZEMLOGIN_INT32(action), ZEMLOGIN_TEXT(vqid),                     \
+     ZEMLOGIN_TEXT(passport), ZEMLOGIN_TEXT(uid)))                                              \
   X(OnSendSmsFailed, SendSmsFailed, send_sms_failed, EventSendSmsFailed,                        \
-    (const HostString&, std::int32_t))                                                          \
-  X(OnJumpUrl, JumpUrl, jump_url, EventJumpUrl, (const HostString&, const HostString&))         \
-  X(OnSDKLogMsg, SDKLogMsg, sdk_log_msg, EventSDKLogMsg, (const HostString&))
+    (ZEMLOGIN_TEXT(desc), ZEMLOGIN_INT32(errorCode)))                                           \
+  X(OnJumpUrl, JumpUrl, jump_url, EventJumpUrl, (ZEMLOGIN_TEXT(loginType), ZEMLOGIN_TEXT(url))) \
+  X(OnSDKLogMsg, SDKLogMsg, sdk_log_msg, EventSDKLogMsg, (ZEMLOGIN_TEXT(msg)))
