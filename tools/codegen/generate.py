@@ -4,8 +4,12 @@
     python3 tools/codegen/generate.py           rewrite every generated file
     python3 tools/codegen/generate.py --check   fail, with a diff, on a stale one
 
-Each generator module has `outputs(root) -> {relative path: text}`; a generated
-file is the whole of that text, so a hand edit of one shows up as drift too.
+Each generator module has `outputs(root) -> {key: text}`. A key that is a
+relative path names a whole generated file. A key `(relative path, region)`
+names a region of a hand-written file: the lines between a line holding
+"generated: <region> begin" and one holding "generated: <region> end", in the
+file's own comment syntax (`; generated: events begin` in a .def file). Either
+way a hand edit of generated text shows up as drift too.
 """
 
 import argparse
@@ -35,20 +39,49 @@ def expected(root: Path):
     return files
 
 
+def _region_bounds(lines, relative, region):
+    begin = [i for i, line in enumerate(lines) if f"generated: {region} begin" in line]
+    end = [i for i, line in enumerate(lines) if f"generated: {region} end" in line]
+    if len(begin) != 1 or len(end) != 1 or end[0] < begin[0]:
+        raise TableError(f"{relative}: needs one \"generated: {region} begin\" line and one "
+                         f"\"generated: {region} end\" line after it")
+    return begin[0] + 1, end[0]
+
+
+def merged(root: Path, files):
+    """Per file, its text now and its text as the tables make it."""
+    result = {}
+    for key, text in files.items():
+        relative, region = key if isinstance(key, tuple) else (key, None)
+        path = root / relative
+        current = result.get(relative, (None, None))[1]
+        if current is None:
+            current = path.read_text(encoding="utf-8") if path.exists() else None
+        if region is None:
+            result[relative] = (current, text)
+            continue
+        if current is None:
+            raise TableError(f"{relative}: missing, and it holds the region {region}")
+        before = result.get(relative, (current, current))[0]
+        lines = current.splitlines(keepends=True)
+        first, last = _region_bounds(lines, relative, region)
+        result[relative] = (before, "".join(lines[:first]) + text + "".join(lines[last:]))
+    return result
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail on a stale generated file")
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parents[2])
     options = parser.parse_args()
     try:
-        files = expected(options.root)
+        files = merged(options.root, expected(options.root))
     except TableError as error:
         print(f"generate.py: {error}", file=sys.stderr)
         return 1
     stale = []
-    for relative, text in sorted(files.items()):
+    for relative, (current, text) in sorted(files.items()):
         path = options.root / relative
-        current = path.read_text(encoding="utf-8") if path.exists() else None
         if current == text:
             continue
         if options.check:
