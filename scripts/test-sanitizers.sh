@@ -21,20 +21,13 @@ summary=()
 . "$root/scripts/lib/stage.sh"
 stage_width=24
 
-# configure DIR FLAGS [CMAKE ARGS...]
-# Nothing of these builds ships: the binaries keep their symbols, which the
-# sanitizers' reports and suppressions read.
+# configure PRESET [CMAKE ARGS...]: CMakePresets.json holds the compilers and
+# flags. Nothing of these builds ships: the binaries keep their symbols, which
+# the sanitizers' reports and suppressions read.
 configure() {
-  local dir=$1 flags=$2; shift 2
-  CC=clang CXX=clang++ cmake -S "$root" -B "$root/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZEMLOGIN_SEPARATE_DEBUG_INFO=OFF \
-    "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "$@" >/dev/null
+  local preset=$1; shift
+  cmake -S "$root" --preset "$preset" "$@" >/dev/null
 }
-
-# The SDK is a foreign binary reached through a pointer cast from its export;
-# the function-type check cannot apply to that call.
-asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-sanitize=function -fno-omit-frame-pointer"
-tsan_flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -42,7 +35,7 @@ export TSAN_OPTIONS=halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan_suppressions.txt
 
 asan_build() {
-  configure build-asan "$asan_flags" -DZEMLOGIN_BUILD_TOOLS="$tools" &&
+  configure asan -DZEMLOGIN_BUILD_TOOLS="$tools" &&
     cmake --build "$root/build-asan" -j"$jobs" >/dev/null
 }
 asan_tests() {
@@ -50,7 +43,7 @@ asan_tests() {
 }
 tsan_build() {
   # The library and its suites; the demo tools are covered by the ASan build.
-  configure build-tsan "$tsan_flags" -DZEMLOGIN_BUILD_TOOLS=OFF &&
+  configure tsan &&
     cmake --build "$root/build-tsan" -j"$jobs" >/dev/null
 }
 tsan_tests() {

@@ -36,9 +36,8 @@ configure() {  # configure TRIPLE
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$tree/CMakeCache.txt"; then
     rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
   fi
-  cmake -S "$root" -B "$tree" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_TOOLS=ON >/dev/null
+  # CMakePresets.json holds the tree, its toolchain file and its options.
+  cmake -S "$root" --preset "windows-${1%%-*}" >/dev/null
 }
 
 build() {  # build TRIPLE: quiet unless it fails

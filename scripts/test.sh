@@ -21,7 +21,8 @@ stage_width=28
 stage_log=$log
 
 native_build() {
-  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMLOGIN_BUILD_BENCH=ON >/dev/null &&
+  # The configurations are CMakePresets.json's, which an IDE opens as well.
+  cmake -S "$root" --preset native >/dev/null &&
     cmake --build "$root/build" -j"$jobs"
 }
 

@@ -9,6 +9,7 @@
 # overridden with ZEMLOGIN_BUILD_LINUX, ZEMLOGIN_BUILD_WIN32, ZEMLOGIN_BUILD_WIN64.
 # Expects $root, the repository's folder.
 
+# CMakePresets.json names the same toolchain files (its windows-* presets).
 # 64-bit Windows is built with clang and lld, which write PDBs. The 32-bit build
 # stays with GCC: clang's DLLs for it abort on their first throw with the start
 # files clang picks.
