@@ -4,6 +4,7 @@
 #ifndef ZEMLOGIN_TESTS_C_API_SDK_SLOTS_H
 #define ZEMLOGIN_TESTS_C_API_SDK_SLOTS_H
 
+/* generated: slots begin (tools/codegen/generate.py, from src/sdk/login_proxy.h) */
 enum {
   SLOT_SET_CALL_BACK = 0,
   SLOT_SERVER_SEND_TO_LOGIN_SDK = 1,
@@ -36,5 +37,6 @@ enum {
   SLOT_GET_ONCE_LOGIN_TOKEN = 57,
   SLOT_GET_WEB_TOKEN_URL = 59
 };
+/* generated: slots end */
 
 #endif /* ZEMLOGIN_TESTS_C_API_SDK_SLOTS_H */
