@@ -66,14 +66,16 @@ def wrap_call(indent: str, head: str, arguments: List[str], tail: str, width: in
 
 # ---- The C declaration of each request ------------------------------------------
 
-def c_parameters(request: Request) -> List[str]:
+def c_parameters(request: Request, numbers: str = "") -> List[str]:
+    """The C function's parameters; `numbers` prefixes the fixed-width types
+    ("std::" in C++)."""
     parameters = ["zemlogin_wrapper* wrapper"]
     for argument in request.arguments:
         if argument.is_text:
             parameters += [f"const zemlogin_char16* {argument.name}",
                            f"size_t {argument.name}Length"]
         else:
-            parameters.append(f"{argument.kind.lower()}_t {argument.name}")
+            parameters.append(f"{numbers}{argument.kind.lower()}_t {argument.name}")
     return parameters
 
 
@@ -118,13 +120,6 @@ def check_c_header(root: Path, requests: List[Request]) -> None:
 # ---- src/capi -------------------------------------------------------------------
 
 def c_entry_point(request: Request) -> str:
-    parameters = []
-    for argument in request.arguments:
-        if argument.is_text:
-            parameters += [f"const zemlogin_char16* {argument.name}",
-                           f"size_t {argument.name}Length"]
-        else:
-            parameters.append(f"std::{argument.kind.lower()}_t {argument.name}")
     secrets = []
     passed = []
     for argument in request.arguments:
@@ -139,7 +134,7 @@ def c_entry_point(request: Request) -> str:
     call = f"core.{request.method}({', '.join(passed)});"
     capture = "[&]" if request.arguments else "[]"
     return (f"void ZEMLOGIN_CALL {request.function}("
-            + ", ".join(["zemlogin_wrapper* wrapper"] + parameters) + ") {\n"
+            + ", ".join(c_parameters(request, "std::")) + ") {\n"
             f"  Run<failure_policy::{request.policy}>(wrapper, \"{request.function}\", "
             f"{capture}(WrapperCore& core) {{\n"
             + "".join(f"    {line}\n" for line in secrets)
@@ -167,15 +162,19 @@ def c_file(root: Path, requests: List[Request]) -> str:
 
 # ---- The C++ layer --------------------------------------------------------------
 
+def host_arguments(request: Request, text) -> List[str]:
+    """What a host layer passes to the C function: `text(name)` for a text (its
+    units and their count), the number itself for a number."""
+    passed = []
+    for argument in request.arguments:
+        passed += text(argument.host_name) if argument.is_text else [argument.host_name]
+    return passed
+
 def cpp_method(request: Request) -> str:
     parameters = [("std::" + a.kind.lower() + "_t " if not a.is_text else "const HostString& ")
                   + a.host_name for a in request.arguments]
-    passed = ["m_handle"]
-    for argument in request.arguments:
-        if argument.is_text:
-            passed += [f"detail::Data({argument.host_name})", f"detail::Size({argument.host_name})"]
-        else:
-            passed.append(argument.host_name)
+    passed = ["m_handle"] + host_arguments(
+        request, lambda name: [f"detail::Data({name})", f"detail::Size({name})"])
     return ("".join(f"/// {line}\n" if line else "///\n" for line in request.cpp_docs)
             + f"void {request.method}({', '.join(parameters)}) {{\n"
             f"  Checked([&] {{ {request.function}({', '.join(passed)}); }});\n}}\n")
@@ -250,12 +249,8 @@ def dotnet_method(request: Request) -> List[str]:
               "        {",
               "            using BridgeCall call = m_handle.Enter();"]
     texts = [a for a in request.arguments if a.is_text]
-    passed = ["call.Wrapper"]
-    for argument in request.arguments:
-        if argument.is_text:
-            passed += [f"{argument.host_name}Units", f"HostText.Length({argument.host_name})"]
-        else:
-            passed.append(argument.host_name)
+    passed = ["call.Wrapper"] + host_arguments(
+        request, lambda name: [f"{name}Units", f"HostText.Length({name})"])
     indent = "                " if texts else "            "
     lines += [f"            fixed (char* {a.host_name}Units = {a.host_name})" for a in texts]
     if texts:
