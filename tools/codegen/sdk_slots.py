@@ -65,9 +65,18 @@ def abi_region(slots: List[Slot]) -> str:
 
 def c_region(slots: List[Slot]) -> str:
     named = [slot for slot in slots if not slot.reserved]
+    width = max(len(f"  X(SLOT_{upper_snake(slot.name)}, {slot.name})") for slot in named) + 1
+    names = "".join(f"{f'  X(SLOT_{upper_snake(slot.name)}, {slot.name})':<{width}}\\\n"
+                    for slot in named[:-1])
+    names += f"  X(SLOT_{upper_snake(named[-1].name)}, {named[-1].name})\n"
     return ("enum {\n"
             + ",\n".join(f"  SLOT_{upper_snake(slot.name)} = {slot.number}" for slot in named)
-            + "\n};\n")
+            + "\n};\n\n"
+            "/* SDK_SLOT_NAMES(X) calls X(constant, Name) once per slot above, with the\n"
+            " * operation's name as the SDK spells it. */\n"
+            "/* clang-format off */\n"
+            f"{'#define SDK_SLOT_NAMES(X)':<{width}}\\\n{names}"
+            "/* clang-format on */\n")
 
 
 def dotnet_region(slots: List[Slot]) -> str:
