@@ -21,6 +21,7 @@ class DoNothingSdk final : public ILoginProxy {
   ILoginProxyCallBack* sink = nullptr;
   SdkReceived received;
 
+  QUON_RESERVED_SLOTS(ZEMLOGIN_BENCH_RESERVED)
   void QUON_CALL SetCallBack(ILoginProxyCallBack* s) override { sink = s; }
   void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId, const char* data) override {
     received.requestId = requestId;
@@ -28,19 +29,15 @@ class DoNothingSdk final : public ILoginProxy {
   }
   void QUON_CALL SetCurrentNetStatus(bool, std::int32_t, const char*) override {}
   void QUON_CALL SetTestEnv(bool) override {}
-  ZEMLOGIN_BENCH_RESERVED(4)
-  ZEMLOGIN_BENCH_RESERVED(5)
   void QUON_CALL SetUseAPPNetRequest(bool) override {}
   bool QUON_CALL Init(const char*, const char*, const char*, const char*, bool) override {
     return true;
   }
-  ZEMLOGIN_BENCH_RESERVED(8)
   void QUON_CALL SendAnonymousRequest(const char*) override {}
   void QUON_CALL SendVQTicketLoginRequest(std::uint64_t, std::int32_t, const char*,
                                           const char*) override {}
   void QUON_CALL SendLoginRequestEx(const char*, const char*, const char*, const char*,
                                     const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(12)
   void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest, const char*) override {
     received.user = user;
     received.passwordDigest = pwdDigest;
@@ -49,50 +46,24 @@ class DoNothingSdk final : public ILoginProxy {
   void QUON_CALL SendCreditLoginReq(std::uint64_t, const char*) override {}
   void QUON_CALL LoginByOnceToken(std::uint64_t, const char*, const char*, const char*,
                                   const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(16)
-  ZEMLOGIN_BENCH_RESERVED(17)
   void QUON_CALL SendThirdLoginRequest(const char*, quonThirdLoginStyle, const ThirdLoginOption*,
                                        const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(19)
-  ZEMLOGIN_BENCH_RESERVED(20)
-  ZEMLOGIN_BENCH_RESERVED(21)
-  ZEMLOGIN_BENCH_RESERVED(22)
-  ZEMLOGIN_BENCH_RESERVED(23)
   void QUON_CALL SendMobileSMS(const char*, const char*) override {}
   void QUON_CALL SendMobileLoginReq(const char*, const char*, const char*, const char*) override {}
   void QUON_CALL RegisterSendSMS(const char*, const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(27)
   void QUON_CALL Register(const char*, const char*, const char*, const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(29)
-  ZEMLOGIN_BENCH_RESERVED(30)
-  ZEMLOGIN_BENCH_RESERVED(31)
-  ZEMLOGIN_BENCH_RESERVED(32)
-  ZEMLOGIN_BENCH_RESERVED(33)
-  ZEMLOGIN_BENCH_RESERVED(34)
-  ZEMLOGIN_BENCH_RESERVED(35)
-  ZEMLOGIN_BENCH_RESERVED(36)
-  ZEMLOGIN_BENCH_RESERVED(37)
-  ZEMLOGIN_BENCH_RESERVED(38)
-  ZEMLOGIN_BENCH_RESERVED(39)
   void QUON_CALL KickOff(std::uint64_t, const char*) override {}
-  ZEMLOGIN_BENCH_RESERVED(41)
   void QUON_CALL Logout() override {}
   void QUON_CALL Release() override { sink = nullptr; }
   QuonGetCredRsp* QUON_CALL GetCred(std::uint64_t) override { return nullptr; }
   const char* QUON_CALL GetWebToken() override { return ""; }
   QuonRegInfo* QUON_CALL GetOTP(const char*) override { return nullptr; }
-  ZEMLOGIN_BENCH_RESERVED(47)
-  ZEMLOGIN_BENCH_RESERVED(48)
-  ZEMLOGIN_BENCH_RESERVED(49)
-  ZEMLOGIN_BENCH_RESERVED(50)
-  ZEMLOGIN_BENCH_RESERVED(51)
   const char* QUON_CALL GetBindMobileWebUrl() override { return ""; }
   const char* QUON_CALL GetQUrlData(std::uint64_t, const char*, const char*) override { return ""; }
   const char* QUON_CALL GetAppCommonData(std::uint64_t) override { return ""; }
   const char* QUON_CALL GetUnionId(std::uint64_t, const char*) override { return ""; }
   bool QUON_CALL LoginH5Data(const char*, const char*) override { return true; }
   std::int32_t QUON_CALL GetOnceLoginToken(char*, std::int32_t) override { return 0; }
-  ZEMLOGIN_BENCH_RESERVED(58)
   const char* QUON_CALL GetWebTokenUrl(const char*, const char*, const char*) override {
     return "";
   }

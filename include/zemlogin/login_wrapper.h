@@ -301,6 +301,7 @@ class LoginWrapper {
   // A failure of the bridge or the SDK throws (std::bad_alloc, Failure), except
   // a standard exception in the requests that say they end it quietly.
 
+  // generated: requests begin (tools/codegen/generate.py, from src/wrapper/request_table.h)
   /// A user-name and password login (login type "UP_Login"). The SDK receives the
   /// SHA-1 digest of the password's ANSI bytes, never the password itself: a
   /// character the ANSI code page lacks counts as its default character ('?'),
@@ -433,6 +434,7 @@ class LoginWrapper {
   void Logout() {
     Checked([&] { zemlogin_logout(m_handle); });
   }
+  // generated: requests end
 
   // ---- Queries (empty string, or no TokenPair, when unbound) ---------------
   // Each runs on the caller's thread. A failure of the bridge or the SDK throws

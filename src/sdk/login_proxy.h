@@ -145,6 +145,17 @@ class ILoginProxy {
   ~ILoginProxy() = default;
 };
 
+// The reserved slots: QUON_RESERVED_SLOTS(X) calls X(n) once per slot n above
+// that is Reserved<n>, for the stand-ins of the SDK that implement ILoginProxy
+// to declare their empty overrides with.
+// generated: reserved slots begin (tools/codegen/generate.py, from src/sdk/login_proxy.h)
+// clang-format off
+#define QUON_RESERVED_SLOTS(X) X(4) X(5) X(8) X(12) X(16) X(17) X(19) X(20) X(21) X(22) X(23)      \
+  X(27) X(29) X(30) X(31) X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) X(41) X(47) X(48)        \
+  X(49) X(50) X(51) X(58)
+// clang-format on
+// generated: reserved slots end
+
 // The library's factory export: the SDK object, or null.
 using GetIQN_PROXY_ZEMLoginFn = ILoginProxy*(QUON_EXPORT_CALL*)();
 inline constexpr const char kSdkFactoryExport[] = "GetIQN_PROXY_ZEMLogin";

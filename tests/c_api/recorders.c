@@ -8,66 +8,11 @@
 
 static const char* slot_name(int slot) {
   switch (slot) {
-    case SLOT_SET_CALL_BACK:
-      return "SetCallBack";
-    case SLOT_SERVER_SEND_TO_LOGIN_SDK:
-      return "ServerSendToLoginSdk";
-    case SLOT_SET_CURRENT_NET_STATUS:
-      return "SetCurrentNetStatus";
-    case SLOT_SET_TEST_ENV:
-      return "SetTestEnv";
-    case SLOT_SET_USE_APP_NET_REQUEST:
-      return "SetUseAPPNetRequest";
-    case SLOT_INIT:
-      return "Init";
-    case SLOT_SEND_ANONYMOUS_REQUEST:
-      return "SendAnonymousRequest";
-    case SLOT_SEND_VQ_TICKET_LOGIN_REQUEST:
-      return "SendVQTicketLoginRequest";
-    case SLOT_SEND_LOGIN_REQUEST_EX:
-      return "SendLoginRequestEx";
-    case SLOT_SEND_LOGIN_REQUEST:
-      return "SendLoginRequest";
-    case SLOT_SEND_CREDIT_LOGIN_REQ:
-      return "SendCreditLoginReq";
-    case SLOT_LOGIN_BY_ONCE_TOKEN:
-      return "LoginByOnceToken";
-    case SLOT_SEND_THIRD_LOGIN_REQUEST:
-      return "SendThirdLoginRequest";
-    case SLOT_SEND_MOBILE_SMS:
-      return "SendMobileSMS";
-    case SLOT_SEND_MOBILE_LOGIN_REQ:
-      return "SendMobileLoginReq";
-    case SLOT_REGISTER_SEND_SMS:
-      return "RegisterSendSMS";
-    case SLOT_REGISTER:
-      return "Register";
-    case SLOT_KICK_OFF:
-      return "KickOff";
-    case SLOT_LOGOUT:
-      return "Logout";
-    case SLOT_RELEASE:
-      return "Release";
-    case SLOT_GET_CRED:
-      return "GetCred";
-    case SLOT_GET_WEB_TOKEN:
-      return "GetWebToken";
-    case SLOT_GET_OTP:
-      return "GetOTP";
-    case SLOT_GET_BIND_MOBILE_WEB_URL:
-      return "GetBindMobileWebUrl";
-    case SLOT_GET_Q_URL_DATA:
-      return "GetQUrlData";
-    case SLOT_GET_APP_COMMON_DATA:
-      return "GetAppCommonData";
-    case SLOT_GET_UNION_ID:
-      return "GetUnionId";
-    case SLOT_LOGIN_H5_DATA:
-      return "LoginH5Data";
-    case SLOT_GET_ONCE_LOGIN_TOKEN:
-      return "GetOnceLoginToken";
-    case SLOT_GET_WEB_TOKEN_URL:
-      return "GetWebTokenUrl";
+#define SLOT_NAME_CASE(constant, name) \
+  case constant:                       \
+    return #name;
+    SDK_SLOT_NAMES(SLOT_NAME_CASE)
+#undef SLOT_NAME_CASE
     default:
       return "UnknownSlot";
   }

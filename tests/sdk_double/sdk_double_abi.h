@@ -17,6 +17,7 @@
 
 namespace sdkdouble {
 
+// generated: slots begin (tools/codegen/generate.py, from src/sdk/login_proxy.h)
 inline constexpr int kSlotCount = 60;
 
 // Slot numbers of the SDK object's operations, fixed by the SDK.
@@ -52,6 +53,7 @@ enum Slot : int {
   kGetOnceLoginToken = 57,
   kGetWebTokenUrl = 59,
 };
+// generated: slots end
 
 // Entries are stored type-erased and cast back to their own type by whoever calls them.
 using AnyFn = void (*)();

@@ -160,11 +160,17 @@ SlotTable BuildTable() {
   AnyFn* t = table.slots;
   FillUnlisted(t, std::make_index_sequence<kSlotCount>{});
   t[0] = Entry(&SetCallBack);
+  t[7] = Entry(&Init);
+  t[43] = Entry(&Release);
+  t[44] = Entry(&GetCred);
+  t[46] = Entry(&GetOTP);
+  t[56] = Entry(&LoginH5Data);
+  t[57] = Entry(&GetOnceLoginToken);
+  // generated: recorded slots begin (tools/codegen/generate.py, from src/sdk/login_proxy.h)
   t[1] = Entry(&Recorded<kServerSendToLoginSdk, U64, Text>);
   t[2] = Entry(&Recorded<kSetCurrentNetStatus, bool, I32, Text>);
   t[3] = Entry(&Recorded<kSetTestEnv, bool>);
   t[6] = Entry(&Recorded<kSetUseAPPNetRequest, bool>);
-  t[7] = Entry(&Init);
   t[9] = Entry(&Recorded<kSendAnonymousRequest, Text>);
   t[10] = Entry(&Recorded<kSendVQTicketLoginRequest, U64, I32, Text, Text>);
   t[11] = Entry(&Recorded<kSendLoginRequestEx, Text, Text, Text, Text, Text>);
@@ -178,17 +184,13 @@ SlotTable BuildTable() {
   t[28] = Entry(&Recorded<kRegister, Text, Text, Text, Text>);
   t[40] = Entry(&Recorded<kKickOff, U64, Text>);
   t[42] = Entry(&Recorded<kLogout>);
-  t[43] = Entry(&Release);
-  t[44] = Entry(&GetCred);
   t[45] = Entry(&TextQuery<kGetWebToken>);
-  t[46] = Entry(&GetOTP);
   t[52] = Entry(&TextQuery<kGetBindMobileWebUrl>);
   t[53] = Entry(&TextQuery<kGetQUrlData, U64, Text, Text>);
   t[54] = Entry(&TextQuery<kGetAppCommonData, U64>);
   t[55] = Entry(&TextQuery<kGetUnionId, U64, Text>);
-  t[56] = Entry(&LoginH5Data);
-  t[57] = Entry(&GetOnceLoginToken);
   t[59] = Entry(&TextQuery<kGetWebTokenUrl, Text, Text, Text>);
+  // generated: recorded slots end
   return table;
 }
 

@@ -29,76 +29,52 @@ class SimLoginProxy final : public ILoginProxy {
 
   explicit SimLoginProxy(std::chrono::milliseconds timeout = kDefaultTimeout);
 
+  // The slots the SDK reserves do nothing here.
+#define ZEMSIM_RESERVED(n) \
+  void QUON_CALL Reserved##n() override {}
+  QUON_RESERVED_SLOTS(ZEMSIM_RESERVED)
+#undef ZEMSIM_RESERVED
+
   void QUON_CALL SetCallBack(ILoginProxyCallBack* sink) override;
   void QUON_CALL ServerSendToLoginSdk(std::uint64_t requestId, const char* data) override;
   void QUON_CALL SetCurrentNetStatus(bool connected, std::int32_t netType,
                                      const char* host) override;
   void QUON_CALL SetTestEnv(bool on) override;
-  void QUON_CALL Reserved4() override {}
-  void QUON_CALL Reserved5() override {}
   void QUON_CALL SetUseAPPNetRequest(bool use) override;
   bool QUON_CALL Init(const char* appId, const char* appKey, const char* platform,
                       const char* version, bool isHome) override;
-  void QUON_CALL Reserved8() override {}
   void QUON_CALL SendAnonymousRequest(const char* loginType) override;
   void QUON_CALL SendVQTicketLoginRequest(std::uint64_t uid, std::int32_t flag, const char* token,
                                           const char* loginType) override;
   void QUON_CALL SendLoginRequestEx(const char* user, const char* pwdDigest, const char* userAction,
                                     const char* extParamJson, const char* loginType) override;
-  void QUON_CALL Reserved12() override {}
   void QUON_CALL SendLoginRequest(const char* user, const char* pwdDigest,
                                   const char* loginType) override;
   void QUON_CALL SendCreditLoginReq(std::uint64_t uid, const char* loginType) override;
   void QUON_CALL LoginByOnceToken(std::uint64_t uid, const char* otp, const char* srcAppId,
                                   const char* targetAppId, const char* extra) override;
-  void QUON_CALL Reserved16() override {}
-  void QUON_CALL Reserved17() override {}
   void QUON_CALL SendThirdLoginRequest(const char* accessCode, quonThirdLoginStyle style,
                                        const ThirdLoginOption* option,
                                        const char* zemCode) override;
-  void QUON_CALL Reserved19() override {}
-  void QUON_CALL Reserved20() override {}
-  void QUON_CALL Reserved21() override {}
-  void QUON_CALL Reserved22() override {}
-  void QUON_CALL Reserved23() override {}
   void QUON_CALL SendMobileSMS(const char* mobile, const char* extra) override;
   void QUON_CALL SendMobileLoginReq(const char* mobile, const char* smsCode, const char* authCode,
                                     const char* loginType) override;
   void QUON_CALL RegisterSendSMS(const char* mobile, const char* extra) override;
-  void QUON_CALL Reserved27() override {}
   void QUON_CALL Register(const char* mobile, const char* smsCode, const char* pwdDigest,
                           const char* extra) override;
-  void QUON_CALL Reserved29() override {}
-  void QUON_CALL Reserved30() override {}
-  void QUON_CALL Reserved31() override {}
-  void QUON_CALL Reserved32() override {}
-  void QUON_CALL Reserved33() override {}
-  void QUON_CALL Reserved34() override {}
-  void QUON_CALL Reserved35() override {}
-  void QUON_CALL Reserved36() override {}
-  void QUON_CALL Reserved37() override {}
-  void QUON_CALL Reserved38() override {}
-  void QUON_CALL Reserved39() override {}
   void QUON_CALL KickOff(std::uint64_t uri, const char* data) override;
-  void QUON_CALL Reserved41() override {}
   void QUON_CALL Logout() override;
   // Stops the time-out thread (waiting for a notice in flight) and deletes the object.
   void QUON_CALL Release() override;
   QuonGetCredRsp* QUON_CALL GetCred(std::uint64_t uid) override;
   const char* QUON_CALL GetWebToken() override;
   QuonRegInfo* QUON_CALL GetOTP(const char* kind) override;
-  void QUON_CALL Reserved47() override {}
-  void QUON_CALL Reserved48() override {}
-  void QUON_CALL Reserved49() override {}
-  void QUON_CALL Reserved50() override {}
-  void QUON_CALL Reserved51() override {}
   const char* QUON_CALL GetBindMobileWebUrl() override;
   const char* QUON_CALL GetQUrlData(std::uint64_t id, const char* a, const char* b) override;
   const char* QUON_CALL GetAppCommonData(std::uint64_t uid) override;
   const char* QUON_CALL GetUnionId(std::uint64_t uid, const char* developerId) override;
   bool QUON_CALL LoginH5Data(const char* data, const char* loginType) override;
   std::int32_t QUON_CALL GetOnceLoginToken(char* buffer, std::int32_t capacity) override;
-  void QUON_CALL Reserved58() override {}
   const char* QUON_CALL GetWebTokenUrl(const char* baseUrl, const char* busiId,
                                        const char* domainList) override;
 

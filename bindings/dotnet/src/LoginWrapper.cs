@@ -1,7 +1,7 @@
 // The .NET binding of the login bridge: LoginWrapper over the bridge's C
 // interface (include/zemlogin/zemlogin.h), with the operations and event names
 // of the C++ API (include/zemlogin/login_wrapper.h). This file holds the
-// lifecycle, the relay and the requests; the queries, the events and the
+// lifecycle and the relay; the requests, the queries, the events and the
 // awaitable requests are in the files beside it.
 using System;
 using System.Threading;
@@ -233,17 +233,8 @@ namespace ZemLogin
         /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void LoginSdkSendToServer(ulong reqId, string? data)
         {
-            IntPtr ansi = HostText.ToAnsi(data);
-            try
-            {
-                using BridgeCall call = m_handle.Enter();
-                NativeMethods.zemlogin_login_sdk_send_to_server(call.Wrapper, reqId, (byte*)ansi);
-                call.ThrowIfFailed();
-            }
-            finally
-            {
-                HostText.FreeAnsi(ansi);
-            }
+            CallWithAnsi(data, reqId, 0,
+                         (wrapper, id, text, _) => NativeMethods.zemlogin_login_sdk_send_to_server(wrapper, id, text));
         }
 
         /// <summary>Hands a server reply to the SDK (converted to ANSI). Ignored when unbound.</summary>
@@ -309,17 +300,8 @@ namespace ZemLogin
         /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void OnSDKLogCallback(string? data, uint length)
         {
-            IntPtr ansi = HostText.ToAnsi(data);
-            try
-            {
-                using BridgeCall call = m_handle.Enter();
-                NativeMethods.zemlogin_on_sdk_log_callback(call.Wrapper, (byte*)ansi, length);
-                call.ThrowIfFailed();
-            }
-            finally
-            {
-                HostText.FreeAnsi(ansi);
-            }
+            CallWithAnsi(data, 0, length,
+                         (wrapper, _, text, count) => NativeMethods.zemlogin_on_sdk_log_callback(wrapper, text, count));
         }
 
         /// <summary>What the sink does with a notification: dispatches one JSON text
@@ -334,11 +316,23 @@ namespace ZemLogin
         /// <exception cref="Exception">What a subscriber of the event raised threw, unchanged.</exception>
         public void LoginSdkSendToApp(string? data, uint length)
         {
+            CallWithAnsi(data, 0, length,
+                         (wrapper, _, text, count) => NativeMethods.zemlogin_login_sdk_send_to_app(wrapper, text, count));
+        }
+
+        // A sink entry point of the bridge: the request id, the ANSI text and its
+        // length, of which each entry point takes what it declares.
+        private delegate void AnsiEntry(IntPtr wrapper, ulong reqId, byte* data, uint length);
+
+        // Runs `entry` inside a BridgeCall with the ANSI bytes of `data` (null
+        // for null), throws how it ended, and frees the bytes whatever happened.
+        private void CallWithAnsi(string? data, ulong reqId, uint length, AnsiEntry entry)
+        {
             IntPtr ansi = HostText.ToAnsi(data);
             try
             {
                 using BridgeCall call = m_handle.Enter();
-                NativeMethods.zemlogin_login_sdk_send_to_app(call.Wrapper, (byte*)ansi, length);
+                entry(call.Wrapper, reqId, (byte*)ansi, length);
                 call.ThrowIfFailed();
             }
             finally

@@ -1,7 +1,8 @@
 // The bridge's C interface (include/zemlogin/zemlogin.h), declared once for
 // both builds: on net8.0 the P/Invoke source generator implements each
 // declaration; the netstandard2.0 build turns the same lines into DllImport
-// externs (ZemLogin.csproj). Every function and handler is cdecl.
+// externs (ZemLogin.csproj), here and in the generated NativeMethods.*.g.cs
+// beside this file. Every function and handler is cdecl.
 //
 // Only blittable types cross, so nothing is marshalled at run time: the
 // wrapper handle is a pointer (BridgeHandle counts the calls in flight),
@@ -104,50 +105,7 @@ namespace ZemLogin
         [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
         internal static partial void zemlogin_login_sdk_send_to_app(IntPtr wrapper, byte* data, uint length);
 
-        // ---- Requests ----
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_login_request(IntPtr wrapper, char* user, nuint userLength,
-                                                                 char* pwd, nuint pwdLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_login_request_ex(IntPtr wrapper, char* user, nuint userLength,
-                                                                    char* pwd, nuint pwdLength, char* userAction,
-                                                                    nuint userActionLength, char* lgnExtParamJson,
-                                                                    nuint lgnExtParamJsonLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_third_login_request(IntPtr wrapper, int thirdType, char* accessCode,
-                                                                       nuint accessCodeLength, char* zemCode,
-                                                                       nuint zemCodeLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_credit_login_req(IntPtr wrapper, ulong uid, char* loginType,
-                                                                    nuint loginTypeLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_vq_ticket_login_request(IntPtr wrapper, ulong uid, char* token,
-                                                                           nuint tokenLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_mobile_login_req(IntPtr wrapper, char* mobile, nuint mobileLength,
-                                                                    char* smsCode, nuint smsCodeLength,
-                                                                    char* authCode, nuint authCodeLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_anonymous_request(IntPtr wrapper);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_login_by_once_token(IntPtr wrapper, ulong uid, char* otp,
-                                                                  nuint otpLength, char* srcAppId,
-                                                                  nuint srcAppIdLength, char* targetAppId,
-                                                                  nuint targetAppIdLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_login_h5_data(IntPtr wrapper, char* data, nuint dataLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_register(IntPtr wrapper, char* mobile, nuint mobileLength,
-                                                       char* smsCode, nuint smsCodeLength, char* password,
-                                                       nuint passwordLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_register_send_sms(IntPtr wrapper, char* mobile, nuint mobileLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_send_mobile_sms(IntPtr wrapper, char* mobile, nuint mobileLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_kick_off(IntPtr wrapper, ulong uri, char* data, nuint dataLength);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_logout(IntPtr wrapper);
+        // ---- Requests: NativeMethods.Requests.g.cs, generated from the bridge's request table ----
 
         // ---- Queries ----
         [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]

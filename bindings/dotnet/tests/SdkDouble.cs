@@ -14,6 +14,7 @@ namespace ZemLogin.Tests
     // The SDK object's slot numbers, as the double knows them.
     internal static class Slot
     {
+        // generated: slots begin (tools/codegen/generate.py, from src/sdk/login_proxy.h)
         public const int SetCallBack = 0;
         public const int ServerSendToLoginSdk = 1;
         public const int SetCurrentNetStatus = 2;
@@ -44,6 +45,7 @@ namespace ZemLogin.Tests
         public const int LoginH5Data = 56;
         public const int GetOnceLoginToken = 57;
         public const int GetWebTokenUrl = 59;
+        // generated: slots end
     }
 
     // What sdkdouble_set_throw makes the calls of a slot throw inside the double.
