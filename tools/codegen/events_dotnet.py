@@ -4,7 +4,9 @@
   WrapperEvents, the LoginWrapper events and the native handlers with their
   function-pointer tables;
 - NativeMethods.Events.g.cs: the setters' imports, each below the C
-  declarations it binds, and the switch that calls the one of a kind.
+  declarations it binds, and the switch that calls the one of a kind;
+- PublicAPI.Unshipped.txt: the public API lines of each event that
+  PublicAPI.Shipped.txt lacks, among the file's other lines.
 
 The awaited requests hear an event through PendingRequests.On<Kind>, called
 for each kind PendingRequests.cs declares such a method for.
@@ -22,6 +24,8 @@ SOURCE = Path("bindings/dotnet/src")
 EVENTS = SOURCE / "Events.g.cs"
 IMPORTS = SOURCE / "NativeMethods.Events.g.cs"
 PENDING = SOURCE / "PendingRequests.cs"
+SHIPPED = SOURCE / "PublicAPI.Shipped.txt"
+UNSHIPPED = SOURCE / "PublicAPI.Unshipped.txt"
 
 _MANAGED = {"TEXT": "string?", "MAYBE_TEXT": "string?", "INT32": "int", "UINT64": "ulong", "BOOL": "bool"}
 _NATIVE = {"INT32": "int", "UINT64": "ulong", "BOOL": "int"}
@@ -104,21 +108,27 @@ def _handler(event, awaited):
     else:
         args, raised = "(" + ", ".join(delivered) + ")", f"({names})"
         invoke = "static (s, r) => s(" + ", ".join(f"r.{value}" for value in values) + ")"
-    body = "            "
     lines = ["#if NET", "        [UnmanagedCallersOnly(CallConvs = [typeof(CallConvCdecl)])]", "#endif"]
     lines += layout.call("        ", f"private static int On{kind(event)}", _native_parameters(event), "", 120)
     lines += ["        {"]
-    lines += layout.call(body, "return Deliver", ["user", args, "static (events, a) =>"], "", 120)
-    lines[-1] = lines[-1][:-1]  # the lambda's body follows
+    head = "            return Deliver("
+    one = f"{head}user, {args}, static (events, a) =>"
+    if len(one) <= 120:
+        lines.append(one)
+        body = "            "
+    else:
+        # The arguments packed after the tuple's parenthesis, the lambda below them.
+        body = " " * len(head)
+        lines += layout.pack(delivered, f"{head}user, (", " " * len(f"{head}user, ("), ",", 120)
+        lines.append(f"{body}static (events, a) =>")
     lines += [f"{body}{{"]
     lines += [f"{body}    {read}" for read in reads]
     if kind(event) in awaited:
         lines.append(f"{body}    events.Pending.On{kind(event)}({names});")
     lines += [f"{body}    {event.subscriber}? e = events.{kind(event)}.Subscribers;",
-              f"{body}    if (e != null)",
-              f"{body}        events.Raise(e, {raised}, {invoke});",
-              f"{body}}});",
-              "        }"]
+              f"{body}    if (e != null)"]
+    lines += layout.call(f"{body}        ", "events.Raise", ["e", raised, invoke], ";", 120)
+    lines += [f"{body}}});", "        }"]
     return lines
 
 
@@ -213,7 +223,29 @@ namespace ZemLogin
     return "\n".join(out) + "\n"
 
 
+def _api_lines(event, docs):
+    parameters = ", ".join(f"{_MANAGED[argument.kind]} {docs.dotnet_arguments[argument.name][0]}"
+                           for argument in event.arguments)
+    return [f"ZemLogin.{event.subscriber}",
+            f"ZemLogin.LoginWrapper.{event.member} -> ZemLogin.{event.subscriber}?",
+            f"virtual ZemLogin.{event.subscriber}.Invoke({parameters}) -> void"]
+
+
+def _unshipped(root, events, docs):
+    shipped = set((root / SHIPPED).read_text(encoding="utf-8").splitlines())
+    lines = (root / UNSHIPPED).read_text(encoding="utf-8").splitlines()
+    for event in events:
+        for line in _api_lines(event, docs[event.member]):
+            if line in shipped or line in lines:
+                continue
+            # In its place among the other lines, which are in ordinal order.
+            at = next((i for i, other in enumerate(lines) if i > 0 and other > line), len(lines))
+            lines.insert(at, line)
+    return "\n".join(lines) + "\n"
+
+
 def outputs(root: Path):
     events = read_events(root)
     docs = read_docs(root, events)
-    return {str(EVENTS): _events_file(events, docs, _awaited(root)), str(IMPORTS): _imports_file(root, events)}
+    return {str(EVENTS): _events_file(events, docs, _awaited(root)), str(IMPORTS): _imports_file(root, events),
+            str(UNSHIPPED): _unshipped(root, events, docs)}

@@ -5,7 +5,9 @@ from typing import List, Sequence
 WIDTH = 100
 
 
-def _pack(items: Sequence[str], first: str, rest: str, tail: str, width: int) -> List[str]:
+def pack(items: Sequence[str], first: str, rest: str, tail: str, width: int) -> List[str]:
+    """`items` comma-separated after `first`, as many on a line as fit, the
+    following lines starting with `rest`; `)tail` closes the last."""
     lines, current, empty = [], first, True
     for index, item in enumerate(items):
         piece = item + ("," if index + 1 < len(items) else ")" + tail)
@@ -27,9 +29,9 @@ def call(indent: str, head: str, items: Sequence[str], tail: str = "", width: in
     one = f"{indent}{head}({', '.join(items)}){tail}"
     if len(one) <= width:
         return [one]
-    aligned = _pack(items, f"{indent}{head}(", " " * (len(indent) + len(head) + 1), tail, width)
+    aligned = pack(items, f"{indent}{head}(", " " * (len(indent) + len(head) + 1), tail, width)
     below = indent + "    "
-    below = [f"{indent}{head}("] + _pack(items, below, below, tail, width)
+    below = [f"{indent}{head}("] + pack(items, below, below, tail, width)
     if all(len(line) <= width for line in aligned) and len(aligned) <= len(below):
         return aligned
     return below

@@ -293,14 +293,14 @@ namespace ZemLogin
         {
             return Deliver(user, (new NativeText(uid, uidLength), type, new NativeText(tipText, tipTextLength)),
                            static (events, a) =>
-            {
-                string? uid = a.Item1.Read();
-                int type = a.Item2;
-                string? tipText = a.Item3.Read();
-                EventKickOff? e = events.KickOff.Subscribers;
-                if (e != null)
-                    events.Raise(e, (uid, type, tipText), static (s, r) => s(r.uid, r.type, r.tipText));
-            });
+                           {
+                               string? uid = a.Item1.Read();
+                               int type = a.Item2;
+                               string? tipText = a.Item3.Read();
+                               EventKickOff? e = events.KickOff.Subscribers;
+                               if (e != null)
+                                   events.Raise(e, (uid, type, tipText), static (s, r) => s(r.uid, r.type, r.tipText));
+                           });
         }
 
 #if NET
@@ -309,19 +309,19 @@ namespace ZemLogin
         private static int OnLoginFailed(IntPtr user, char* loginType, nuint loginTypeLength, char* description,
                                          nuint descriptionLength, int errorCode)
         {
-            return Deliver(
-                user,
-                (new NativeText(loginType, loginTypeLength), new NativeText(description, descriptionLength), errorCode),
-                static (events, a) =>
-            {
-                string? loginType = a.Item1.Read();
-                string? description = a.Item2.Read();
-                int errorCode = a.Item3;
-                events.Pending.OnLoginFailed(loginType, description, errorCode);
-                EventLoginFailed? e = events.LoginFailed.Subscribers;
-                if (e != null)
-                    events.Raise(e, (loginType, description, errorCode), static (s, r) => s(r.loginType, r.description, r.errorCode));
-            });
+            return Deliver(user, (new NativeText(loginType, loginTypeLength),
+                                  new NativeText(description, descriptionLength), errorCode),
+                           static (events, a) =>
+                           {
+                               string? loginType = a.Item1.Read();
+                               string? description = a.Item2.Read();
+                               int errorCode = a.Item3;
+                               events.Pending.OnLoginFailed(loginType, description, errorCode);
+                               EventLoginFailed? e = events.LoginFailed.Subscribers;
+                               if (e != null)
+                                   events.Raise(e, (loginType, description, errorCode),
+                                                static (s, r) => s(r.loginType, r.description, r.errorCode));
+                           });
         }
 
 #if NET
@@ -331,21 +331,21 @@ namespace ZemLogin
                                           nuint vqidLength, char* passport, nuint passportLength, char* uid,
                                           nuint uidLength)
         {
-            return Deliver(
-                user,
-                (new NativeText(loginType, loginTypeLength), action, new NativeText(vqid, vqidLength), new NativeText(passport, passportLength), new NativeText(uid, uidLength)),
-                static (events, a) =>
-            {
-                string? loginType = a.Item1.Read();
-                int action = a.Item2;
-                string? vqid = a.Item3.Read();
-                string? passport = a.Item4.Read();
-                string? uid = a.Item5.Read();
-                events.Pending.OnLoginSuccess(loginType, action, vqid, passport, uid);
-                EventLoginSuccess? e = events.LoginSuccess.Subscribers;
-                if (e != null)
-                    events.Raise(e, (loginType, action, vqid, passport, uid), static (s, r) => s(r.loginType, r.action, r.vqid, r.passport, r.uid));
-            });
+            return Deliver(user, (new NativeText(loginType, loginTypeLength), action, new NativeText(vqid, vqidLength),
+                                  new NativeText(passport, passportLength), new NativeText(uid, uidLength)),
+                           static (events, a) =>
+                           {
+                               string? loginType = a.Item1.Read();
+                               int action = a.Item2;
+                               string? vqid = a.Item3.Read();
+                               string? passport = a.Item4.Read();
+                               string? uid = a.Item5.Read();
+                               events.Pending.OnLoginSuccess(loginType, action, vqid, passport, uid);
+                               EventLoginSuccess? e = events.LoginSuccess.Subscribers;
+                               if (e != null)
+                                   events.Raise(e, (loginType, action, vqid, passport, uid),
+                                                static (s, r) => s(r.loginType, r.action, r.vqid, r.passport, r.uid));
+                           });
         }
 
 #if NET
@@ -370,14 +370,14 @@ namespace ZemLogin
         {
             return Deliver(user, (new NativeText(loginType, loginTypeLength), new NativeText(url, urlLength)),
                            static (events, a) =>
-            {
-                string? loginType = a.Item1.Read();
-                string? url = a.Item2.Read();
-                events.Pending.OnJumpUrl(loginType, url);
-                EventJumpUrl? e = events.JumpUrl.Subscribers;
-                if (e != null)
-                    events.Raise(e, (loginType, url), static (s, r) => s(r.loginType, r.url));
-            });
+                           {
+                               string? loginType = a.Item1.Read();
+                               string? url = a.Item2.Read();
+                               events.Pending.OnJumpUrl(loginType, url);
+                               EventJumpUrl? e = events.JumpUrl.Subscribers;
+                               if (e != null)
+                                   events.Raise(e, (loginType, url), static (s, r) => s(r.loginType, r.url));
+                           });
         }
 
 #if NET
