@@ -192,7 +192,7 @@ namespace ZemLogin
     return "\n".join(out) + "\n"
 
 
-def _imports_file(root, events):
+def _imports_file(events):
     out = [_HEADER + """using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -247,5 +247,5 @@ def _unshipped(root, events, docs):
 def outputs(root: Path):
     events = read_events(root)
     docs = read_docs(root, events)
-    return {str(EVENTS): _events_file(events, docs, _awaited(root)), str(IMPORTS): _imports_file(root, events),
+    return {str(EVENTS): _events_file(events, docs, _awaited(root)), str(IMPORTS): _imports_file(events),
             str(UNSHIPPED): _unshipped(root, events, docs)}
