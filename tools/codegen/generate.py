@@ -17,6 +17,8 @@ import difflib
 import sys
 from pathlib import Path
 
+# Run from the source tree (and by the build): leaves no __pycache__ there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from event_table import TableError  # noqa: E402
