@@ -1,11 +1,13 @@
 /// @file
-/// @brief The eleven events in one list, from which the bridge and the C++ layer
-/// generate their per-event code.
+/// @brief The events in one list, from which every layer gets its per-event code.
 ///
-/// Hosts read the events in zemlogin.h (the C interface) and login_wrapper.h
-/// (the C++ layer); this list is what both sides are built from and checked
-/// against (tests/layout/check_event_table.cmake fails the build, naming each
-/// file that lacks an event or disagrees with it).
+/// Hosts read the events in zemlogin.h (the C interface), login_wrapper.h (the
+/// C++ layer) and the .NET binding. The bridge and the C++ layer's hooks expand
+/// this list with the preprocessor; tools/codegen/generate.py writes the rest
+/// from it (the declarations of zemlogin.h, Kelvara.def, events.h,
+/// login_wrapper.h and the binding). The build refuses a generated file that
+/// is stale, and tests/layout/check_event_table.cmake fails it, naming each
+/// file that lacks an event or disagrees with it.
 #pragma once
 
 /// Calls `X(Member, Name, cname, Subscriber, (Arguments...))` once per event, in
@@ -20,7 +22,9 @@
 ///   - `ZEMLOGIN_TEXT(name)`: a text, passed as UTF-16 code units and a length
 ///     (`name`, `nameLength`); a `const HostString&` in C++, a `string?` in .NET;
 ///   - `ZEMLOGIN_MAYBE_TEXT(name)`: a text that may be absent, passed as a null
-///     pointer; an empty `HostString` in C++, null in .NET;
+///     pointer; an absent `HostString` (std::nullopt) in C++, null in .NET. The
+///     layers read both kinds alike (a null pointer is an absent text): the kind
+///     is what the event promises its hosts;
 ///   - `ZEMLOGIN_INT32(name)`: a signed 32-bit number (`int32_t`, `int`);
 ///   - `ZEMLOGIN_UINT64(name)`: an unsigned 64-bit number (`uint64_t`, `ulong`);
 ///   - `ZEMLOGIN_BOOL(name)`: a flag, passed as an `int32_t` that is 0 or 1

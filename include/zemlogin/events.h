@@ -21,8 +21,10 @@ namespace ZemLogin {
     using Delegate<Name, __VA_ARGS__>::Delegate;          \
   }
 
-/// A subscriber of LoginWrapper::OnEventWSSeted: (bConnected). The name is kept as the SDK spells
-/// it.
+// clang-format off
+// generated: subscribers begin (from event_table.h, by tools/codegen/generate.py)
+/// A subscriber of LoginWrapper::OnEventWSSeted: (bConnected). The name is kept as
+/// the SDK spells it.
 ZEMLOGIN_SUBSCRIBER_TYPE(EventWSSeted, bool);
 /// A subscriber of LoginWrapper::OnSendToServer: (ReqId, Data).
 ZEMLOGIN_SUBSCRIBER_TYPE(EventLoginSendToServer, std::uint64_t, const HostString&);
@@ -45,6 +47,8 @@ ZEMLOGIN_SUBSCRIBER_TYPE(EventSendSmsFailed, const HostString&, std::int32_t);
 ZEMLOGIN_SUBSCRIBER_TYPE(EventJumpUrl, const HostString&, const HostString&);
 /// A subscriber of LoginWrapper::OnSDKLogMsg: (msg).
 ZEMLOGIN_SUBSCRIBER_TYPE(EventSDKLogMsg, const HostString&);
+// generated: subscribers end
+// clang-format on
 
 #undef ZEMLOGIN_SUBSCRIBER_TYPE
 

@@ -539,29 +539,33 @@ class LoginWrapper {
   // subscribers; each raises the event's list in the host's module. What a
   // subscriber throws is kept for the host's call that raised it (see
   // detail::Contain), which throws it again.
+  // clang-format off
+  // generated: raises begin (from event_table.h, by tools/codegen/generate.py)
   static std::int32_t ZEMLOGIN_CALL RaiseWSSeted(void* self, std::int32_t connected) noexcept {
-    return detail::Contain(
-        self, [&] { static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0); });
+    return detail::Contain(self, [&] {
+      static_cast<LoginWrapper*>(self)->OnEventWSSeted.Raise(connected != 0);
+    });
   }
-  static std::int32_t ZEMLOGIN_CALL RaiseSendToServer(void* self, std::uint64_t reqId,
+  static std::int32_t ZEMLOGIN_CALL RaiseSendToServer(void* self, std::uint64_t requestId,
                                                       const zemlogin_char16* data,
                                                       std::size_t dataLength) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnSendToServer.Raise(reqId, detail::In(data, dataLength));
+      static_cast<LoginWrapper*>(self)->OnSendToServer.Raise(requestId,
+                                                             detail::In(data, dataLength));
     });
   }
-  static std::int32_t ZEMLOGIN_CALL RaiseAnonymousLoginFinish(void* self,
-                                                              const zemlogin_char16* uid,
-                                                              std::size_t uidLength) noexcept {
+  static std::int32_t ZEMLOGIN_CALL RaiseAnonymousLoginFinish(
+      void* self, const zemlogin_char16* uid, std::size_t uidLength) noexcept {
     return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnAnonymousLoginFinish.Raise(detail::In(uid, uidLength));
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseRegisterFailed(void* self, const zemlogin_char16* desc,
                                                         std::size_t descLength,
-                                                        std::int32_t code) noexcept {
+                                                        std::int32_t errorCode) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnRegisterFailed.Raise(detail::In(desc, descLength), code);
+      static_cast<LoginWrapper*>(self)->OnRegisterFailed.Raise(detail::In(desc, descLength),
+                                                               errorCode);
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseRegisterSuccess(void* self, const zemlogin_char16* uid,
@@ -570,50 +574,53 @@ class LoginWrapper {
       static_cast<LoginWrapper*>(self)->OnRegisterSuccess.Raise(detail::In(uid, uidLength));
     });
   }
-  static std::int32_t ZEMLOGIN_CALL RaiseKickOff(void* self, const zemlogin_char16* uid,
-                                                 std::size_t uidLength, std::int32_t type,
-                                                 const zemlogin_char16* tip,
-                                                 std::size_t tipLength) noexcept {
+  static std::int32_t ZEMLOGIN_CALL RaiseKickOff(
+      void* self, const zemlogin_char16* uid, std::size_t uidLength, std::int32_t type,
+      const zemlogin_char16* tipText, std::size_t tipTextLength) noexcept {
     return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnKickOff.Raise(detail::In(uid, uidLength), type,
-                                                        detail::In(tip, tipLength));
+                                                        detail::In(tipText, tipTextLength));
     });
   }
-  static std::int32_t ZEMLOGIN_CALL RaiseLoginFailed(void* self, const zemlogin_char16* type,
-                                                     std::size_t typeLength,
-                                                     const zemlogin_char16* desc,
-                                                     std::size_t descLength,
-                                                     std::int32_t code) noexcept {
+  static std::int32_t ZEMLOGIN_CALL RaiseLoginFailed(
+      void* self, const zemlogin_char16* loginType, std::size_t loginTypeLength,
+      const zemlogin_char16* description, std::size_t descriptionLength,
+      std::int32_t errorCode) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnLoginFailed.Raise(detail::In(type, typeLength),
-                                                            detail::In(desc, descLength), code);
+      static_cast<LoginWrapper*>(self)->OnLoginFailed.Raise(
+          detail::In(loginType, loginTypeLength), detail::In(description, descriptionLength),
+          errorCode);
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseLoginSuccess(
-      void* self, const zemlogin_char16* type, std::size_t typeLength, std::int32_t action,
-      const zemlogin_char16* vqid, std::size_t vqidLength, const zemlogin_char16* passport,
-      std::size_t passportLength, const zemlogin_char16* uid, std::size_t uidLength) noexcept {
+      void* self, const zemlogin_char16* loginType, std::size_t loginTypeLength,
+      std::int32_t action, const zemlogin_char16* vqid, std::size_t vqidLength,
+      const zemlogin_char16* passport, std::size_t passportLength, const zemlogin_char16* uid,
+      std::size_t uidLength) noexcept {
     return detail::Contain(self, [&] {
       static_cast<LoginWrapper*>(self)->OnLoginSuccess.Raise(
-          detail::In(type, typeLength), action, detail::In(vqid, vqidLength),
+          detail::In(loginType, loginTypeLength), action, detail::In(vqid, vqidLength),
           detail::In(passport, passportLength), detail::In(uid, uidLength));
     });
   }
   static std::int32_t ZEMLOGIN_CALL RaiseSendSmsFailed(void* self, const zemlogin_char16* desc,
                                                        std::size_t descLength,
-                                                       std::int32_t code) noexcept {
+                                                       std::int32_t errorCode) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnSendSmsFailed.Raise(detail::In(desc, descLength), code);
+      static_cast<LoginWrapper*>(self)->OnSendSmsFailed.Raise(detail::In(desc, descLength),
+                                                              errorCode);
     });
   }
-  static std::int32_t ZEMLOGIN_CALL RaiseJumpUrl(void* self, const zemlogin_char16* type,
-                                                 std::size_t typeLength, const zemlogin_char16* url,
-                                                 std::size_t urlLength) noexcept {
+  static std::int32_t ZEMLOGIN_CALL RaiseJumpUrl(
+      void* self, const zemlogin_char16* loginType, std::size_t loginTypeLength,
+      const zemlogin_char16* url, std::size_t urlLength) noexcept {
     return detail::Contain(self, [&] {
-      static_cast<LoginWrapper*>(self)->OnJumpUrl.Raise(detail::In(type, typeLength),
+      static_cast<LoginWrapper*>(self)->OnJumpUrl.Raise(detail::In(loginType, loginTypeLength),
                                                         detail::In(url, urlLength));
     });
   }
+  // generated: raises end
+  // clang-format on
   static std::int32_t ZEMLOGIN_CALL RaiseSDKLogMsg(void* self, const zemlogin_char16* msg,
                                                    std::size_t msgLength) noexcept {
     return detail::Contain(self, [&] {
@@ -649,6 +656,8 @@ class LoginWrapper {
   // subscribers. Texts are present unless stated; the guide's table lists the
   // login types, codes and actions.
 
+  // clang-format off
+  // generated: events begin (from event_table.h, by tools/codegen/generate.py)
   /// (bConnected): the connection state SetCurrentNetStatus passed on, raised
   /// inside that call; what a subscriber throws leaves it. The name is kept as
   /// the SDK's host interface spells it.
@@ -656,19 +665,19 @@ class LoginWrapper {
   /// (ReqId, Data): a packet the host sends to the server, with the request id
   /// to hand back with the reply (ServerSendToLoginSdk). ZemLogin::ToUtf8 gives
   /// its bytes.
-  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{m_subscriptionLock,
-                                                             OnSendToServerHook()};
+  Event<LoginWrapper, EventLoginSendToServer> OnSendToServer{
+      m_subscriptionLock, OnSendToServerHook()};
   /// (uid): an anonymous login finished: the uid the SDK reports, whatever its
   /// error code (empty when the notification held none).
   Event<LoginWrapper, EventAnonymousLoginFinish> OnAnonymousLoginFinish{
       m_subscriptionLock, OnAnonymousLoginFinishHook()};
   /// (desc, lErrorCode): a registration failed with the SDK's code, or -3 when
   /// the bridge refused the password.
-  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{m_subscriptionLock,
-                                                            OnRegisterFailedHook()};
+  Event<LoginWrapper, EventRegisterFailed> OnRegisterFailed{
+      m_subscriptionLock, OnRegisterFailedHook()};
   /// (uid): a registration succeeded; the new account's uid.
-  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{m_subscriptionLock,
-                                                              OnRegisterSuccessHook()};
+  Event<LoginWrapper, EventRegisterSuccess> OnRegisterSuccess{
+      m_subscriptionLock, OnRegisterSuccessHook()};
   /// (uid, type, tipText): this session was ended by another (KickOff there);
   /// the SDK's kind of kick-off and the text to show. Not raised without a uid.
   Event<LoginWrapper, EventKickOff> OnKickOff{m_subscriptionLock, OnKickOffHook()};
@@ -678,13 +687,15 @@ class LoginWrapper {
   /// (loginType, action, vqid, passport, uid): a login succeeded (action 0).
   Event<LoginWrapper, EventLoginSuccess> OnLoginSuccess{m_subscriptionLock, OnLoginSuccessHook()};
   /// (desc, lErrorCode): sending an SMS code failed (never raised for code 0).
-  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{m_subscriptionLock,
-                                                          OnSendSmsFailedHook()};
+  Event<LoginWrapper, EventSendSmsFailed> OnSendSmsFailed{
+      m_subscriptionLock, OnSendSmsFailedHook()};
   /// (loginType, url): the login needs a step on a web page (action 6, or a
   /// secondary verification whose first strategy is a web check).
   Event<LoginWrapper, EventJumpUrl> OnJumpUrl{m_subscriptionLock, OnJumpUrlHook()};
   /// (msg): the SDK's own log lines, and the bridge's line for a dropped notification.
   Event<LoginWrapper, EventSDKLogMsg> OnSDKLogMsg{m_subscriptionLock, OnSDKLogMsgHook()};
+  // generated: events end
+  // clang-format on
 };
 
 }  // namespace ZemLogin

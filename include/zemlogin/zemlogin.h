@@ -435,6 +435,11 @@ zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_ch
  * call the old one; replace it again outside the wrapper's calls (or destroy
  * the wrapper) before freeing what the old one uses.
  *
+ * Each setter is safe on any thread at any time, and returns once the handler
+ * it replaced can no longer be called (see "Replacing or removing a handler"
+ * above). Each handler type names its event of the C++ API in parentheses
+ * (OnEventWSSeted is spelled as the SDK's host interface spells it).
+ *
  * A handler returns ZEMLOGIN_HANDLED. Any other value says it failed and ends
  * the dispatch of that callback. Raised by a function the host called (see
  * ZEMLOGIN_FAILURE_HANDLER), that function records the failure; raised by a
@@ -449,127 +454,132 @@ zemlogin_get_union_id(zemlogin_wrapper* wrapper, uint64_t uid, const zemlogin_ch
 /** The handler's C++ code threw a standard exception, which it contained. */
 #define ZEMLOGIN_HANDLER_THREW_STD_EXCEPTION 2
 
+/* Below each event's comment, its declarations are generated from its row of
+ * event_table.h by tools/codegen/generate.py. */
+/* clang-format off */
 /** Called inside zemlogin_set_current_net_status, on the caller's thread, with
  * the connection state that call passed on: `connected` is 1 when connected,
  * 0 when not (OnEventWSSeted in the C++ API). */
+/* generated: event ws_seted begin */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_ws_seted_handler)(void* user, int32_t connected);
+/** Installs the zemlogin_ws_seted_handler above with the `user` pointer it is called with; a null
+ * handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(
+    zemlogin_wrapper* wrapper, zemlogin_ws_seted_handler handler, void* user);
+/* generated: event ws_seted end */
 /** Called when the SDK has a packet for the server: `data` is the packet and
  * `requestId` the id the host hands back with the reply through
  * zemlogin_server_send_to_login_sdk (OnSendToServer). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_to_server_handler)(void* user, uint64_t requestId,
-                                                                const zemlogin_char16* data,
-                                                                size_t dataLength);
+/* generated: event send_to_server begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_to_server_handler)(
+    void* user, uint64_t requestId, const zemlogin_char16* data, size_t dataLength);
+/** Installs the zemlogin_send_to_server_handler above with the `user` pointer it is called with;
+ * a null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_to_server_handler(
+    zemlogin_wrapper* wrapper, zemlogin_send_to_server_handler handler, void* user);
+/* generated: event send_to_server end */
 /** Called when an anonymous login has finished, whatever its outcome: `uid` is
  * the uid the SDK reports, empty when its notification held none
  * (OnAnonymousLoginFinish). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(void* user,
-                                                                        const zemlogin_char16* uid,
-                                                                        size_t uidLength);
+/* generated: event anonymous_login_finish begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_anonymous_login_finish_handler)(
+    void* user, const zemlogin_char16* uid, size_t uidLength);
+/** Installs the zemlogin_anonymous_login_finish_handler above with the `user` pointer it is
+ * called with; a null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_anonymous_login_finish_handler(
+    zemlogin_wrapper* wrapper, zemlogin_anonymous_login_finish_handler handler, void* user);
+/* generated: event anonymous_login_finish end */
 /** Called when a registration has failed: `desc` describes why and `errorCode`
  * is the SDK's code, or -3 when the bridge refused the password before asking
  * the SDK (OnRegisterFailed). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_failed_handler)(void* user,
-                                                                 const zemlogin_char16* desc,
-                                                                 size_t descLength,
-                                                                 int32_t errorCode);
+/* generated: event register_failed begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_failed_handler)(
+    void* user, const zemlogin_char16* desc, size_t descLength, int32_t errorCode);
+/** Installs the zemlogin_register_failed_handler above with the `user` pointer it is called with;
+ * a null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_register_failed_handler handler, void* user);
+/* generated: event register_failed end */
 /** Called when a registration has succeeded: `uid` is the new account's uid
  * (OnRegisterSuccess). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_success_handler)(void* user,
-                                                                  const zemlogin_char16* uid,
-                                                                  size_t uidLength);
+/* generated: event register_success begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_register_success_handler)(
+    void* user, const zemlogin_char16* uid, size_t uidLength);
+/** Installs the zemlogin_register_success_handler above with the `user` pointer it is called
+ * with; a null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_success_handler(
+    zemlogin_wrapper* wrapper, zemlogin_register_success_handler handler, void* user);
+/* generated: event register_success end */
 /** Called when another session has ended this one (a kick-off sent elsewhere):
  * `uid` is the account's uid, `type` the SDK's kind of kick-off and `tipText`
  * the text to show the user. Not called without a uid (OnKickOff). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_kick_off_handler)(void* user, const zemlogin_char16* uid,
-                                                          size_t uidLength, int32_t type,
-                                                          const zemlogin_char16* tipText,
-                                                          size_t tipTextLength);
+/* generated: event kick_off begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_kick_off_handler)(
+    void* user, const zemlogin_char16* uid, size_t uidLength, int32_t type,
+    const zemlogin_char16* tipText, size_t tipTextLength);
+/** Installs the zemlogin_kick_off_handler above with the `user` pointer it is called with; a null
+ * handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(
+    zemlogin_wrapper* wrapper, zemlogin_kick_off_handler handler, void* user);
+/* generated: event kick_off end */
 /** Called when a login has failed: `loginType` names the kind of login,
  * `description` says why and `errorCode` is the SDK's code, -2 for a time-out
  * and 12 for a notification without its payload (OnLoginFailed). */
+/* generated: event login_failed begin */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_failed_handler)(
     void* user, const zemlogin_char16* loginType, size_t loginTypeLength,
     const zemlogin_char16* description, size_t descriptionLength, int32_t errorCode);
+/** Installs the zemlogin_login_failed_handler above with the `user` pointer it is called with; a
+ * null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_login_failed_handler handler, void* user);
+/* generated: event login_failed end */
 /** Called when a login has succeeded: `loginType` names the kind of login,
  * `action` is the SDK's login action, and `vqid`, `passport` and `uid` identify
  * the account now logged in (OnLoginSuccess). */
+/* generated: event login_success begin */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_login_success_handler)(
     void* user, const zemlogin_char16* loginType, size_t loginTypeLength, int32_t action,
     const zemlogin_char16* vqid, size_t vqidLength, const zemlogin_char16* passport,
     size_t passportLength, const zemlogin_char16* uid, size_t uidLength);
+/** Installs the zemlogin_login_success_handler above with the `user` pointer it is called with; a
+ * null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_success_handler(
+    zemlogin_wrapper* wrapper, zemlogin_login_success_handler handler, void* user);
+/* generated: event login_success end */
 /** Called when sending an SMS code has failed: `desc` says why and `errorCode`
  * is the SDK's code, never 0 (OnSendSmsFailed). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_sms_failed_handler)(void* user,
-                                                                 const zemlogin_char16* desc,
-                                                                 size_t descLength,
-                                                                 int32_t errorCode);
+/* generated: event send_sms_failed begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_send_sms_failed_handler)(
+    void* user, const zemlogin_char16* desc, size_t descLength, int32_t errorCode);
+/** Installs the zemlogin_send_sms_failed_handler above with the `user` pointer it is called with;
+ * a null handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_sms_failed_handler(
+    zemlogin_wrapper* wrapper, zemlogin_send_sms_failed_handler handler, void* user);
+/* generated: event send_sms_failed end */
 /** Called when the login needs a step on a web page (a login action of 6, or a
  * secondary verification whose first strategy is a web check): `loginType`
  * names the kind of login and `url` the page to open (OnJumpUrl). */
-typedef int32_t(ZEMLOGIN_CALL* zemlogin_jump_url_handler)(void* user,
-                                                          const zemlogin_char16* loginType,
-                                                          size_t loginTypeLength,
-                                                          const zemlogin_char16* url,
-                                                          size_t urlLength);
+/* generated: event jump_url begin */
+typedef int32_t(ZEMLOGIN_CALL* zemlogin_jump_url_handler)(
+    void* user, const zemlogin_char16* loginType, size_t loginTypeLength,
+    const zemlogin_char16* url, size_t urlLength);
+/** Installs the zemlogin_jump_url_handler above with the `user` pointer it is called with; a null
+ * handler removes it. */
+ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(
+    zemlogin_wrapper* wrapper, zemlogin_jump_url_handler handler, void* user);
+/* generated: event jump_url end */
 /** Called with each log line of the SDK's, and with the bridge's own line for a
  * notification it dropped: `msg` is the line (OnSDKLogMsg). */
+/* generated: event sdk_log_msg begin */
 typedef int32_t(ZEMLOGIN_CALL* zemlogin_sdk_log_msg_handler)(void* user, const zemlogin_char16* msg,
                                                              size_t msgLength);
-
-/** The event names follow the C++ API: OnEventWSSeted (spelled as the SDK's
- * host interface spells it), OnSendToServer, OnAnonymousLoginFinish,
- * OnRegisterFailed, OnRegisterSuccess, OnKickOff, OnLoginFailed, OnLoginSuccess,
- * OnSendSmsFailed, OnJumpUrl, OnSDKLogMsg. */
-/** Installs the handler called when the connection state reaches the host, with the `user` pointer
- * it is called with; it replaces the previous one, and a null handler removes
- * it. Like every zemlogin_set_..._handler, this is safe on any thread at any
- * time, and returns once the handler it replaced can no longer be called
- * (see "Replacing or removing a handler" above). */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_ws_seted_handler(zemlogin_wrapper* wrapper,
-                                                                zemlogin_ws_seted_handler handler,
-                                                                void* user);
-/** Installs the handler called when the SDK has a packet for the server, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_to_server_handler(
-    zemlogin_wrapper* wrapper, zemlogin_send_to_server_handler handler, void* user);
-/** Installs the handler called when an anonymous login has finished, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_anonymous_login_finish_handler(
-    zemlogin_wrapper* wrapper, zemlogin_anonymous_login_finish_handler handler, void* user);
-/** Installs the handler called when a registration has failed, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_failed_handler(
-    zemlogin_wrapper* wrapper, zemlogin_register_failed_handler handler, void* user);
-/** Installs the handler called when a registration has succeeded, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_register_success_handler(
-    zemlogin_wrapper* wrapper, zemlogin_register_success_handler handler, void* user);
-/** Installs the handler called when another session has ended this one, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_kick_off_handler(zemlogin_wrapper* wrapper,
-                                                                zemlogin_kick_off_handler handler,
-                                                                void* user);
-/** Installs the handler called when a login has failed, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_failed_handler(
-    zemlogin_wrapper* wrapper, zemlogin_login_failed_handler handler, void* user);
-/** Installs the handler called when a login has succeeded, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_login_success_handler(
-    zemlogin_wrapper* wrapper, zemlogin_login_success_handler handler, void* user);
-/** Installs the handler called when sending an SMS code has failed, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_send_sms_failed_handler(
-    zemlogin_wrapper* wrapper, zemlogin_send_sms_failed_handler handler, void* user);
-/** Installs the handler called when the login needs a step on a web page, with its `user`
- * pointer; a null handler removes it. */
-ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_jump_url_handler(zemlogin_wrapper* wrapper,
-                                                                zemlogin_jump_url_handler handler,
-                                                                void* user);
-/** Installs the handler called when the SDK or the bridge writes a log line, with its `user`
- * pointer; a null handler removes it. */
+/** Installs the zemlogin_sdk_log_msg_handler above with the `user` pointer it is called with; a
+ * null handler removes it. */
 ZEMLOGIN_C_API void ZEMLOGIN_CALL zemlogin_set_sdk_log_msg_handler(
     zemlogin_wrapper* wrapper, zemlogin_sdk_log_msg_handler handler, void* user);
+/* generated: event sdk_log_msg end */
+/* clang-format on */
 /** With `waits` 0, this wrapper's zemlogin_set_..._handler functions return at
  * once, and a raise already in progress may still call the handler replaced;
  * with 1 (the default) they wait as described above. For layers whose `user`

@@ -1,10 +1,13 @@
 # cmake -DSOURCE_DIR=<top of the tree> -P check_event_table.cmake
 #
 # The event table (include/zemlogin/event_table.h) generates the bridge's handler
-# slots and setters and the C++ layer's hooks; the files hosts read are written
-# by hand. This checks them against the table and fails, naming each file that
-# lacks an event of the table, declares one the table lacks, or gives a
-# subscriber other arguments than the table.
+# slots and setters and the C++ layer's hooks, and tools/codegen/generate.py
+# makes the declarations of the other sides from it. This checks what stays
+# written by hand, and what the generator could not have made, against the
+# table: each event's documentation in zemlogin.h, the core raising it, and the
+# declarations of each side. It fails naming each file that lacks an event of
+# the table, declares one the table lacks, or gives a subscriber other
+# arguments than the table.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_event_table.cmake: -DSOURCE_DIR=... is required")
@@ -15,7 +18,8 @@ set(c_header "include/zemlogin/zemlogin.h")
 set(def_file "src/Kelvara.def")
 set(subscribers "include/zemlogin/events.h")
 set(cpp_layer "include/zemlogin/login_wrapper.h")
-set(dotnet "bindings/dotnet/src/NativeMethods.cs")
+set(dotnet "bindings/dotnet/src/NativeMethods.Events.g.cs")
+set(raisers "src/wrapper")
 
 function(read_flat relative out_var)
   file(READ "${SOURCE_DIR}/${relative}" text)
@@ -44,6 +48,13 @@ endif()
 
 foreach(name c_header def_file subscribers cpp_layer dotnet)
   read_flat("${${name}}" "text_${name}")
+endforeach()
+# The core raises an event through its handler slot: `Member.Get()`.
+file(GLOB raiser_files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${raisers}/*.cpp")
+set(text_raisers "")
+foreach(file IN LISTS raiser_files)
+  read_flat("${file}" text)
+  string(APPEND text_raisers "${text}")
 endforeach()
 
 set(problems "")
@@ -75,6 +86,24 @@ foreach(row IN LISTS rows)
   string(FIND "${text_c_header}" "zemlogin_set_${cname}_handler(" at_setter)
   if(at_type EQUAL -1 OR at_setter EQUAL -1)
     list(APPEND lacking "${c_header} (zemlogin_${cname}_handler and zemlogin_set_${cname}_handler)")
+  endif()
+  # Its documentation: the /** ... */ comment right above its generated region.
+  string(FIND "${text_c_header}" "*/ /* generated: event ${cname} begin */" at_region)
+  set(documented FALSE)
+  if(NOT at_region EQUAL -1)
+    string(SUBSTRING "${text_c_header}" 0 ${at_region} before)
+    string(FIND "${before}" "/*" at_comment REVERSE)
+    string(SUBSTRING "${before}" ${at_comment} 3 opening)
+    if(opening STREQUAL "/**")
+      set(documented TRUE)
+    endif()
+  endif()
+  if(NOT documented)
+    list(APPEND lacking "${c_header} (its documentation: a /** ... */ comment saying when the handler is called and what its arguments are, right above the lines /* generated: event ${cname} begin */ and /* generated: event ${cname} end */)")
+  endif()
+  string(FIND "${text_raisers}" "${member}.Get()" at_raise)
+  if(at_raise EQUAL -1)
+    list(APPEND lacking "${raisers}/ (never raised: no ${member}.Get() there, from its case in ${raisers}/dispatch.cpp or the call that raises it)")
   endif()
   if(NOT text_def_file MATCHES " zemlogin_set_${cname}_handler ")
     list(APPEND lacking "${def_file} (zemlogin_set_${cname}_handler)")

@@ -17,12 +17,14 @@ import difflib
 import sys
 from pathlib import Path
 
+# Run from the source tree (and by the build): leaves no __pycache__ there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from event_table import TableError  # noqa: E402
 
 # The generator modules, each beside this script.
-GENERATORS = ["request_code", "sdk_slots"]
+GENERATORS = ["events_native", "events_dotnet", "request_code", "sdk_slots"]
 
 
 def _load(name):

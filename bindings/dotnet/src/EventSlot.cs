@@ -4,22 +4,6 @@ using System.Threading;
 
 namespace ZemLogin
 {
-    /// <summary>The bridge's handler kinds, one per event.</summary>
-    internal enum HandlerKind
-    {
-        WsSeted,
-        SendToServer,
-        AnonymousLoginFinish,
-        RegisterFailed,
-        RegisterSuccess,
-        KickOff,
-        LoginFailed,
-        LoginSuccess,
-        SendSmsFailed,
-        JumpUrl,
-        SdkLogMsg,
-    }
-
     /// <summary>
     /// A kind's native handler is installed while its event has a subscriber or
     /// an awaited request holds it, and removed with the last of them, so the

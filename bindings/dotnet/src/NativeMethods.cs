@@ -132,31 +132,7 @@ namespace ZemLogin
         internal static partial IntPtr zemlogin_get_union_id(IntPtr wrapper, ulong uid, char* develperId,
                                                              nuint develperIdLength, nuint* length);
 
-        // ---- Events: a handler is a function pointer of NativeHandlers; null removes the kind's handler ----
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_ws_seted_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_send_to_server_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_anonymous_login_finish_handler(IntPtr wrapper, IntPtr handler,
-                                                                                 IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_register_failed_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_register_success_handler(IntPtr wrapper, IntPtr handler,
-                                                                           IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_kick_off_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_login_failed_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_login_success_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_send_sms_failed_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_jump_url_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
-        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
-        internal static partial void zemlogin_set_sdk_log_msg_handler(IntPtr wrapper, IntPtr handler, IntPtr user);
+        // ---- Events (their setters are in NativeMethods.Events.g.cs) ----
         [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]
         internal static partial void zemlogin_set_replacement_waits(IntPtr wrapper, int waits);
     }

@@ -108,28 +108,30 @@ namespace ZemLogin
             request.End(ending(hold));
         }
 
-        internal void LoginSucceeded(string? loginType, int action, string? vqid, string? passport, string? uid)
+        // Each outcome below is what an event brings: the generated handlers call
+        // On<Kind> for each kind that has one here.
+        internal void OnLoginSuccess(string? loginType, int action, string? vqid, string? passport, string? uid)
         {
             AwaitedRequest<LoginOutcome>? request = TakeAnswered(FindLogin(loginType));
             request?.Complete(LoginOutcome.Success(loginType, action, vqid, passport, uid));
         }
 
-        internal void LoginFailed(string? loginType, string? description, int code)
+        internal void OnLoginFailed(string? loginType, string? description, int code)
         {
             TakeAnswered(FindLogin(loginType))?.Complete(LoginOutcome.Failure(loginType, description, code));
         }
 
-        internal void JumpUrl(string? loginType, string? url)
+        internal void OnJumpUrl(string? loginType, string? url)
         {
             TakeAnswered(FindLogin(loginType))?.Complete(LoginOutcome.Jump(loginType, url));
         }
 
-        internal void RegisterSucceeded(string? uid)
+        internal void OnRegisterSuccess(string? uid)
         {
             TakeAnswered(m_register)?.Complete(new RegisterOutcome(true, uid, null, 0));
         }
 
-        internal void RegisterFailed(string? description, int code)
+        internal void OnRegisterFailed(string? description, int code)
         {
             TakeAnswered(m_register)?.Complete(new RegisterOutcome(false, null, description, code));
         }

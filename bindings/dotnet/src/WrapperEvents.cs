@@ -9,44 +9,22 @@ using System.Threading;
 
 namespace ZemLogin
 {
-    internal sealed class WrapperEvents
+    internal sealed partial class WrapperEvents
     {
         private SynchronizationContext? m_context;
 
         // The wrappers whose native callbacks run on this thread right now, innermost last.
         [ThreadStatic] private static CallbackStack? t_inCallback;
 
-        internal WrapperEvents(SynchronizationContext? context)
+        // The slots of the events are made by the constructor without arguments (Events.g.cs).
+        internal WrapperEvents(SynchronizationContext? context) : this()
         {
             m_context = context;
-            WsSeted = new EventSlot<EventWSSeted>(SubscriptionLock, HandlerKind.WsSeted);
-            SendToServer = new EventSlot<EventLoginSendToServer>(SubscriptionLock, HandlerKind.SendToServer);
-            AnonymousLoginFinish =
-                new EventSlot<EventAnonymousLoginFinish>(SubscriptionLock, HandlerKind.AnonymousLoginFinish);
-            RegisterFailed = new EventSlot<EventRegisterFailed>(SubscriptionLock, HandlerKind.RegisterFailed);
-            RegisterSuccess = new EventSlot<EventRegisterSuccess>(SubscriptionLock, HandlerKind.RegisterSuccess);
-            KickOff = new EventSlot<EventKickOff>(SubscriptionLock, HandlerKind.KickOff);
-            LoginFailed = new EventSlot<EventLoginFailed>(SubscriptionLock, HandlerKind.LoginFailed);
-            LoginSuccess = new EventSlot<EventLoginSuccess>(SubscriptionLock, HandlerKind.LoginSuccess);
-            SendSmsFailed = new EventSlot<EventSendSmsFailed>(SubscriptionLock, HandlerKind.SendSmsFailed);
-            JumpUrl = new EventSlot<EventJumpUrl>(SubscriptionLock, HandlerKind.JumpUrl);
-            SdkLogMsg = new EventSlot<EventSDKLogMsg>(SubscriptionLock, HandlerKind.SdkLogMsg);
         }
 
         /// <summary>Serialises subscribing, unsubscribing and the installation that goes with them.</summary>
         internal object SubscriptionLock { get; } = new object();
 
-        internal EventSlot<EventWSSeted> WsSeted { get; }
-        internal EventSlot<EventLoginSendToServer> SendToServer { get; }
-        internal EventSlot<EventAnonymousLoginFinish> AnonymousLoginFinish { get; }
-        internal EventSlot<EventRegisterFailed> RegisterFailed { get; }
-        internal EventSlot<EventRegisterSuccess> RegisterSuccess { get; }
-        internal EventSlot<EventKickOff> KickOff { get; }
-        internal EventSlot<EventLoginFailed> LoginFailed { get; }
-        internal EventSlot<EventLoginSuccess> LoginSuccess { get; }
-        internal EventSlot<EventSendSmsFailed> SendSmsFailed { get; }
-        internal EventSlot<EventJumpUrl> JumpUrl { get; }
-        internal EventSlot<EventSDKLogMsg> SdkLogMsg { get; }
 
         /// <summary>The requests awaited through LoginWrapper's Task helpers.</summary>
         internal PendingRequests Pending { get; } = new PendingRequests();

@@ -126,7 +126,8 @@ namespace ZemLogin.Tests
                                                 .Select(w => char.ToUpperInvariant(w[0]) + w.Substring(1)));
                 header[kind] = ManagedParameters(m.Groups[2].Value);
             }
-            Assert.Equal(11, header.Count);
+            // One handler type per row of the event table.
+            Assert.Equal(Regex.Matches(Header("event_table.h"), @"\bX\(\s*\w+\s*,").Count, header.Count);
 
             Type handlers = Binding.GetType("ZemLogin.NativeHandlers", throwOnError: true)!;
             var binding = new SortedDictionary<string, string>(StringComparer.Ordinal);
