@@ -69,22 +69,10 @@ int check_str_at(const char* file, int line, const char* what, const char* actua
   return 0;
 }
 
-static int matches(const char* text, const char* pattern) {
-  if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*') {
-    for (;;) {
-      if (matches(text, pattern + 1)) return 1;
-      if (*text == '\0') return 0;
-      ++text;
-    }
-  }
-  return *text == *pattern && matches(text + 1, pattern + 1);
-}
-
 int check_match_at(const char* file, int line, const char* what, const char* text,
                    const char* pattern) {
   char detail[4096];
-  if (counted(text != NULL && matches(text, pattern))) return 1;
+  if (counted(text != NULL && line_matches(text, pattern))) return 1;
   detail[0] = '\0';
   append_text(detail, sizeof detail, "is \"");
   append_text(detail, sizeof detail, text != NULL ? text : "<null>");
@@ -212,12 +200,6 @@ void u16_release_all(void) {
     free(u16_blocks);
     u16_blocks = next;
   }
-}
-
-void append_text(char* out, size_t capacity, const char* text) {
-  size_t used = strlen(out);
-  while (*text != '\0' && used + 1 < capacity) out[used++] = *text++;
-  out[used] = '\0';
 }
 
 void render16(char* out, size_t capacity, const zemlogin_char16* text, size_t length) {

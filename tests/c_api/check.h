@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "c_api/event_line.h"
 #include "zemlogin/zemlogin.h"
 
 #if !defined(_WIN32)
@@ -69,9 +70,6 @@ void render16(char* out, size_t capacity, const zemlogin_char16* text, size_t le
 void render_bytes(char* out, size_t capacity, const char* bytes, size_t size);
 /* Decimal text of an unsigned 64-bit value (no printf length modifiers needed). */
 void format_u64(char* out, size_t capacity, uint64_t value);
-
-/* Appends `text` to the NUL-terminated `out` of `capacity` bytes, cutting it if needed. */
-void append_text(char* out, size_t capacity, const char* text);
 
 /* ---- Threads --------------------------------------------------------------------- */
 

@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from event_table import TableError  # noqa: E402
 
 # The generator modules, each beside this script.
-GENERATORS = []
+GENERATORS = ["c_recorders", "msvc_delivery_rows"]
 
 
 def _load(name):
