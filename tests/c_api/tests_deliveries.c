@@ -75,8 +75,8 @@ static int ansi_holds(const char* text) {
 #if defined(_WIN32)
   BOOL defaulted = FALSE;
   if (GetACP() == CP_UTF8) return 1;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, (LPCWCH)u16(text), (int)u16_length(text),
-                      NULL, 0, NULL, &defaulted);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, (LPCWCH)u16(text), (int)u16_length(text), NULL,
+                      0, NULL, &defaulted);
   return !defaulted;
 #else
   (void)text;
@@ -93,11 +93,16 @@ static int take_line(int number, char* key, char* value) {
     row->channel = i;
     return i < CHANNEL_COUNT;
   }
-  if (strcmp(key, "data") == 0) row->data = value;
-  else if (strcmp(key, "ansi") == 0) row->data = in_ansi(value);
-  else if (strcmp(key, "number") == 0) row->number = (int32_t)strtol(value, NULL, 10);
-  else if (strcmp(key, "id") == 0) row->id = (uint64_t)strtoull(value, NULL, 10);
-  else if (strcmp(key, "lacks") == 0) row->lacks = value;
+  if (strcmp(key, "data") == 0)
+    row->data = value;
+  else if (strcmp(key, "ansi") == 0)
+    row->data = in_ansi(value);
+  else if (strcmp(key, "number") == 0)
+    row->number = (int32_t)strtol(value, NULL, 10);
+  else if (strcmp(key, "id") == 0)
+    row->id = (uint64_t)strtoull(value, NULL, 10);
+  else if (strcmp(key, "lacks") == 0)
+    row->lacks = value;
   else if (strcmp(key, "heard") == 0 && row->heard_lines < MAX_LINES)
     row->heard[row->heard_lines++] = value;
   else if (strcmp(key, "otherwise") == 0 && row->otherwise_lines < MAX_LINES)
@@ -146,7 +151,8 @@ static int load_rows(void) {
       }
       memset(&rows[row_count], 0, sizeof rows[row_count]);
       rows[row_count++].name = space != NULL ? space + 1 : "";
-    } else if (row_count == 0 || !take_line(number, line, space != NULL ? space + 1 : line + strlen(line))) {
+    } else if (row_count == 0 ||
+               !take_line(number, line, space != NULL ? space + 1 : line + strlen(line))) {
       file_fault(number, "not a line of a delivery row");
       return 0;
     }
