@@ -47,6 +47,8 @@ struct delivery_row {
 
 static struct delivery_row rows[MAX_ROWS];
 static size_t row_count;
+/* The file's text, which the rows point into, kept for the rest of the run. */
+static char* file_text;
 
 static void file_fault(int line, const char* what) {
   char detail[160];
@@ -133,6 +135,7 @@ static int load_rows(void) {
   }
   fclose(file);
   text[size] = '\0';
+  file_text = text;
   for (line = text; line != NULL && *line != '\0';) {
     char* end = strchr(line, '\n');
     char* space;
