@@ -270,6 +270,36 @@ void format_u64(char* out, size_t capacity, uint64_t value) {
   out[i] = '\0';
 }
 
+/* ---- The ANSI code page ------------------------------------------------------------ */
+
+const char* ansi_of(const char* text) {
+#if defined(_WIN32)
+  const zemlogin_char16* wide = u16(text);
+  const int units = (int)u16_length(text);
+  const int size = WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, NULL, 0, NULL, NULL);
+  char* ansi = (char*)malloc((size_t)size + 1);
+  if (ansi == NULL) return text;
+  WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, ansi, size, NULL, NULL);
+  ansi[size] = '\0';
+  return ansi;
+#else
+  return text;
+#endif
+}
+
+int ansi_holds(const char* text) {
+#if defined(_WIN32)
+  BOOL defaulted = FALSE;
+  if (GetACP() == CP_UTF8) return 1;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, (LPCWCH)u16(text), (int)u16_length(text), NULL,
+                      0, NULL, &defaulted);
+  return !defaulted;
+#else
+  (void)text;
+  return 1; /* the tests run in a UTF-8 locale */
+#endif
+}
+
 /* ---- Threads ------------------------------------------------------------------- */
 
 struct test_thread {

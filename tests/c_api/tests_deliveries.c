@@ -5,10 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include "recorders.h"
 
 /* ---- The rows ----------------------------------------------------------------------- */
@@ -56,36 +52,6 @@ static void file_fault(int line, const char* what) {
   check_fail_at(ZEMLOGIN_DELIVERIES_FILE, line, "the delivery rows", detail);
 }
 
-/* `text` (UTF-8) in the ANSI code page: as it is under a UTF-8 locale, converted on Windows. */
-static const char* in_ansi(const char* text) {
-#if defined(_WIN32)
-  const zemlogin_char16* wide = u16(text);
-  const int units = (int)u16_length(text);
-  const int size = WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, NULL, 0, NULL, NULL);
-  char* ansi = (char*)malloc((size_t)size + 1);
-  if (ansi == NULL) return text;
-  WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, ansi, size, NULL, NULL);
-  ansi[size] = '\0';
-  return ansi;
-#else
-  return text;
-#endif
-}
-
-/* Whether the ANSI code page holds every letter of `text` (UTF-8). */
-static int ansi_holds(const char* text) {
-#if defined(_WIN32)
-  BOOL defaulted = FALSE;
-  if (GetACP() == CP_UTF8) return 1;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, (LPCWCH)u16(text), (int)u16_length(text), NULL,
-                      0, NULL, &defaulted);
-  return !defaulted;
-#else
-  (void)text;
-  return 1; /* the tests run in a UTF-8 locale */
-#endif
-}
-
 /* Takes one "key value" line into the row being read; 0 for a line it cannot take. */
 static int take_line(int number, char* key, char* value) {
   struct delivery_row* row = &rows[row_count - 1];
@@ -98,7 +64,7 @@ static int take_line(int number, char* key, char* value) {
   if (strcmp(key, "data") == 0)
     row->data = value;
   else if (strcmp(key, "ansi") == 0)
-    row->data = in_ansi(value);
+    row->data = ansi_of(value);
   else if (strcmp(key, "number") == 0)
     row->number = (int32_t)strtol(value, NULL, 10);
   else if (strcmp(key, "id") == 0)
