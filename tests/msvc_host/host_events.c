@@ -1,5 +1,6 @@
 /* The Microsoft-ABI host: the connection state, every delivery row its
  * channels allow, and failing and removed handlers. */
+#include "c_api/event_line.h"
 #include "delivery_rows.h"
 #include "host_checks.h"
 
