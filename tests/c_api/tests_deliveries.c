@@ -53,7 +53,7 @@ static void file_fault(int line, const char* what) {
 }
 
 /* Takes one "key value" line into the row being read; 0 for a line it cannot take. */
-static int take_line(int number, char* key, char* value) {
+static int take_line(char* key, char* value) {
   struct delivery_row* row = &rows[row_count - 1];
   int i;
   if (strcmp(key, "channel") == 0) {
@@ -61,22 +61,21 @@ static int take_line(int number, char* key, char* value) {
     row->channel = i;
     return i < CHANNEL_COUNT;
   }
-  if (strcmp(key, "data") == 0)
+  if (strcmp(key, "data") == 0) {
     row->data = value;
-  else if (strcmp(key, "ansi") == 0)
+  } else if (strcmp(key, "ansi") == 0) {
     row->data = ansi_of(value);
-  else if (strcmp(key, "number") == 0)
+  } else if (strcmp(key, "number") == 0) {
     row->number = (int32_t)strtol(value, NULL, 10);
-  else if (strcmp(key, "id") == 0)
+  } else if (strcmp(key, "id") == 0) {
     row->id = (uint64_t)strtoull(value, NULL, 10);
-  else if (strcmp(key, "lacks") == 0)
+  } else if (strcmp(key, "lacks") == 0) {
     row->lacks = value;
-  else if (strcmp(key, "heard") == 0 && row->heard_lines < MAX_LINES)
+  } else if (strcmp(key, "heard") == 0 && row->heard_lines < MAX_LINES) {
     row->heard[row->heard_lines++] = value;
-  else if (strcmp(key, "otherwise") == 0 && row->otherwise_lines < MAX_LINES)
+  } else if (strcmp(key, "otherwise") == 0 && row->otherwise_lines < MAX_LINES) {
     row->otherwise[row->otherwise_lines++] = value;
-  else {
-    file_fault(number, key);
+  } else {
     return 0;
   }
   return 1;
@@ -121,7 +120,7 @@ static int load_rows(void) {
       memset(&rows[row_count], 0, sizeof rows[row_count]);
       rows[row_count++].name = space != NULL ? space + 1 : "";
     } else if (row_count == 0 ||
-               !take_line(number, line, space != NULL ? space + 1 : line + strlen(line))) {
+               !take_line(line, space != NULL ? space + 1 : line + strlen(line))) {
       file_fault(number, "not a line of a delivery row");
       return 0;
     }
