@@ -10,15 +10,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
+#include "support/test_codeset.h"
 
 namespace ZemLogin::testing {
 
@@ -103,8 +95,8 @@ inline bool LineMatches(const char* text, const char* pattern) {
 
 // Whether the ANSI code page holds every letter of `text` (UTF-8).
 inline bool AnsiHolds(const std::string& text) {
+  if (testing_support::EnvironmentCodeset() == "UTF-8") return true;
 #if defined(_WIN32)
-  if (GetACP() == CP_UTF8) return true;
   std::wstring wide(text.size(), L'\0');
   wide.resize(static_cast<std::size_t>(
       MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
@@ -115,7 +107,7 @@ inline bool AnsiHolds(const std::string& text) {
   return !defaulted;
 #else
   (void)text;
-  return true;  // the tests run in a UTF-8 locale
+  return false;  // another locale than the tests' UTF-8 ones: the general form
 #endif
 }
 
