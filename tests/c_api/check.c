@@ -69,22 +69,10 @@ int check_str_at(const char* file, int line, const char* what, const char* actua
   return 0;
 }
 
-static int matches(const char* text, const char* pattern) {
-  if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*') {
-    for (;;) {
-      if (matches(text, pattern + 1)) return 1;
-      if (*text == '\0') return 0;
-      ++text;
-    }
-  }
-  return *text == *pattern && matches(text + 1, pattern + 1);
-}
-
 int check_match_at(const char* file, int line, const char* what, const char* text,
                    const char* pattern) {
   char detail[4096];
-  if (counted(text != NULL && matches(text, pattern))) return 1;
+  if (counted(text != NULL && line_matches(text, pattern))) return 1;
   detail[0] = '\0';
   append_text(detail, sizeof detail, "is \"");
   append_text(detail, sizeof detail, text != NULL ? text : "<null>");
@@ -214,12 +202,6 @@ void u16_release_all(void) {
   }
 }
 
-void append_text(char* out, size_t capacity, const char* text) {
-  size_t used = strlen(out);
-  while (*text != '\0' && used + 1 < capacity) out[used++] = *text++;
-  out[used] = '\0';
-}
-
 void render16(char* out, size_t capacity, const zemlogin_char16* text, size_t length) {
   size_t i;
   size_t used = 0;
@@ -286,6 +268,36 @@ void format_u64(char* out, size_t capacity, uint64_t value) {
   } while (value != 0);
   for (i = 0; i < n && i + 1 < capacity; ++i) out[i] = digits[n - 1 - i];
   out[i] = '\0';
+}
+
+/* ---- The ANSI code page ------------------------------------------------------------ */
+
+const char* ansi_of(const char* text) {
+#if defined(_WIN32)
+  const zemlogin_char16* wide = u16(text);
+  const int units = (int)u16_length(text);
+  const int size = WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, NULL, 0, NULL, NULL);
+  char* ansi = (char*)malloc((size_t)size + 1);
+  if (ansi == NULL) return text;
+  WideCharToMultiByte(CP_ACP, 0, (LPCWCH)wide, units, ansi, size, NULL, NULL);
+  ansi[size] = '\0';
+  return ansi;
+#else
+  return text;
+#endif
+}
+
+int ansi_holds(const char* text) {
+#if defined(_WIN32)
+  BOOL defaulted = FALSE;
+  if (GetACP() == CP_UTF8) return 1;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, (LPCWCH)u16(text), (int)u16_length(text), NULL,
+                      0, NULL, &defaulted);
+  return !defaulted;
+#else
+  (void)text;
+  return 1; /* the tests run in a UTF-8 locale */
+#endif
 }
 
 /* ---- Threads ------------------------------------------------------------------- */

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "c_api/event_line.h"
 #include "zemlogin/zemlogin.h"
 
 #if !defined(_WIN32)
@@ -70,8 +71,13 @@ void render_bytes(char* out, size_t capacity, const char* bytes, size_t size);
 /* Decimal text of an unsigned 64-bit value (no printf length modifiers needed). */
 void format_u64(char* out, size_t capacity, uint64_t value);
 
-/* Appends `text` to the NUL-terminated `out` of `capacity` bytes, cutting it if needed. */
-void append_text(char* out, size_t capacity, const char* text);
+/* ---- The ANSI code page ------------------------------------------------------------ */
+
+/* `text` (UTF-8) in the ANSI code page: as it is under the tests' UTF-8 locale,
+ * converted on Windows (kept for the rest of the run). */
+const char* ansi_of(const char* text);
+/* Whether the ANSI code page holds every letter of `text` (UTF-8). */
+int ansi_holds(const char* text);
 
 /* ---- Threads --------------------------------------------------------------------- */
 

@@ -8,8 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "c_api/event_recorders.h"
 #include "check.h"
-#include "event_kinds.h"
 #include "sdk_double/sdk_double.h"
 #include "sdk_slots.h"
 #include "zemlogin/zemlogin.h"
@@ -63,29 +63,8 @@ int check_heard_at(const char* file, int line, const char* pattern);
 /* What the handlers heard since heard_clear matches `pattern` ("" for nothing). */
 #define CHECK_HEARD(pattern) check_heard_at(__FILE__, __LINE__, (pattern))
 
-/* One event as a line: "OnKickOff(123, 2, elsewhere)". */
-struct line_builder {
-  char text[2400];
-  int args;
-};
-void lb_begin(struct line_builder* b, int kind);
-void lb_text(struct line_builder* b, const zemlogin_char16* text, size_t length);
-void lb_int(struct line_builder* b, int32_t value);
-void lb_u64(struct line_builder* b, uint64_t value);
-void lb_end(struct line_builder* b, int kind, void* user);
-
-/* Records one event line as heard. */
-void hear_line(const char* line);
-
-/* The recording handlers the relay and the swapping tests install themselves. */
-int32_t ZEMLOGIN_CALL on_send_to_server(void* user, uint64_t requestId, const zemlogin_char16* data,
-                                        size_t dataLength);
-int32_t ZEMLOGIN_CALL on_jump_url(void* user, const zemlogin_char16* loginType,
-                                  size_t loginTypeLength, const zemlogin_char16* url,
-                                  size_t urlLength);
-/* Installs the recording handler of every kind; removes every handler. */
-void install_recorders(zemlogin_wrapper* w);
-void remove_handlers(zemlogin_wrapper* w);
+/* The recording handlers of every kind (event_recorders.h) install with
+ * &kUsers[kind] and hand what they hear to the list above, returning handler_result. */
 
 /* ---- Query results and notification texts ------------------------------------------ */
 

@@ -1,5 +1,5 @@
-/* The C host: every way each event kind reaches the host, on the calling
- * thread and on a second one. */
+/* The C host: every row of tests/deliveries/deliveries.txt, on the calling
+ * thread and on a second one. The file is read once, at the first run. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,154 +7,154 @@
 
 #include "recorders.h"
 
-/* ---- Deliveries: each way an event reaches the host --------------------------------------- */
+/* ---- The rows ----------------------------------------------------------------------- */
 
+/* The channels, as the file names them. */
 enum channel {
-  TO_APP,         /* sdkdouble_send_to_app(data, number): the SDK's notification */
-  TO_APP_HOST,    /* zemlogin_login_sdk_send_to_app(data, number) */
-  TO_SERVER,      /* sdkdouble_send_to_server(id, data): the SDK's packet */
-  TO_SERVER_HOST, /* zemlogin_login_sdk_send_to_server(id, data) */
-  TO_LOG,         /* sdkdouble_callback_log(data, number): the SDK's log line */
-  TO_LOG_HOST,    /* zemlogin_on_sdk_log_callback(data, number) */
-  REFRESH,        /* sdkdouble_refresh_token(id, data, number) */
-  NET_STATUS      /* zemlogin_set_current_net_status(id, number, data, 0) */
+  NOTIFICATION,      /* sdkdouble_send_to_app(data, number): the SDK's notification */
+  HOST_NOTIFICATION, /* zemlogin_login_sdk_send_to_app(data, number) */
+  PACKET,            /* sdkdouble_send_to_server(id, data): the SDK's packet */
+  HOST_PACKET,       /* zemlogin_login_sdk_send_to_server(id, data) */
+  LOG,               /* sdkdouble_callback_log(data, number): the SDK's log line */
+  HOST_LOG,          /* zemlogin_on_sdk_log_callback(data, number) */
+  REFRESH_TOKEN,     /* sdkdouble_refresh_token(id, data, number) */
+  NET_STATUS,        /* zemlogin_set_current_net_status(id, number, data, 0) */
+  CHANNEL_COUNT
 };
+static const char* const kChannels[CHANNEL_COUNT] = {
+    "notification", "host-notification", "packet",        "host-packet",
+    "log",          "host-log",          "refresh-token", "net-status"};
+
+#define MAX_ROWS 160
+#define MAX_LINES 4
 
 struct delivery_row {
   const char* name;
   int channel;
-  const char* data;
+  const char* data; /* null: a null pointer */
   int32_t number;
   uint64_t id;
-  const char* heard; /* pattern of what the handlers hear */
-  const char* also;  /* a text the heard line must contain too, or null */
-  const char* never; /* a text the heard line must not contain, or null */
+  const char* heard[MAX_LINES]; /* the events heard, in order */
+  const char* otherwise[MAX_LINES];
+  int heard_lines;
+  int otherwise_lines;
+  const char* lacks; /* a text no heard event may contain, or null */
 };
 
-static const struct delivery_row kRows[] = {
-    {"login success", TO_APP,
-     LOGIN_RES("\"errcode\":\"0\",\"uiaction\":\"0\",\"uid\":\"123\",\"vqid\":\"456\","
-               "\"context\":\"UP_Login\",\"passport\":\"Ren\\u00e9e\",\"description\":\"ok\""),
-     0, 0, "OnLoginSuccess(UP_Login, 0, 456, Ren\\u00e9e, 123)", NULL, NULL},
-    {"login success, passport in UTF-8", TO_APP,
-     LOGIN_RES("\"uiaction\":\"0\",\"uid\":\"9\",\"vqid\":\"8\",\"context\":\"UP_Login\","
-               "\"passport\":\"Ren" UTF8_E_ACUTE "e\""),
-     0, 0, "OnLoginSuccess(UP_Login, 0, 8, Ren\\u00e9e, 9)", NULL, NULL},
-    {"login success with an empty passport", TO_APP,
-     LOGIN_RES("\"uiaction\":\"0\",\"uid\":\"1\",\"vqid\":\"2\",\"context\":\"QR_Login\""), 0, 0,
-     "OnLoginSuccess(QR_Login, 0, 2, <empty>, 1)", NULL, NULL},
-    {"login failure", TO_APP,
-     LOGIN_RES("\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_Login\","
-               "\"description\":\"bad password\""),
-     0, 0, "OnLoginFailed(UP_Login, bad password, 5)", NULL, NULL},
-    {"jump to a web page", TO_APP,
-     LOGIN_RES("\"uiaction\":\"6\",\"context\":\"c\",\"description\":\"https://jump\""), 0, 0,
-     "OnJumpUrl(c, https://jump)", NULL, NULL},
-    {"secondary verification by web page", TO_APP,
-     LOGIN_RES("\"uiaction\":\"2\",\"context\":\"UP_Login\",\"next_verify\":[{\"strategy\":\"64\","
-               "\"data_type\":\"4\",\"data\":\"https://verify\"}]"),
-     0, 0, "OnJumpUrl(UP_Login, https://verify)", NULL, NULL},
-    {"uiaction 3", TO_APP, LOGIN_RES("\"uiaction\":\"3\",\"context\":\"c\""), 0, 0, "", NULL, NULL},
-    {"login result without payload", TO_APP, "{\"op_cmd\":\"1\"}", 0, 0,
-     "OnLoginFailed(<empty>, *, 12)", NULL, NULL},
-    {"SMS failure", TO_APP,
-     "{\"op_cmd\":\"2\",\"sendsms_res\":{\"errcode\":\"3\",\"description\":\"too often\"}}", 0, 0,
-     "OnSendSmsFailed(too often, 3)", NULL, NULL},
-    {"SMS success", TO_APP,
-     "{\"op_cmd\":\"2\",\"sendsms_res\":{\"errcode\":\"0\",\"description\":\"sent\"}}", 0, 0, "",
-     NULL, NULL},
-    {"SMS result without payload", TO_APP, "{\"op_cmd\":\"2\"}", 0, 0, "OnSendSmsFailed(*, 12)",
-     NULL, NULL},
-    {"anonymous login", TO_APP,
-     "{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"4\",\"uid\":\"777\"}}", 0, 0,
-     "OnAnonymousLoginFinish(777)", NULL, NULL},
-    {"anonymous login without payload", TO_APP, "{\"op_cmd\":\"5\"}", 0, 0,
-     "OnAnonymousLoginFinish(<empty>)", NULL, NULL},
-    {"time-out", TO_APP,
-     "{\"op_cmd\":\"6\",\"timeout\":{\"context\":\"UP_Login\",\"description\":\"no answer\","
-     "\"op_cmd\":\"1\"}}",
-     0, 0, "OnLoginFailed(UP_Login, no answer, -2)", NULL, NULL},
-    {"time-out without payload", TO_APP, "{\"op_cmd\":\"6\"}", 0, 0,
-     "OnLoginFailed(<empty>, <empty>, -2)", NULL, NULL},
-    {"registration success", TO_APP,
-     "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"0\",\"uid\":\"123\"}}", 0, 0,
-     "OnRegisterSuccess(123)", NULL, NULL},
-    {"registration failure", TO_APP,
-     "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"7\",\"description\":\"taken\"}}", 0, 0,
-     "OnRegisterFailed(taken, 7)", NULL, NULL},
-    {"registration without payload", TO_APP, "{\"op_cmd\":\"9\"}", 0, 0, "OnRegisterFailed(*, 12)",
-     NULL, NULL},
-    {"kick-off", TO_APP,
-     "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"123\",\"type\":\"2\",\"text\":\"elsewhere\","
-     "\"title\":\"t\",\"richContext\":\"r\"}}",
-     0, 0, "OnKickOff(123, 2, elsewhere)", NULL, NULL},
-    {"kick-off with an empty uid", TO_APP,
-     "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"\",\"type\":\"2\",\"text\":\"x\"}}", 0, 0, "",
-     NULL, NULL},
-    {"credential renewal", TO_APP, "{\"op_cmd\":\"7\",\"credit_renew\":{\"uid\":\"1\"}}", 0, 0, "",
-     NULL, NULL},
-    {"unparsable text", TO_APP, "{\"op_cmd\":", 0, 0, "", NULL, NULL},
-    {"no command", TO_APP, "{\"login_res\":{\"uiaction\":\"0\"}}", 0, 0, "", NULL, NULL},
-    {"command outside the table", TO_APP, "{\"op_cmd\":\"13\",\"login_res\":{\"uiaction\":\"0\"}}",
-     0, 0, "", NULL, NULL},
-    {"empty text", TO_APP, "", 0, 0, "", NULL, NULL},
-    {"a payload member of the wrong kind", TO_APP,
-     LOGIN_RES("\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\""), 0, 0,
-     "OnSDKLogMsg(*command 1*)", "errcode", "987654321"},
-    {"a notification is read to its NUL, not its length", TO_APP, JUMP_TO_U, 3, 0,
-     "OnJumpUrl(c, u)", NULL, NULL},
-    {"a null notification", TO_APP, NULL, 10, 0, "", NULL, NULL},
-    {"a notification handed in by the host", TO_APP_HOST, JUMP_TO_U, 0, 0, "OnJumpUrl(c, u)", NULL,
-     NULL},
-    {"a null notification handed in by the host", TO_APP_HOST, NULL, 0, 0, "", NULL, NULL},
-    {"a packet", TO_SERVER, "{\"cmd\":\"login\"}", 0, 7, "OnSendToServer(7, {\"cmd\":\"login\"})",
-     NULL, NULL},
-    {"a null packet with the largest id", TO_SERVER, NULL, 0, UINT64_MAX,
-     "OnSendToServer(18446744073709551615, <empty>)", NULL, NULL},
-    {"a packet with a non-ASCII letter", TO_SERVER, "caf" ANSI_E_ACUTE, 0, 8,
-     "OnSendToServer(8, caf\\u00e9)", NULL, NULL},
-    {"a packet handed in by the host", TO_SERVER_HOST, "packet", 0, 9, "OnSendToServer(9, packet)",
-     NULL, NULL},
-    {"a null packet handed in by the host", TO_SERVER_HOST, NULL, 0, 0,
-     "OnSendToServer(0, <empty>)", NULL, NULL},
-    {"a log line is read to its NUL, not its length", TO_LOG, "connecting to server", 3, 0,
-     "OnSDKLogMsg(connecting to server)", NULL, NULL},
-    {"a null log line", TO_LOG, NULL, 10, 0, "OnSDKLogMsg(<empty>)", NULL, NULL},
-    {"a log line with a non-ASCII letter", TO_LOG, "caf" ANSI_E_ACUTE, 4, 0,
-     "OnSDKLogMsg(caf\\u00e9)", NULL, NULL},
-    {"a log line handed in by the host", TO_LOG_HOST, "host line", 0, 0, "OnSDKLogMsg(host line)",
-     NULL, NULL},
-    {"a refreshed token raises nothing", REFRESH, "token", 5, 5, "", NULL, NULL},
-    {"connected", NET_STATUS, "login.example:443", 3, 1, "OnEventWSSeted(1)", NULL, NULL},
-    {"disconnected", NET_STATUS, "", -1, 0, "OnEventWSSeted(0)", NULL, NULL},
-    {"connected, given as 2", NET_STATUS, "h", 1, 2, "OnEventWSSeted(1)", NULL, NULL},
-};
-#define ROW_COUNT (sizeof kRows / sizeof kRows[0])
+static struct delivery_row rows[MAX_ROWS];
+static size_t row_count;
+/* The file's text, which the rows point into, kept for the rest of the run. */
+static char* file_text;
+
+static void file_fault(int line, const char* what) {
+  char detail[160];
+  sprintf(detail, "line %d: %s", line, what);
+  check_fail_at(ZEMLOGIN_DELIVERIES_FILE, line, "the delivery rows", detail);
+}
+
+/* Takes one "key value" line into the row being read; 0 for a line it cannot take. */
+static int take_line(char* key, char* value) {
+  struct delivery_row* row = &rows[row_count - 1];
+  int i;
+  if (strcmp(key, "channel") == 0) {
+    for (i = 0; i < CHANNEL_COUNT && strcmp(value, kChannels[i]) != 0; ++i) continue;
+    row->channel = i;
+    return i < CHANNEL_COUNT;
+  }
+  if (strcmp(key, "data") == 0) {
+    row->data = value;
+  } else if (strcmp(key, "ansi") == 0) {
+    row->data = ansi_of(value);
+  } else if (strcmp(key, "number") == 0) {
+    row->number = (int32_t)strtol(value, NULL, 10);
+  } else if (strcmp(key, "id") == 0) {
+    row->id = (uint64_t)strtoull(value, NULL, 10);
+  } else if (strcmp(key, "lacks") == 0) {
+    row->lacks = value;
+  } else if (strcmp(key, "heard") == 0 && row->heard_lines < MAX_LINES) {
+    row->heard[row->heard_lines++] = value;
+  } else if (strcmp(key, "otherwise") == 0 && row->otherwise_lines < MAX_LINES) {
+    row->otherwise[row->otherwise_lines++] = value;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+/* Reads the file into `rows`; its text stays for the rest of the run. */
+static int load_rows(void) {
+  FILE* file = fopen(ZEMLOGIN_DELIVERIES_FILE, "rb");
+  char* text;
+  char* line;
+  long size;
+  int number = 0;
+  if (!check_true_at(__FILE__, __LINE__, file != NULL, "the delivery rows can be opened")) return 0;
+  fseek(file, 0, SEEK_END);
+  size = ftell(file);
+  fseek(file, 0, SEEK_SET);
+  text = (char*)malloc((size_t)size + 1);
+  if (text == NULL || fread(text, 1, (size_t)size, file) != (size_t)size) {
+    fclose(file);
+    file_fault(0, "cannot be read");
+    return 0;
+  }
+  fclose(file);
+  text[size] = '\0';
+  file_text = text;
+  for (line = text; line != NULL && *line != '\0';) {
+    char* end = strchr(line, '\n');
+    char* space;
+    char* next = end != NULL ? end + 1 : NULL;
+    ++number;
+    if (end != NULL) *end = '\0';
+    if (end != NULL && end > line && end[-1] == '\r') end[-1] = '\0';
+    space = strchr(line, ' ');
+    if (space != NULL) *space = '\0';
+    if (*line == '\0' || *line == '#') {
+      /* a blank line or a comment */
+    } else if (strcmp(line, "case") == 0) {
+      if (row_count == MAX_ROWS) {
+        file_fault(number, "more rows than MAX_ROWS");
+        return 0;
+      }
+      memset(&rows[row_count], 0, sizeof rows[row_count]);
+      rows[row_count++].name = space != NULL ? space + 1 : "";
+    } else if (row_count == 0 ||
+               !take_line(line, space != NULL ? space + 1 : line + strlen(line))) {
+      file_fault(number, "not a line of a delivery row");
+      return 0;
+    }
+    line = next;
+  }
+  return check_true_at(__FILE__, __LINE__, row_count > 0, "the delivery file has rows");
+}
+
+/* ---- Delivering them ------------------------------------------------------------------- */
 
 /* The bound wrapper the deliveries go through. */
 zemlogin_wrapper* bound;
 
 static void deliver(const struct delivery_row* row) {
   switch (row->channel) {
-    case TO_APP:
+    case NOTIFICATION:
       CHECK_INT(sdkdouble_send_to_app(row->data, (uint32_t)row->number), 1);
       break;
-    case TO_APP_HOST:
+    case HOST_NOTIFICATION:
       zemlogin_login_sdk_send_to_app(bound, row->data, (uint32_t)row->number);
       break;
-    case TO_SERVER:
+    case PACKET:
       CHECK_INT(sdkdouble_send_to_server(row->id, row->data), 1);
       break;
-    case TO_SERVER_HOST:
+    case HOST_PACKET:
       zemlogin_login_sdk_send_to_server(bound, row->id, row->data);
       break;
-    case TO_LOG:
+    case LOG:
       CHECK_INT(sdkdouble_callback_log(row->data, (uint32_t)row->number), 1);
       break;
-    case TO_LOG_HOST:
+    case HOST_LOG:
       zemlogin_on_sdk_log_callback(bound, row->data, (uint32_t)row->number);
       break;
-    case REFRESH:
+    case REFRESH_TOKEN:
       CHECK_INT(sdkdouble_refresh_token(row->id, row->data, (uint32_t)row->number), 1);
       break;
     case NET_STATUS:
@@ -165,26 +165,45 @@ static void deliver(const struct delivery_row* row) {
   }
 }
 
+/* What the row says is heard, " | " between two events: its otherwise lines
+ * where the ANSI code page cannot hold the letters of its heard lines. */
+static void expected_of(const struct delivery_row* row, char* out, size_t capacity) {
+  const char* const* lines = row->heard;
+  int count = row->heard_lines;
+  int i;
+  for (i = 0; i < row->heard_lines && row->otherwise_lines > 0; ++i) {
+    if (!ansi_holds(row->heard[i])) {
+      lines = row->otherwise;
+      count = row->otherwise_lines;
+    }
+  }
+  out[0] = '\0';
+  for (i = 0; i < count; ++i) {
+    if (i > 0) append_text(out, capacity, " | ");
+    append_text(out, capacity, lines[i]);
+  }
+}
+
 /* Delivers every row and checks what was heard, and that each handler ran on
  * the thread that made the delivery. */
 void run_rows(void* context) {
   const struct delivery_run* run = (const struct delivery_run*)context;
   const test_thread_id self = test_current_thread();
   size_t r;
-  for (r = 0; r < ROW_COUNT; ++r) {
-    const struct delivery_row* row = &kRows[r];
+  if (row_count == 0 && !load_rows()) return;
+  for (r = 0; r < row_count; ++r) {
+    const struct delivery_row* row = &rows[r];
     char what[256];
     char text[8192];
+    char expected[8192];
     int i;
-    sprintf(what, "%s: %s", run->where, row->name);
+    sprintf(what, "%s: %.200s", run->where, row->name);
+    expected_of(row, expected, sizeof expected);
     heard_clear();
     deliver(row);
     heard_join(text, sizeof text);
-    check_match_at(__FILE__, __LINE__, what, text, run->expect_nothing ? "" : row->heard);
-    if (!run->expect_nothing && row->also != NULL && strstr(text, row->also) == NULL) {
-      check_fail_at(__FILE__, __LINE__, what, "the heard line does not name the member");
-    }
-    if (row->never != NULL && strstr(text, row->never) != NULL) {
+    check_match_at(__FILE__, __LINE__, what, text, run->expect_nothing ? "" : expected);
+    if (row->lacks != NULL && strstr(text, row->lacks) != NULL) {
       check_fail_at(__FILE__, __LINE__, what, "the heard line carries the payload's value");
     }
     for (i = 0; i < heard_count && i < MAX_HEARD; ++i) {

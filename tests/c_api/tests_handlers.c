@@ -77,13 +77,13 @@ void test_replace_and_remove(zemlogin_wrapper* w) {
   }
 
   /* Installed again, it hears again. */
-  zemlogin_set_jump_url_handler(w, &on_jump_url, &kUsers[EV_JUMP_URL]);
+  zemlogin_set_jump_url_handler(w, &record_jump_url, &kUsers[EV_JUMP_URL]);
   CHECK_INT(sdkdouble_send_to_app(JUMP_TO_U, 0), 1);
   CHECK_HEARD("OnJumpUrl(c, u)");
   heard_clear();
 
   /* Every kind removed: nothing is heard of any delivery. */
-  remove_handlers(w);
+  remove_recorders(w);
   run.where = "handlers removed";
   run.expect_nothing = 1;
   run_rows(&run);
@@ -150,6 +150,6 @@ void test_replace_while_raising(zemlogin_wrapper* w) {
   CHECK_INT(sdkdouble_send_to_app(JUMP_TO_U, 0), 1);
   CHECK_INT(swap_counts.a_calls, 1);
   CHECK_INT(swap_counts.b_calls, 0);
-  zemlogin_set_jump_url_handler(w, &on_jump_url, &kUsers[EV_JUMP_URL]);
+  zemlogin_set_jump_url_handler(w, &record_jump_url, &kUsers[EV_JUMP_URL]);
   heard_clear();
 }

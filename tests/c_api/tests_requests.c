@@ -175,15 +175,10 @@ static int32_t ZEMLOGIN_CALL relay_to_server(void* user, uint64_t requestId,
                                              const zemlogin_char16* data, size_t dataLength) {
   static const char kPrefix[] = "reply to ";
   struct relay_exchange* exchange = (struct relay_exchange*)user;
-  struct line_builder b;
   zemlogin_char16 reply[256];
   size_t n = 0;
   size_t i;
-  lb_begin(&b, EV_SEND_TO_SERVER);
-  lb_u64(&b, requestId);
-  lb_text(&b, data, dataLength);
-  append_text(b.text, sizeof b.text, ")");
-  hear_line(b.text);
+  record_send_to_server(&kUsers[EV_SEND_TO_SERVER], requestId, data, dataLength);
   for (i = 0; kPrefix[i] != '\0'; ++i) reply[n++] = (zemlogin_char16)kPrefix[i];
   for (i = 0; i < dataLength && n < sizeof reply / sizeof reply[0]; ++i) reply[n++] = data[i];
   zemlogin_server_send_to_login_sdk(exchange->wrapper, requestId, reply, n);
@@ -215,6 +210,6 @@ void test_password_login_with_relay(zemlogin_wrapper* w) {
 
   sdkdouble_set_hook(SLOT_SEND_LOGIN_REQUEST, NULL, NULL);
   sdkdouble_set_hook(SLOT_SERVER_SEND_TO_LOGIN_SDK, NULL, NULL);
-  zemlogin_set_send_to_server_handler(w, &on_send_to_server, &kUsers[EV_SEND_TO_SERVER]);
+  zemlogin_set_send_to_server_handler(w, &record_send_to_server, &kUsers[EV_SEND_TO_SERVER]);
   heard_clear();
 }

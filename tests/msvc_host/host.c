@@ -6,8 +6,8 @@
  * its control interface, to script the SDK's side.
  *
  * It runs one wrapper through its whole life: handlers for every event kind,
- * initialisation, a password login whose packets cross the host, one
- * notification per event kind, the queries, disposal and destruction. One line
+ * initialisation, a password login whose packets cross the host, the rows of
+ * tests/deliveries/deliveries.txt, the queries, disposal and destruction. One line
  * per check; the exit code is the number of failed checks (0: all passed). */
 #include "host_checks.h"
 
@@ -19,7 +19,7 @@ static void run(void) {
   host_connection_state(w);
   host_password_login(w);
   host_relay_and_sink_entry_points(w);
-  host_notifications();
+  host_deliveries(w);
   host_handler_failures(w);
   host_other_requests(w);
   host_queries(w);

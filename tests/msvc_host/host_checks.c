@@ -74,18 +74,6 @@ static void put_hex(text_buffer* b, uint32_t value, int digits) {
   static const char hex[] = "0123456789abcdef";
   while (digits-- > 0) put_char(b, hex[(value >> (4 * digits)) & 15u]);
 }
-/* Without a 64-bit division, which a 32-bit MSVC build takes from its runtime:
- * values of 32 bits in decimal, larger ones in hexadecimal. */
-static void put_u64(text_buffer* b, uint64_t value) {
-  uint32_t high = (uint32_t)(value >> 32);
-  if (high == 0) {
-    put_u32(b, (uint32_t)value);
-  } else {
-    put_text(b, "0x");
-    put_hex(b, high, 8);
-    put_hex(b, (uint32_t)value, 8);
-  }
-}
 /* UTF-16 as text: printable ASCII as it is, every other unit as \uXXXX, an
  * absent text as <absent>. */
 static void put_u16(text_buffer* b, const zemlogin_char16* text, size_t length) {
@@ -155,15 +143,15 @@ int heard_count[EV_COUNT];
 /* When set, the send-to-server handler answers every packet as the host's server would. */
 int answer_packets;
 
-static void begin_event(void* user, int kind) {
+void* recorder_user(int kind) { return &contexts[kind]; }
+
+int32_t hear(int kind, void* user, const char* line) {
   if (heard.length != 0) put_text(&heard, "; ");
-  put_text(&heard, event_kind_name(kind));
+  put_text(&heard, line);
   if (user != &contexts[kind]) put_text(&heard, "[wrong user]");
-  put_char(&heard, '(');
   ++heard_count[kind];
+  return contexts[kind].result;
 }
-static void end_event(void) { put_char(&heard, ')'); }
-static void sep(void) { put_text(&heard, ", "); }
 
 /* The events heard since the last call, as text (valid until the next event). */
 const char* take_heard(void) {
@@ -174,149 +162,26 @@ const char* take_heard(void) {
   return taken.data;
 }
 
-static int32_t ZEMLOGIN_CALL on_ws_seted(void* user, int32_t connected) {
-  begin_event(user, EV_WS_SETED);
-  put_i32(&heard, connected);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_send_to_server(void* user, uint64_t requestId,
-                                               const zemlogin_char16* data, size_t dataLength) {
-  handler_context* context = (handler_context*)user;
-  begin_event(user, EV_SEND_TO_SERVER);
-  put_u64(&heard, requestId);
-  sep();
-  put_u16(&heard, data, dataLength);
-  end_event();
+/* The recorder of packets, which also answers each as the host's server would
+ * while answer_packets is set: "reply to <packet>". */
+static int32_t ZEMLOGIN_CALL answer_to_server(void* user, uint64_t requestId,
+                                              const zemlogin_char16* data, size_t dataLength) {
+  const int32_t result = record_send_to_server(user, requestId, data, dataLength);
   if (answer_packets && data != NULL) {
-    /* The host's server answers "reply to <packet>". */
     static zemlogin_char16 reply[512];
     static const char prefix[] = "reply to ";
     size_t n = 0;
     size_t i;
     for (i = 0; prefix[i] != 0; ++i) reply[n++] = (zemlogin_char16)prefix[i];
     for (i = 0; i < dataLength && n < sizeof reply / sizeof reply[0]; ++i) reply[n++] = data[i];
-    zemlogin_server_send_to_login_sdk(context->wrapper, requestId, reply, n);
+    zemlogin_server_send_to_login_sdk(contexts[EV_SEND_TO_SERVER].wrapper, requestId, reply, n);
   }
-  return context->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_anonymous_login_finish(void* user, const zemlogin_char16* uid,
-                                                       size_t uidLength) {
-  begin_event(user, EV_ANONYMOUS_LOGIN_FINISH);
-  put_u16(&heard, uid, uidLength);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_register_failed(void* user, const zemlogin_char16* desc,
-                                                size_t descLength, int32_t errorCode) {
-  begin_event(user, EV_REGISTER_FAILED);
-  put_u16(&heard, desc, descLength);
-  sep();
-  put_i32(&heard, errorCode);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_register_success(void* user, const zemlogin_char16* uid,
-                                                 size_t uidLength) {
-  begin_event(user, EV_REGISTER_SUCCESS);
-  put_u16(&heard, uid, uidLength);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_kick_off(void* user, const zemlogin_char16* uid, size_t uidLength,
-                                         int32_t type, const zemlogin_char16* tipText,
-                                         size_t tipTextLength) {
-  begin_event(user, EV_KICK_OFF);
-  put_u16(&heard, uid, uidLength);
-  sep();
-  put_i32(&heard, type);
-  sep();
-  put_u16(&heard, tipText, tipTextLength);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_login_failed(void* user, const zemlogin_char16* loginType,
-                                             size_t loginTypeLength,
-                                             const zemlogin_char16* description,
-                                             size_t descriptionLength, int32_t errorCode) {
-  begin_event(user, EV_LOGIN_FAILED);
-  put_u16(&heard, loginType, loginTypeLength);
-  sep();
-  put_u16(&heard, description, descriptionLength);
-  sep();
-  put_i32(&heard, errorCode);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_login_success(void* user, const zemlogin_char16* loginType,
-                                              size_t loginTypeLength, int32_t action,
-                                              const zemlogin_char16* vqid, size_t vqidLength,
-                                              const zemlogin_char16* passport,
-                                              size_t passportLength, const zemlogin_char16* uid,
-                                              size_t uidLength) {
-  begin_event(user, EV_LOGIN_SUCCESS);
-  put_u16(&heard, loginType, loginTypeLength);
-  sep();
-  put_i32(&heard, action);
-  sep();
-  put_u16(&heard, vqid, vqidLength);
-  sep();
-  put_u16(&heard, passport, passportLength);
-  sep();
-  put_u16(&heard, uid, uidLength);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_send_sms_failed(void* user, const zemlogin_char16* desc,
-                                                size_t descLength, int32_t errorCode) {
-  begin_event(user, EV_SEND_SMS_FAILED);
-  put_u16(&heard, desc, descLength);
-  sep();
-  put_i32(&heard, errorCode);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-int32_t ZEMLOGIN_CALL on_jump_url(void* user, const zemlogin_char16* loginType,
-                                  size_t loginTypeLength, const zemlogin_char16* url,
-                                  size_t urlLength) {
-  begin_event(user, EV_JUMP_URL);
-  put_u16(&heard, loginType, loginTypeLength);
-  sep();
-  put_u16(&heard, url, urlLength);
-  end_event();
-  return ((handler_context*)user)->result;
-}
-
-static int32_t ZEMLOGIN_CALL on_sdk_log_msg(void* user, const zemlogin_char16* msg,
-                                            size_t msgLength) {
-  begin_event(user, EV_SDK_LOG_MSG);
-  put_u16(&heard, msg, msgLength);
-  end_event();
-  return ((handler_context*)user)->result;
+  return result;
 }
 
 void install_handlers(zemlogin_wrapper* w) {
-  zemlogin_set_ws_seted_handler(w, on_ws_seted, &contexts[EV_WS_SETED]);
-  zemlogin_set_send_to_server_handler(w, on_send_to_server, &contexts[EV_SEND_TO_SERVER]);
-  zemlogin_set_anonymous_login_finish_handler(w, on_anonymous_login_finish,
-                                              &contexts[EV_ANONYMOUS_LOGIN_FINISH]);
-  zemlogin_set_register_failed_handler(w, on_register_failed, &contexts[EV_REGISTER_FAILED]);
-  zemlogin_set_register_success_handler(w, on_register_success, &contexts[EV_REGISTER_SUCCESS]);
-  zemlogin_set_kick_off_handler(w, on_kick_off, &contexts[EV_KICK_OFF]);
-  zemlogin_set_login_failed_handler(w, on_login_failed, &contexts[EV_LOGIN_FAILED]);
-  zemlogin_set_login_success_handler(w, on_login_success, &contexts[EV_LOGIN_SUCCESS]);
-  zemlogin_set_send_sms_failed_handler(w, on_send_sms_failed, &contexts[EV_SEND_SMS_FAILED]);
-  zemlogin_set_jump_url_handler(w, on_jump_url, &contexts[EV_JUMP_URL]);
-  zemlogin_set_sdk_log_msg_handler(w, on_sdk_log_msg, &contexts[EV_SDK_LOG_MSG]);
+  install_recorders(w);
+  zemlogin_set_send_to_server_handler(w, answer_to_server, &contexts[EV_SEND_TO_SERVER]);
 }
 
 /* ---- What the SDK double received -------------------------------------------- */
@@ -429,45 +294,3 @@ void check_init_result(zemlogin_wrapper* w, int32_t step, const char* what) {
   zemlogin_string_free(r.errorText);
   zemlogin_string_free(r.summary);
 }
-
-/* ---- One notification per event kind ------------------------------------------- */
-
-const struct notification_row notification_rows[] = {
-    {"login success: OnLoginSuccess with its texts in UTF-16",
-     "{\"op_cmd\":\"1\",\"json_ver\":\"1\",\"login_res\":{\"errcode\":\"0\",\"uiaction\":\"0\","
-     "\"uid\":\"123\",\"vqid\":\"456\",\"context\":\"UP_Login\",\"passport\":\"J\\u00fcrgen\","
-     "\"description\":\"ok\"}}",
-     "OnLoginSuccess(UP_Login, 0, 456, J\\u00fcrgen, 123)"},
-    {"login failure: OnLoginFailed",
-     "{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_"
-     "Login\","
-     "\"description\":\"bad password\"}}",
-     "OnLoginFailed(UP_Login, bad password, 5)"},
-    {"time-out: OnLoginFailed with -2",
-     "{\"op_cmd\":\"6\",\"timeout\":{\"context\":\"UP_Login\",\"description\":\"no answer\","
-     "\"op_cmd\":\"1\"}}",
-     "OnLoginFailed(UP_Login, no answer, -2)"},
-    {"jump to a web page: OnJumpUrl",
-     "{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"6\",\"context\":\"c\","
-     "\"description\":\"https://jump\"}}",
-     "OnJumpUrl(c, https://jump)"},
-    {"SMS failure: OnSendSmsFailed",
-     "{\"op_cmd\":\"2\",\"sendsms_res\":{\"errcode\":\"3\",\"description\":\"too often\"}}",
-     "OnSendSmsFailed(too often, 3)"},
-    {"anonymous login: OnAnonymousLoginFinish",
-     "{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"4\",\"uid\":\"777\"}}",
-     "OnAnonymousLoginFinish(777)"},
-    {"registration success: OnRegisterSuccess",
-     "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"0\",\"uid\":\"123\"}}",
-     "OnRegisterSuccess(123)"},
-    {"registration failure: OnRegisterFailed",
-     "{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"7\",\"description\":\"taken\"}}",
-     "OnRegisterFailed(taken, 7)"},
-    {"kick-off: OnKickOff",
-     "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"123\",\"type\":\"2\",\"text\":\"elsewhere\","
-     "\"title\":\"t\",\"richContext\":\"r\"}}",
-     "OnKickOff(123, 2, elsewhere)"},
-    {"a notification that raises nothing", "{\"op_cmd\":\"4\"}", ""},
-    {"unreadable text raises nothing", "{\"op_cmd\":", ""},
-};
-const int notification_row_count = (int)(sizeof notification_rows / sizeof notification_rows[0]);

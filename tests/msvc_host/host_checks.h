@@ -1,14 +1,14 @@
 /* What the Microsoft-ABI host's checks share: text helpers without a C
- * runtime, the counted checks, the recording handlers of every event kind with
- * what they heard, the calls the SDK double received, and the notification
- * rows. Each host_*.c file covers one topic; host.c runs them in order. */
+ * runtime, the counted checks, what the recording handlers of every event kind
+ * (event_recorders.h) heard, the calls the SDK double received, and the
+ * delivery rows. Each host_*.c file covers one topic; host.c runs them in order. */
 #ifndef ZEMLOGIN_TESTS_MSVC_HOST_HOST_CHECKS_H
 #define ZEMLOGIN_TESTS_MSVC_HOST_HOST_CHECKS_H
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "c_api/event_kinds.h"
+#include "c_api/event_recorders.h"
 #include "sdk_double/sdk_double.h"
 #include "zemlogin/zemlogin.h"
 
@@ -50,14 +50,9 @@ extern int checks_failed;
 /* A UTF-16 text argument from a literal: pointer and count of units. */
 #define U16(literal) (const zemlogin_char16*)(u"" literal), (sizeof(u"" literal) / 2 - 1)
 
-struct notification_row {
-  const char* name;
-  const char* json;
-  const char* heard;
-};
-/* One notification per event kind, in the order of the kinds. */
-extern const struct notification_row notification_rows[];
-extern const int notification_row_count;
+/* The data of the delivery row of that name (delivery_rows.h), and what is heard of it. */
+const char* delivery_data(const char* name);
+const char* delivery_heard(const char* name);
 
 int text_equal(const char* a, const char* b);
 int text_contains(const char* text, const char* part);
@@ -66,9 +61,6 @@ void put_i32(text_buffer* b, int32_t value);
 void check(int ok, const char* what, const char* detail);
 void check_text(const char* what, const char* found, const char* expected);
 const char* take_heard(void);
-int32_t ZEMLOGIN_CALL on_jump_url(void* user, const zemlogin_char16* loginType,
-                                  size_t loginTypeLength, const zemlogin_char16* url,
-                                  size_t urlLength);
 void install_handlers(zemlogin_wrapper* w);
 const char* calls_since(int mark);
 void send_two_packets(int slot, void* context);
@@ -83,7 +75,7 @@ zemlogin_wrapper* host_create_and_initialise(void);
 void host_request_then_dispose(zemlogin_wrapper* w);
 void host_initialise_again_and_destroy(zemlogin_wrapper* w);
 void host_connection_state(zemlogin_wrapper* w);
-void host_notifications(void);
+void host_deliveries(zemlogin_wrapper* w);
 void host_handler_failures(zemlogin_wrapper* w);
 void host_password_login(zemlogin_wrapper* w);
 void host_relay_and_sink_entry_points(zemlogin_wrapper* w);

@@ -1,5 +1,7 @@
-/* The Microsoft-ABI host: the connection state, one notification per event
- * kind, and failing and removed handlers. */
+/* The Microsoft-ABI host: the connection state, every delivery row its
+ * channels allow, and failing and removed handlers. */
+#include "c_api/event_line.h"
+#include "delivery_rows.h"
 #include "host_checks.h"
 
 void host_connection_state(zemlogin_wrapper* w) {
@@ -12,27 +14,54 @@ void host_connection_state(zemlogin_wrapper* w) {
   check_text("...and raises OnEventWSSeted", take_heard(), "OnEventWSSeted(1)");
 }
 
-void host_notifications(void) {
+static const struct delivery_row* find_delivery(const char* name) {
   int i;
-  /* One notification per event kind. */
-  for (i = 0; i < notification_row_count; ++i) {
-    int sent = sdkdouble_send_to_app(notification_rows[i].json, 0);
-    check(sent == 1, "the SDK double drives the bridge's sink", NULL);
-    check_text(notification_rows[i].name, take_heard(), notification_rows[i].heard);
+  for (i = 0; i < DELIVERY_ROW_COUNT; ++i) {
+    if (text_equal(delivery_rows[i].name, name)) return &delivery_rows[i];
   }
-  check(sdkdouble_callback_log("sdk log line", 12) == 1, "the SDK double logs through the sink",
-        NULL);
-  check_text("an SDK log line: OnSDKLogMsg", take_heard(), "OnSDKLogMsg(sdk log line)");
-  sdkdouble_send_to_app(
-      "{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\"}"
-      "}",
-      0);
-  {
-    const char* text = take_heard();
-    check(text_contains(text, "OnSDKLogMsg(") && text_contains(text, "command 1") &&
-              text_contains(text, "errcode") && !text_contains(text, "987654321") &&
-              !text_contains(text, "OnLoginFailed"),
-          "a member of the wrong kind drops the notification and logs where, not the value", text);
+  check(0, "a delivery row of that name", name);
+  return &delivery_rows[0];
+}
+const char* delivery_data(const char* name) { return find_delivery(name)->data; }
+const char* delivery_heard(const char* name) { return find_delivery(name)->heard; }
+
+/* Delivers one row; 0 when the double could not reach the bridge's sink. */
+static int deliver(zemlogin_wrapper* w, const struct delivery_row* row) {
+  switch (row->channel) {
+    case DELIVER_NOTIFICATION:
+      return sdkdouble_send_to_app(row->data, (uint32_t)row->number) == 1;
+    case DELIVER_HOST_NOTIFICATION:
+      zemlogin_login_sdk_send_to_app(w, row->data, (uint32_t)row->number);
+      return 1;
+    case DELIVER_PACKET:
+      return sdkdouble_send_to_server(row->id, row->data) == 1;
+    case DELIVER_HOST_PACKET:
+      zemlogin_login_sdk_send_to_server(w, row->id, row->data);
+      return 1;
+    case DELIVER_LOG:
+      return sdkdouble_callback_log(row->data, (uint32_t)row->number) == 1;
+    case DELIVER_HOST_LOG:
+      zemlogin_on_sdk_log_callback(w, row->data, (uint32_t)row->number);
+      return 1;
+    case DELIVER_REFRESH_TOKEN:
+      return sdkdouble_refresh_token(row->id, row->data, (uint32_t)row->number) == 1;
+    default:
+      return 0;
+  }
+}
+
+void host_deliveries(zemlogin_wrapper* w) {
+  int i;
+  for (i = 0; i < DELIVERY_ROW_COUNT; ++i) {
+    const struct delivery_row* row = &delivery_rows[i];
+    const char* text;
+    check(deliver(w, row), "the SDK double drives the bridge's sink", row->name);
+    text = take_heard();
+    if (!line_matches(text, row->heard)) {
+      check_text(row->name, text, row->heard);
+    } else {
+      check(row->lacks == NULL || !text_contains(text, row->lacks), row->name, text);
+    }
   }
   for (i = 0; i < EV_COUNT; ++i) {
     text_buffer what;
@@ -48,17 +77,18 @@ void host_notifications(void) {
 void host_handler_failures(zemlogin_wrapper* w) {
   /* A handler that reports a failure, and one removed. */
   contexts[EV_LOGIN_FAILED].result = ZEMLOGIN_HANDLER_FAILED;
-  sdkdouble_send_to_app(notification_rows[1].json, 0);
+  sdkdouble_send_to_app(delivery_data("login failure"), 0);
   check_text("a handler returning ZEMLOGIN_HANDLER_FAILED is called once", take_heard(),
-             notification_rows[1].heard);
+             delivery_heard("login failure"));
   contexts[EV_LOGIN_FAILED].result = ZEMLOGIN_HANDLED;
-  sdkdouble_send_to_app(notification_rows[1].json, 0);
+  sdkdouble_send_to_app(delivery_data("login failure"), 0);
   check_text("...and the next notification is dispatched as usual", take_heard(),
-             notification_rows[1].heard);
+             delivery_heard("login failure"));
   zemlogin_set_jump_url_handler(w, NULL, NULL);
-  sdkdouble_send_to_app(notification_rows[3].json, 0);
+  sdkdouble_send_to_app(delivery_data("jump to a web page"), 0);
   check_text("a null handler removes the kind's handler", take_heard(), "");
-  zemlogin_set_jump_url_handler(w, on_jump_url, &contexts[EV_JUMP_URL]);
-  sdkdouble_send_to_app(notification_rows[3].json, 0);
-  check_text("...and installing it again brings it back", take_heard(), notification_rows[3].heard);
+  zemlogin_set_jump_url_handler(w, record_jump_url, &contexts[EV_JUMP_URL]);
+  sdkdouble_send_to_app(delivery_data("jump to a web page"), 0);
+  check_text("...and installing it again brings it back", take_heard(),
+             delivery_heard("jump to a web page"));
 }

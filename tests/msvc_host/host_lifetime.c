@@ -20,7 +20,7 @@ void host_version_and_null_wrapper(void) {
     zemlogin_token_pair pair = {7, NULL, 7};
     zemlogin_dispose(NULL);
     zemlogin_logout(NULL);
-    zemlogin_set_jump_url_handler(NULL, on_jump_url, NULL);
+    zemlogin_set_jump_url_handler(NULL, record_jump_url, NULL);
     /* "Does nothing": no text at all, or an empty one; either reads as empty. */
     text = zemlogin_get_web_token(NULL, &length);
     check(length == 0 && (text == NULL || text[0] == 0),
@@ -100,7 +100,7 @@ void host_request_then_dispose(zemlogin_wrapper* w) {
   zemlogin_dispose(w);
   check(sdkdouble_live_objects() == 0, "zemlogin_dispose releases the SDK object", NULL);
   check_text("...through its Release", calls_since(mark), "43()");
-  check(sdkdouble_send_to_app(notification_rows[0].json, 0) == 0,
+  check(sdkdouble_send_to_app(delivery_data("login success"), 0) == 0,
         "after disposal the SDK has no sink to call", NULL);
   check_text("...and nothing is heard", take_heard(), "");
   zemlogin_dispose(w);
@@ -150,7 +150,7 @@ void host_initialise_again_and_destroy(zemlogin_wrapper* w) {
   zemlogin_destroy(w);
   check(sdkdouble_live_objects() == 0, "zemlogin_destroy releases the SDK object", NULL);
   check_text("...through its Release", calls_since(mark), "43()");
-  check(sdkdouble_send_to_app(notification_rows[0].json, 0) == 0,
+  check(sdkdouble_send_to_app(delivery_data("login success"), 0) == 0,
         "after destruction the SDK has no sink to call", NULL);
   check_text("...and no handler is called again", take_heard(), "");
 }

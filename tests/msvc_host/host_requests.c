@@ -41,7 +41,7 @@ void host_relay_and_sink_entry_points(zemlogin_wrapper* w) {
 
   /* The other entry points the sink uses, called by the host directly. */
   zemlogin_on_sdk_log_callback(w, "direct log line", 0);
-  zemlogin_login_sdk_send_to_app(w, notification_rows[5].json, 0);
+  zemlogin_login_sdk_send_to_app(w, delivery_data("anonymous login"), 0);
   check_text("zemlogin_on_sdk_log_callback and zemlogin_login_sdk_send_to_app raise their events",
              take_heard(), "OnSDKLogMsg(direct log line); OnAnonymousLoginFinish(777)");
 }

@@ -1,9 +1,10 @@
 # Builds the Microsoft-ABI host (this folder's project) against a ZemLogin
 # package, checks how it was built, then runs it under Wine:
 #  - the package handed it Kelvara.lib to link;
-#  - it was compiled from host*.c with its own header, the header of event kinds
-#    it shares with the other C host, headers from the package's zemlogin/, the
-#    SDK double's control header and the compiler's own freestanding headers only;
+#  - it was compiled from host*.c with its own headers, the event lines and
+#    recording handlers it shares with the other C host, headers from the
+#    package's zemlogin/, the SDK double's control header and the compiler's own
+#    freestanding headers only;
 #  - it imports Kelvara.dll, quonzem.dll and kernel32.dll only, the bridge's
 #    functions under their plain names;
 #  - run beside the package's Kelvara.dll and the SDK double, every one of its
@@ -70,9 +71,9 @@ endif()
 
 # ---- What the compiler read ---------------------------------------------------
 # The compiler's make rules, one per source: "host.c.obj: host.c \<newline> header ...".
-file(GLOB_RECURSE depfiles "${build}/CMakeFiles/*/host*.c.obj.d")
+file(GLOB_RECURSE depfiles "${build}/CMakeFiles/zemlogin_msvc_host.dir/*.c.obj.d")
 if(NOT depfiles)
-  message(FATAL_ERROR "msvc host: the compiler wrote no host*.c.obj.d under ${build}")
+  message(FATAL_ERROR "msvc host: the compiler wrote no *.c.obj.d under ${build}")
 endif()
 set(files "")
 foreach(depfile IN LISTS depfiles)
@@ -94,8 +95,12 @@ foreach(dir "${prefix}/include/zemlogin" "${tests_dir}/sdk_double" "${resource_d
   list(APPEND allowed_dirs "${dir}/")
 endforeach()
 file(REAL_PATH "${source_dir}" own_dir)
-# The one header it shares with the other C host: plain C, no includes.
-file(REAL_PATH "${tests_dir}/c_api/event_kinds.h" shared_event_kinds)
+# What it shares with the other C host: plain C without a C runtime.
+set(shared_files "")
+foreach(name event_kinds.h event_line.h event_line.c event_recorders.h event_recorders.c)
+  file(REAL_PATH "${tests_dir}/c_api/${name}" path)
+  list(APPEND shared_files "${path}")
+endforeach()
 set(headers "")
 foreach(file IN LISTS files)
   file(REAL_PATH "${file}" path)
@@ -104,7 +109,7 @@ foreach(file IN LISTS files)
     continue()  # the host's own sources and header
   endif()
   set(inside FALSE)
-  if(path STREQUAL shared_event_kinds)
+  if(path IN_LIST shared_files)
     set(inside TRUE)
   endif()
   foreach(dir IN LISTS allowed_dirs)

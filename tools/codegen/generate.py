@@ -24,7 +24,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from event_table import TableError  # noqa: E402
 
 # The generator modules, each beside this script.
-GENERATORS = ["events_native", "events_dotnet", "request_code", "sdk_slots"]
+GENERATORS = [
+    "events_native", "events_dotnet", "request_code", "sdk_slots", "c_recorders", "msvc_delivery_rows",
+]
 
 
 def _load(name):

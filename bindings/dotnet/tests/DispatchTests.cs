@@ -1,88 +1,69 @@
-// Notifications of the SDK as the host hears them: every event kind, with its
-// arguments in their places.
+// Notifications and log lines as the host hears them: every row of
+// tests/deliveries/deliveries.txt on the channels this suite drives, each event
+// with its arguments in their places.
+using System.Collections.Generic;
+using System.Linq;
 using Xunit;
 
 namespace ZemLogin.Tests
 {
     public class DispatchTests : BoundWrapperFixture
     {
-        private static string LoginResult(string members)
+        // The rows of the notification and log channels whose texts go as they are written.
+        private static IEnumerable<DeliveryRow> DrivenRows()
         {
-            return "{\"op_cmd\":\"1\",\"json_ver\":\"1\",\"login_res\":{" + members + "}}";
+            string[] channels = { "notification", "host-notification", "log", "host-log" };
+            return DeliveryRows.All().Where(row => channels.Contains(row.Channel) && !row.Ansi);
         }
 
-        // The passport is read as ANSI text: its letters beyond ASCII need a UTF-8 code page.
-        [Fact(Skip = TestPlatform.NoUtf8Ansi, SkipType = typeof(TestPlatform), SkipUnless = nameof(TestPlatform.AnsiIsUtf8))]
-        public void LoginSuccessCarriesLettersBeyondAscii()
+        public static TheoryData<string> RowNames()
         {
-            NotificationRaisesItsEvent(
-                "{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"0\",\"uiaction\":\"0\",\"uid\":\"123\",\"vqid\":\"456\"," +
-                "\"context\":\"UP_Login\",\"passport\":\"J\\u00fcrgen \\ud83d\\ude00\"}}",
-                "OnLoginSuccess(UP_Login, 0, 456, J\u00fcrgen \U0001F600, 123)");
+            var names = new TheoryData<string>();
+            foreach (DeliveryRow row in DrivenRows())
+                names.Add(row.Name);
+            return names;
+        }
+
+        private void Deliver(DeliveryRow row)
+        {
+            switch (row.Channel)
+            {
+                case "notification": Assert.Equal(1, SdkDouble.SendToApp(row.Data, row.Number)); break;
+                case "host-notification": Wrapper.LoginSdkSendToApp(row.Data, row.Number); break;
+                case "log": Assert.Equal(1, SdkDouble.CallbackLog(row.Data, row.Number)); break;
+                default: Wrapper.OnSDKLogCallback(row.Data, row.Number); break;
+            }
         }
 
         [Theory]
-        [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"errcode\":\"5\",\"uiaction\":\"1\",\"context\":\"UP_Login\"," +
-                  "\"description\":\"bad password\"}}",
-                  "OnLoginFailed(UP_Login, bad password, 5)")]
-        [InlineData("{\"op_cmd\":\"1\",\"login_res\":{\"uiaction\":\"6\",\"context\":\"c\",\"description\":\"https://jump\"}}",
-                  "OnJumpUrl(c, https://jump)")]
-        [InlineData("{\"op_cmd\":\"2\",\"sendsms_res\":{\"errcode\":\"3\",\"description\":\"too often\"}}",
-                  "OnSendSmsFailed(too often, 3)")]
-        [InlineData("{\"op_cmd\":\"5\",\"anonymous_res\":{\"errcode\":\"4\",\"uid\":\"777\"}}",
-                  "OnAnonymousLoginFinish(777)")]
-        [InlineData("{\"op_cmd\":\"6\",\"timeout\":{\"context\":\"UP_Login\",\"description\":\"no answer\",\"op_cmd\":\"1\"}}",
-                  "OnLoginFailed(UP_Login, no answer, -2)")]
-        [InlineData("{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"0\",\"uid\":\"123\"}}", "OnRegisterSuccess(123)")]
-        [InlineData("{\"op_cmd\":\"9\",\"register_res\":{\"errcode\":\"7\",\"description\":\"taken\"}}",
-                  "OnRegisterFailed(taken, 7)")]
-        [InlineData("{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"123\",\"type\":\"2\",\"text\":\"elsewhere\",\"title\":\"t\"}}",
-                  "OnKickOff(123, 2, elsewhere)")]
-        public void NotificationRaisesItsEvent(string notification, string heard)
+        [MemberData(nameof(RowNames))]
+        public void DeliveryRaisesWhatItsRowSays(string name)
         {
+            DeliveryRow row = DrivenRows().Single(r => r.Name == name);
             var log = new EventLog(Wrapper);
-            Assert.Equal(1, SdkDouble.SendToApp(notification));
-            Assert.Equal(new[] { heard }, log.Take());
+            Deliver(row);
+            List<string> heard = log.Take();
+            List<string> expected = row.Expected();
+            Assert.True(heard.Count == expected.Count && heard.Zip(expected, DeliveryRow.Matches).All(ok => ok),
+                "heard [" + string.Join(" | ", heard) + "], expected [" + string.Join(" | ", expected) + "]");
+            if (row.Lacks != null)
+                Assert.DoesNotContain(heard, line => line.Contains(row.Lacks));
+        }
+
+        [Fact]
+        public void EveryRowOfTheFileIsReadable()
+        {
+            Assert.True(DeliveryRows.All().Count > 40, DeliveryRows.FilePath);
+            Assert.NotEmpty(RowNames());
         }
 
         [Fact]
         public void MissingTextsArriveEmptyNotNull()
         {
-            var log = new EventLog(Wrapper);
             string? passport = "unset";
             Wrapper.OnLoginSuccess += (type, action, vqid, p, uid) => passport = p;
-            SdkDouble.SendToApp(LoginResult("\"uiaction\":\"0\",\"uid\":\"1\",\"vqid\":\"2\",\"context\":\"QR_Login\""));
-            SdkDouble.SendToApp("{\"op_cmd\":\"6\"}");
-            Assert.Equal(new[] { "OnLoginSuccess(QR_Login, 0, 2, , 1)", "OnLoginFailed(, , -2)" }, log.Take());
+            SdkDouble.SendToApp(DrivenRows().Single(r => r.Name == "login success with an empty passport").Data);
             Assert.Equal("", passport);
-        }
-
-        [Fact]
-        public void NotificationsWithoutAnEventRaiseNothing()
-        {
-            var log = new EventLog(Wrapper);
-            foreach (string text in new[]
-            {
-                "{\"op_cmd\":\"2\",\"sendsms_res\":{\"errcode\":\"0\",\"description\":\"sent\"}}",
-                "{\"op_cmd\":\"102\",\"kickoff\":{\"uid\":\"\",\"type\":\"2\",\"text\":\"x\"}}",
-                LoginResult("\"uiaction\":\"3\",\"context\":\"c\""),
-                "{\"op_cmd\":",
-                "",
-            })
-                Assert.Equal(1, SdkDouble.SendToApp(text));
-            Assert.Empty(log.Take());
-        }
-
-        [Fact]
-        public void WrongMemberKindIsReportedOnTheLogEventWithoutTheValue()
-        {
-            var log = new EventLog(Wrapper);
-            SdkDouble.SendToApp(LoginResult("\"uiaction\":\"1\",\"errcode\":987654321,\"context\":\"c\""));
-            var heard = log.Take();
-            string line = Assert.Single(heard);
-            Assert.StartsWith("OnSDKLogMsg(", line);
-            Assert.Contains("errcode", line);
-            Assert.DoesNotContain("987654321", line);
         }
     }
 }

@@ -136,8 +136,10 @@ namespace ZemLogin.Tests
         }
 
         public static int SendToApp(string json) { return sdkdouble_send_to_app(Text(json), 0); }
+        public static int SendToApp(string? json, uint length) { return sdkdouble_send_to_app(Text(json), length); }
         public static int SendToServer(ulong requestId, string data) { return sdkdouble_send_to_server(requestId, Text(data)); }
         public static int CallbackLog(string line) { return sdkdouble_callback_log(Text(line), 0); }
+        public static int CallbackLog(string? line, uint length) { return sdkdouble_callback_log(Text(line), length); }
         // The same with the NUL-terminated text given as it goes to the double, so that the call allocates nothing.
         public static int SendToAppBytes(byte[] json) { return sdkdouble_send_to_app(json, 0); }
         public static int CallbackLogBytes(byte[] line) { return sdkdouble_callback_log(line, 0); }

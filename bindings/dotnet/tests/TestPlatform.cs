@@ -20,6 +20,22 @@ namespace ZemLogin.Tests
         /// <summary>True where the bridge's ANSI text is UTF-8: on Linux, and on Windows with code page 65001.</summary>
         public static bool AnsiIsUtf8 => !IsWindows || GetACP() == Utf8CodePage;
 
+        /// <summary>True where the ANSI code page holds every letter of <paramref name="text"/>.</summary>
+        public static bool AnsiHolds(string text)
+        {
+            if (AnsiIsUtf8)
+                return true;
+            int defaulted = 0;
+            WideCharToMultiByte(GetACP(), NoBestFitChars, text, text.Length, IntPtr.Zero, 0, IntPtr.Zero, ref defaulted);
+            return defaulted == 0;
+        }
+
+        private const uint NoBestFitChars = 0x400;
+
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true)]
+        private static extern int WideCharToMultiByte(uint codePage, uint flags, string text, int units, IntPtr bytes,
+            int size, IntPtr defaultChar, ref int usedDefaultChar);
+
         /// <summary>Why a test whose text crosses the bridge as ANSI text is skipped.</summary>
         public const string NoUtf8Ansi = "its text crosses the bridge as ANSI text, and the ANSI code page here is not UTF-8";
 
