@@ -15,8 +15,8 @@ namespace failure_policy = ZemLogin::failure_policy;
 extern "C" {
 
 void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
-                                               const zemlogin_char16* user, size_t userLength,
-                                               const zemlogin_char16* pwd, size_t pwdLength) {
+                                               const zemlogin_char16* user, std::size_t userLength,
+                                               const zemlogin_char16* pwd, std::size_t pwdLength) {
   Run<failure_policy::kSendLoginRequest>(
       wrapper, "zemlogin_send_login_request", [&](WrapperCore& core) {
         const SecretIn pwdCopy(pwd, pwdLength);
@@ -25,9 +25,10 @@ void ZEMLOGIN_CALL zemlogin_send_login_request(zemlogin_wrapper* wrapper,
 }
 
 void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
-    zemlogin_wrapper* wrapper, const zemlogin_char16* user, size_t userLength,
-    const zemlogin_char16* pwd, size_t pwdLength, const zemlogin_char16* userAction,
-    size_t userActionLength, const zemlogin_char16* lgnExtParamJson, size_t lgnExtParamJsonLength) {
+    zemlogin_wrapper* wrapper, const zemlogin_char16* user, std::size_t userLength,
+    const zemlogin_char16* pwd, std::size_t pwdLength, const zemlogin_char16* userAction,
+    std::size_t userActionLength, const zemlogin_char16* lgnExtParamJson,
+    std::size_t lgnExtParamJsonLength) {
   Run<failure_policy::kSendLoginRequest>(
       wrapper, "zemlogin_send_login_request_ex", [&](WrapperCore& core) {
         const SecretIn pwdCopy(pwd, pwdLength);
@@ -38,7 +39,7 @@ void ZEMLOGIN_CALL zemlogin_send_login_request_ex(
 
 void ZEMLOGIN_CALL zemlogin_send_third_login_request(
     zemlogin_wrapper* wrapper, std::int32_t thirdType, const zemlogin_char16* accessCode,
-    size_t accessCodeLength, const zemlogin_char16* zemCode, size_t zemCodeLength) {
+    std::size_t accessCodeLength, const zemlogin_char16* zemCode, std::size_t zemCodeLength) {
   Run<failure_policy::kSendThirdLoginRequest>(
       wrapper, "zemlogin_send_third_login_request", [&](WrapperCore& core) {
         core.SendThirdLoginRequest(thirdType, In(accessCode, accessCodeLength),
@@ -48,7 +49,7 @@ void ZEMLOGIN_CALL zemlogin_send_third_login_request(
 
 void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper, std::uint64_t uid,
                                                   const zemlogin_char16* loginType,
-                                                  size_t loginTypeLength) {
+                                                  std::size_t loginTypeLength) {
   Run<failure_policy::kSendCreditLoginReq>(
       wrapper, "zemlogin_send_credit_login_req",
       [&](WrapperCore& core) { core.SendCreditLoginReq(uid, In(loginType, loginTypeLength)); });
@@ -57,16 +58,16 @@ void ZEMLOGIN_CALL zemlogin_send_credit_login_req(zemlogin_wrapper* wrapper, std
 void ZEMLOGIN_CALL zemlogin_send_vq_ticket_login_request(zemlogin_wrapper* wrapper,
                                                          std::uint64_t uid,
                                                          const zemlogin_char16* token,
-                                                         size_t tokenLength) {
+                                                         std::size_t tokenLength) {
   Run<failure_policy::kSendVQTicketLoginRequest>(
       wrapper, "zemlogin_send_vq_ticket_login_request",
       [&](WrapperCore& core) { core.SendVQTicketLoginRequest(uid, In(token, tokenLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_send_mobile_login_req(
-    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, size_t mobileLength,
-    const zemlogin_char16* smsCode, size_t smsCodeLength, const zemlogin_char16* authCode,
-    size_t authCodeLength) {
+    zemlogin_wrapper* wrapper, const zemlogin_char16* mobile, std::size_t mobileLength,
+    const zemlogin_char16* smsCode, std::size_t smsCodeLength, const zemlogin_char16* authCode,
+    std::size_t authCodeLength) {
   Run<failure_policy::kSendMobileLoginReq>(
       wrapper, "zemlogin_send_mobile_login_req", [&](WrapperCore& core) {
         core.SendMobileLoginReq(In(mobile, mobileLength), In(smsCode, smsCodeLength),
@@ -81,11 +82,11 @@ void ZEMLOGIN_CALL zemlogin_send_anonymous_request(zemlogin_wrapper* wrapper) {
 }
 
 void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::uint64_t uid,
-                                                const zemlogin_char16* otp, size_t otpLength,
+                                                const zemlogin_char16* otp, std::size_t otpLength,
                                                 const zemlogin_char16* srcAppId,
-                                                size_t srcAppIdLength,
+                                                std::size_t srcAppIdLength,
                                                 const zemlogin_char16* targetAppId,
-                                                size_t targetAppIdLength) {
+                                                std::size_t targetAppIdLength) {
   Run<failure_policy::kLoginByOnceToken>(
       wrapper, "zemlogin_login_by_once_token", [&](WrapperCore& core) {
         core.LoginByOnceToken(uid, In(otp, otpLength), In(srcAppId, srcAppIdLength),
@@ -94,16 +95,16 @@ void ZEMLOGIN_CALL zemlogin_login_by_once_token(zemlogin_wrapper* wrapper, std::
 }
 
 void ZEMLOGIN_CALL zemlogin_login_h5_data(zemlogin_wrapper* wrapper, const zemlogin_char16* data,
-                                          size_t dataLength) {
+                                          std::size_t dataLength) {
   Run<failure_policy::kLoginH5Data>(wrapper, "zemlogin_login_h5_data", [&](WrapperCore& core) {
     core.LoginH5Data(In(data, dataLength));
   });
 }
 
 void ZEMLOGIN_CALL zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_char16* mobile,
-                                     size_t mobileLength, const zemlogin_char16* smsCode,
-                                     size_t smsCodeLength, const zemlogin_char16* password,
-                                     size_t passwordLength) {
+                                     std::size_t mobileLength, const zemlogin_char16* smsCode,
+                                     std::size_t smsCodeLength, const zemlogin_char16* password,
+                                     std::size_t passwordLength) {
   Run<failure_policy::kRegister>(wrapper, "zemlogin_register", [&](WrapperCore& core) {
     const SecretIn passwordCopy(password, passwordLength);
     core.Register(In(mobile, mobileLength), In(smsCode, smsCodeLength), passwordCopy.get());
@@ -111,21 +112,23 @@ void ZEMLOGIN_CALL zemlogin_register(zemlogin_wrapper* wrapper, const zemlogin_c
 }
 
 void ZEMLOGIN_CALL zemlogin_register_send_sms(zemlogin_wrapper* wrapper,
-                                              const zemlogin_char16* mobile, size_t mobileLength) {
+                                              const zemlogin_char16* mobile,
+                                              std::size_t mobileLength) {
   Run<failure_policy::kRegisterSendSMS>(
       wrapper, "zemlogin_register_send_sms",
       [&](WrapperCore& core) { core.RegisterSendSMS(In(mobile, mobileLength)); });
 }
 
 void ZEMLOGIN_CALL zemlogin_send_mobile_sms(zemlogin_wrapper* wrapper,
-                                            const zemlogin_char16* mobile, size_t mobileLength) {
+                                            const zemlogin_char16* mobile,
+                                            std::size_t mobileLength) {
   Run<failure_policy::kSendMobileSMS>(wrapper, "zemlogin_send_mobile_sms", [&](WrapperCore& core) {
     core.SendMobileSMS(In(mobile, mobileLength));
   });
 }
 
 void ZEMLOGIN_CALL zemlogin_kick_off(zemlogin_wrapper* wrapper, std::uint64_t uri,
-                                     const zemlogin_char16* data, size_t dataLength) {
+                                     const zemlogin_char16* data, std::size_t dataLength) {
   Run<failure_policy::kKickOff>(wrapper, "zemlogin_kick_off", [&](WrapperCore& core) {
     core.KickOff(uri, In(data, dataLength));
   });

@@ -14,6 +14,8 @@ from typing import List, Tuple
 
 TABLE = Path("include/zemlogin/event_table.h")
 KINDS = ("TEXT", "MAYBE_TEXT", "INT32", "UINT64", "BOOL")
+# The C types of the kinds that are not texts; a flag is passed as a number.
+C_NUMBER_TYPES = {"INT32": "int32_t", "UINT64": "uint64_t", "BOOL": "int32_t"}
 
 
 class TableError(Exception):
@@ -44,11 +46,25 @@ _ROW = re.compile(
 _ARGUMENT = re.compile(r"ZEMLOGIN_(\w+)\(\s*(\w+)\s*\)")
 
 
-def _macro_body(text: str) -> str:
-    match = re.search(r"#define ZEMLOGIN_EVENT_TABLE\(X\)((?:.*\\\n)*.*)", text)
+def macro_body(text: str, macro: str, table: Path) -> str:
+    """The rows of `#define <macro>(X)`, its continued lines joined."""
+    match = re.search(rf"#define {macro}\(X\)((?:.*\\\n)*.*)", text)
     if not match:
-        raise TableError(f"{TABLE}: no #define ZEMLOGIN_EVENT_TABLE(X)")
+        raise TableError(f"{table}: no #define {macro}(X)")
     return match.group(1).replace("\\\n", " ")
+
+
+def c_parameters(arguments, numbers: str = "") -> List[str]:
+    """The C parameters of `arguments` (each with `kind`, `name`, `is_text`): a
+    text as its pointer and length; `numbers` prefixes the fixed-width types
+    ("std::" in C++)."""
+    parameters = []
+    for argument in arguments:
+        if argument.is_text:
+            parameters += [f"const zemlogin_char16* {argument.name}", f"{numbers}size_t {argument.name}Length"]
+        else:
+            parameters.append(f"{numbers}{C_NUMBER_TYPES[argument.kind]} {argument.name}")
+    return parameters
 
 
 def _arguments(event: str, spelled: str) -> Tuple[Argument, ...]:
@@ -68,7 +84,7 @@ def _arguments(event: str, spelled: str) -> Tuple[Argument, ...]:
 
 def read_events(root: Path) -> List[Event]:
     """The table's events, in its order."""
-    body = _macro_body((root / TABLE).read_text(encoding="utf-8"))
+    body = macro_body((root / TABLE).read_text(encoding="utf-8"), "ZEMLOGIN_EVENT_TABLE", TABLE)
     events = []
     rest = body
     for match in _ROW.finditer(body):

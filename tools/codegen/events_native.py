@@ -13,7 +13,7 @@ from pathlib import Path
 
 import layout
 from event_docs import read_docs, region
-from event_table import read_events
+from event_table import c_parameters, read_events
 
 HEADER = "include/zemlogin/zemlogin.h"
 DEF = "src/Kelvara.def"
@@ -24,21 +24,13 @@ CPP_LAYER = "include/zemlogin/login_wrapper.h"
 # into the wrapper's kept buffer instead of a new string per line.
 HAND_WRITTEN_RAISES = ("SDKLogMsg",)
 
-_C_TYPES = {"INT32": "int32_t", "UINT64": "uint64_t", "BOOL": "int32_t"}
 _CPP_TYPES = {"TEXT": "const HostString&", "MAYBE_TEXT": "const HostString&", "INT32": "std::int32_t",
               "UINT64": "std::uint64_t", "BOOL": "bool"}
 
 
 def _parameters(event, std=""):
     """The handler's parameters after `user`, as the C interface declares them."""
-    parameters = []
-    for argument in event.arguments:
-        if argument.is_text:
-            parameters += [f"const zemlogin_char16* {argument.name}",
-                           f"{std}size_t {argument.name}Length"]
-        else:
-            parameters.append(f"{std}{_C_TYPES[argument.kind]} {argument.name}")
-    return parameters
+    return c_parameters(event.arguments, std)
 
 
 def c_declarations(event):

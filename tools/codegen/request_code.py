@@ -19,7 +19,9 @@ import subprocess
 from pathlib import Path
 from typing import List
 
+from c_format import formatted
 from event_table import TableError
+from event_table import c_parameters as argument_parameters
 from request_table import TABLE, DOCS, Request, read_requests
 from sdk_interface import by_name, read_slots
 
@@ -34,17 +36,6 @@ GENERATED_BY = f"tools/codegen/generate.py from {TABLE}"
 
 
 # ---- Formatting -----------------------------------------------------------------
-
-def clang_format(root: Path, relative: str, text: str) -> str:
-    """`text` laid out as .clang-format says, as if it were the file `relative`."""
-    tool = shutil.which("clang-format")
-    if not tool:
-        raise TableError("clang-format is needed to lay out the generated C++ (Debian package"
-                         " clang-format)")
-    return subprocess.run([tool, "--style=file", f"--assume-filename={root / relative}"],
-                          input=text, capture_output=True, text=True, check=True,
-                          cwd=root).stdout
-
 
 def wrap_call(indent: str, head: str, arguments: List[str], tail: str, width: int = 120) -> List[str]:
     """`head(arguments)tail`, broken after a comma where a line would pass `width`,
@@ -69,14 +60,7 @@ def wrap_call(indent: str, head: str, arguments: List[str], tail: str, width: in
 def c_parameters(request: Request, numbers: str = "") -> List[str]:
     """The C function's parameters; `numbers` prefixes the fixed-width types
     ("std::" in C++)."""
-    parameters = ["zemlogin_wrapper* wrapper"]
-    for argument in request.arguments:
-        if argument.is_text:
-            parameters += [f"const zemlogin_char16* {argument.name}",
-                           f"size_t {argument.name}Length"]
-        else:
-            parameters.append(f"{numbers}{argument.kind.lower()}_t {argument.name}")
-    return parameters
+    return ["zemlogin_wrapper* wrapper"] + argument_parameters(request.arguments, numbers)
 
 
 def c_declaration(request: Request) -> str:
@@ -157,7 +141,7 @@ def c_file(root: Path, requests: List[Request]) -> str:
             "extern \"C\" {\n\n"
             + "\n".join(c_entry_point(request) for request in requests)
             + "\n}  // extern \"C\"\n")
-    return clang_format(root, C_FILE, text)
+    return formatted(root, C_FILE, text)
 
 
 # ---- The C++ layer --------------------------------------------------------------
@@ -183,7 +167,7 @@ def cpp_method(request: Request) -> str:
 def cpp_region(root: Path, requests: List[Request]) -> str:
     body = "".join(cpp_method(request) for request in requests)
     # Laid out inside a class, as the region stands in LoginWrapper.
-    laid_out = clang_format(root, CPP_LAYER, "class LoginWrapper {\n public:\n" + body + "};\n")
+    laid_out = formatted(root, CPP_LAYER, "class LoginWrapper {\n public:\n" + body + "};\n")
     lines = laid_out.splitlines(keepends=True)
     return "".join(lines[2:-1])
 

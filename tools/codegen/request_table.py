@@ -14,7 +14,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Dict, List, Tuple
 
-from event_table import TableError
+from event_table import TableError, macro_body
 
 TABLE = Path("src/wrapper/request_table.h")
 DOCS = Path("src/wrapper/request_docs.txt")
@@ -53,13 +53,6 @@ _ROW = re.compile(
     r"X\(\s*(\w+)\s*,\s*([a-z0-9_]+)\s*,\s*(\w+)\s*,\s*(\w+)\s*,\s*\(((?:[^()]|\([^()]*\))*)\)\s*\)")
 _ARGUMENT = re.compile(r"ZEMLOGIN_(\w+)\(\s*(\w+)\s*(?:,\s*(\w+)\s*)?\)")
 _POLICY_ROW = re.compile(r"inline constexpr OnFailure (k\w+) = OnFailure::(k\w+);")
-
-
-def _macro_body(text: str) -> str:
-    match = re.search(r"#define ZEMLOGIN_REQUEST_TABLE\(X\)((?:.*\\\n)*.*)", text)
-    if not match:
-        raise TableError(f"{TABLE}: no #define ZEMLOGIN_REQUEST_TABLE(X)")
-    return match.group(1).replace("\\\n", " ")
 
 
 def _arguments(request: str, spelled: str) -> Tuple[Argument, ...]:
@@ -115,7 +108,7 @@ def read_requests(root: Path, slots) -> List[Request]:
 
     `slots` are the SDK object's operations by name (sdk_interface.read_slots).
     """
-    body = _macro_body((root / TABLE).read_text(encoding="utf-8"))
+    body = macro_body((root / TABLE).read_text(encoding="utf-8"), "ZEMLOGIN_REQUEST_TABLE", TABLE)
     policies = read_policies(root)
     docs = read_docs(root)
     requests = []
