@@ -17,7 +17,7 @@ from pathlib import Path
 ROOT = Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else Path(__file__).resolve().parents[2]
 CMAKE = sys.argv[2] if len(sys.argv) > 2 else "cmake"
 COPIED = ("include/zemlogin", "src/wrapper", "src/sdk", "src/capi", "src/Kelvara.def", "bindings/dotnet/src",
-          "bindings/dotnet/tests/SdkDouble.cs", "tests/c_api", "tests/deliveries", "tests/msvc_host/delivery_rows.h",
+          "bindings/dotnet/tests/SdkDouble.cs", "bindings/dotnet/tests/EventLog.g.cs", "tests/c_api", "tests/deliveries", "tests/msvc_host/delivery_rows.h",
           "tests/sdk_double", "tools/codegen",
           "tests/layout/check_event_table.cmake", ".clang-format")
 ROW = "  X(OnPlanted, Planted, planted, EventPlanted, (ZEMLOGIN_TEXT(text), ZEMLOGIN_INT32(number)))"
@@ -26,7 +26,8 @@ DOC = ("/** Called when the SDK has planted something: `text` and `number` say w
 GENERATED = ("bindings/dotnet/src/Events.g.cs", "bindings/dotnet/src/NativeMethods.Events.g.cs",
              "bindings/dotnet/src/PublicAPI.Unshipped.txt", "include/zemlogin/events.h",
              "include/zemlogin/login_wrapper.h", "include/zemlogin/zemlogin.h", "src/Kelvara.def",
-             "tests/c_api/event_kinds.h", "tests/c_api/event_recorders.c", "tests/c_api/event_recorders.h")
+             "tests/c_api/event_kinds.h", "tests/c_api/event_recorders.c", "tests/c_api/event_recorders.h",
+             "bindings/dotnet/tests/EventLog.g.cs")
 
 
 class PlantedEvent(unittest.TestCase):

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "test_helpers/utf8.h"
+#include "zemlogin/event_table.h"
 #include "zemlogin/login_wrapper.h"
 
 namespace ZemLogin::testing {
@@ -17,36 +20,38 @@ inline std::string Show(const HostString& text) {
   return text ? test_helpers::Utf8(*text) : "<absent>";
 }
 
+// One argument of an event as the delivery rows write it
+// (tests/deliveries/deliveries.txt): a text in UTF-8, a number in decimal, a
+// flag as 1 or 0.
+inline std::string ShowArgument(const HostString& text) { return Show(text); }
+inline std::string ShowArgument(std::int32_t number) { return std::to_string(number); }
+inline std::string ShowArgument(std::uint64_t number) { return std::to_string(number); }
+inline std::string ShowArgument(bool flag) { return flag ? "1" : "0"; }
+
+// "Member(argument, argument, ...)".
+template <class... Arguments>
+std::string EventLine(const char* member, const Arguments&... arguments) {
+  std::string line = std::string(member) + "(";
+  const char* separator = "";
+  ((line += separator, line += ShowArgument(arguments), separator = ", "), ...);
+  return line + ")";
+}
+
+// The relay's events, which the suites that record check on their own.
+template <class Subscriber>
+constexpr bool kRelayEvent =
+    std::is_same_v<Subscriber, EventWSSeted> || std::is_same_v<Subscriber, EventLoginSendToServer>;
+
 class EventRecorder {
  public:
+  // Every event of the table but the relay's, each raise recorded as one line.
   explicit EventRecorder(LoginWrapper& wrapper) {
-    wrapper.OnAnonymousLoginFinish +=
-        [this](const HostString& uid) { Add("OnAnonymousLoginFinish(" + Show(uid) + ")"); };
-    wrapper.OnRegisterFailed += [this](const HostString& desc, std::int32_t code) {
-      Add("OnRegisterFailed(" + Show(desc) + ", " + std::to_string(code) + ")");
-    };
-    wrapper.OnRegisterSuccess +=
-        [this](const HostString& uid) { Add("OnRegisterSuccess(" + Show(uid) + ")"); };
-    wrapper.OnKickOff += [this](const HostString& uid, std::int32_t type, const HostString& tip) {
-      Add("OnKickOff(" + Show(uid) + ", " + std::to_string(type) + ", " + Show(tip) + ")");
-    };
-    wrapper.OnLoginFailed += [this](const HostString& type, const HostString& desc,
-                                    std::int32_t code) {
-      Add("OnLoginFailed(" + Show(type) + ", " + Show(desc) + ", " + std::to_string(code) + ")");
-    };
-    wrapper.OnLoginSuccess +=
-        [this](const HostString& type, std::int32_t action, const HostString& vqid,
-               const HostString& passport, const HostString& uid) {
-          Add("OnLoginSuccess(" + Show(type) + ", " + std::to_string(action) + ", " + Show(vqid) +
-              ", " + Show(passport) + ", " + Show(uid) + ")");
-        };
-    wrapper.OnSendSmsFailed += [this](const HostString& desc, std::int32_t code) {
-      Add("OnSendSmsFailed(" + Show(desc) + ", " + std::to_string(code) + ")");
-    };
-    wrapper.OnJumpUrl += [this](const HostString& type, const HostString& url) {
-      Add("OnJumpUrl(" + Show(type) + ", " + Show(url) + ")");
-    };
-    wrapper.OnSDKLogMsg += [this](const HostString& msg) { Add("OnSDKLogMsg(" + Show(msg) + ")"); };
+#define ZEMLOGIN_RECORD_EVENT(Member, Name, cname, Subscriber, Arguments)                          \
+  if (!kRelayEvent<Subscriber>) {                                                                  \
+    wrapper.Member += [this](const auto&... arguments) { Add(EventLine(#Member, arguments...)); }; \
+  }
+    ZEMLOGIN_EVENT_TABLE(ZEMLOGIN_RECORD_EVENT)
+#undef ZEMLOGIN_RECORD_EVENT
   }
 
   std::vector<std::string> Take() {

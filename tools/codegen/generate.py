@@ -26,6 +26,7 @@ from event_table import TableError  # noqa: E402
 # The generator modules, each beside this script.
 GENERATORS = [
     "events_native", "events_dotnet", "request_code", "sdk_slots", "c_recorders", "msvc_delivery_rows",
+    "event_logs",
 ]
 
 
