@@ -23,9 +23,11 @@ void AuthBaseEvent::readJsonText() {
   if (parseNotification(jsonText, parentJson)) {
     const Json::Value& root = parentJson;
     try {
-      if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
-      if (reading::hasMember(root, "json_ver"))
-        version = reading::numberFromTextOf(root, "json_ver");
+      // Each member looked up once: found, it is read where it stands.
+      if (const Json::Value* member = reading::findMember(root, "op_cmd"))
+        command = reading::numberFromTextOfMember(member, "op_cmd");
+      if (const Json::Value* member = reading::findMember(root, "json_ver"))
+        version = reading::numberFromTextOfMember(member, "json_ver");
     } catch (const ConversionError&) {
       // An unreadable version discards a good command as well.
       command = -1;

@@ -3,6 +3,8 @@
 // field table and what a missing payload gives.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "zemauth/auth_error.h"
 #include "zemauth/command_table.h"
 #include "zemauth/login_action.h"
+#include "zemauth/member_keys.h"
 #include "zemauth/member_reading.h"
 
 // A record's (or a nested object's) fields are a table, one entry per field in
@@ -30,14 +33,16 @@
 // declared through the table only, so reading and the tests' comparisons cover
 // every one of them.
 #define ZEMAUTH_DECLARE_FIELD(Type, name, key, Rule) Type name{};
+#define ZEMAUTH_COUNT_FIELD(Type, name, key, Rule) +1
 #define ZEMAUTH_VISIT_FIELD(Type, name, key, Rule) \
   visit(#name, key, &FieldOwner::name, ::zemauth::rules::FieldRule<::zemauth::rules::Rule>{});
-#define ZEMAUTH_FIELDS(Self, TABLE)         \
-  TABLE(ZEMAUTH_DECLARE_FIELD)              \
-  template <class Visit>                    \
-  static void forEachField(Visit&& visit) { \
-    using FieldOwner = Self;                \
-    TABLE(ZEMAUTH_VISIT_FIELD)              \
+#define ZEMAUTH_FIELDS(Self, TABLE)                                        \
+  TABLE(ZEMAUTH_DECLARE_FIELD)                                             \
+  static constexpr std::size_t kFieldCount = 0 TABLE(ZEMAUTH_COUNT_FIELD); \
+  template <class Visit>                                                   \
+  static void forEachField(Visit&& visit) {                                \
+    using FieldOwner = Self;                                               \
+    TABLE(ZEMAUTH_VISIT_FIELD)                                             \
   }
 
 namespace zemauth {
@@ -57,34 +62,61 @@ struct FieldRule {
   using type = Rule;
 };
 
-// Reads the fields of T from `object` by T's field table, leaving the field whose
-// payload member is `skipped` (when not null) as constructed.
+// The payload members T's field table reads, found together.
+template <class T>
+const reading::MemberKeys& memberKeysOf() {
+  static const reading::MemberKeys keys = [] {
+    std::vector<std::string_view> inTableOrder;
+    T::forEachField([&](const char* /*name*/, const char* key, auto /*member*/, auto /*rule*/) {
+      inTableOrder.emplace_back(key);
+    });
+    return reading::MemberKeys(std::move(inTableOrder));
+  }();
+  return keys;
+}
+
+// Reads the fields of `record` from `object` by T's field table, in table
+// order, leaving the field whose payload member is `skipped` (when not null)
+// as it is. The members are found in one walk over `object` first.
+template <class T>
+void readFieldsInto(T& record, const Json::Value& object, const char* skipped = nullptr) {
+  std::array<const Json::Value*, T::kFieldCount> found;
+  memberKeysOf<T>().locate(object, found.data());
+  std::size_t field = 0;
+  T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
+    const Json::Value* const value = found[field++];
+    if (skipped != nullptr && std::string_view(key) == skipped) return;
+    record.*member = decltype(rule)::type::read(value, key);
+  });
+}
+
+// The same into a T as constructed.
 template <class T>
 T readFields(const Json::Value& object, const char* skipped = nullptr) {
   T result;
-  T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-    if (skipped != nullptr && std::string_view(key) == skipped) return;
-    result.*member = decltype(rule)::type::read(object, key);
-  });
+  readFieldsInto(result, object, skipped);
   return result;
 }
 
+// Each rule reads a member already found (nullptr: missing); `key` names it
+// in a ConversionError.
+
 // reading::textOf
 struct Text {
-  static std::string read(const Json::Value& payload, const char* key) {
-    return reading::textOf(payload, key);
+  static std::string read(const Json::Value* member, const char* key) {
+    return reading::textOfMember(member, key);
   }
 };
 // reading::numberFromTextOf: a number written as text
 struct NumberFromText {
-  static std::int32_t read(const Json::Value& payload, const char* key) {
-    return reading::numberFromTextOf(payload, key);
+  static std::int32_t read(const Json::Value* member, const char* key) {
+    return reading::numberFromTextOfMember(member, key);
   }
 };
 // reading::integerOf: a JSON number
 struct Integer {
-  static std::int32_t read(const Json::Value& payload, const char* key) {
-    return reading::integerOf(payload, key);
+  static std::int32_t read(const Json::Value* member, const char* key) {
+    return reading::integerOfMember(member, key);
   }
 };
 
@@ -100,8 +132,8 @@ struct AllButDataType {
 // A list of T (reading::readList), each element read by T's field table.
 template <class T, class Members = AllMembers>
 struct ListOf {
-  static std::vector<T> read(const Json::Value& payload, const char* key) {
-    return reading::readList<T>(payload, key, [](const Json::Value& element) {
+  static std::vector<T> read(const Json::Value* list, const char* key) {
+    return reading::readListMember<T>(list, key, [](const Json::Value& element) {
       return readFields<T>(element, Members::skipped);
     });
   }
@@ -110,10 +142,10 @@ struct ListOf {
 // An object T (reading::readObjectMember); a missing member leaves T as constructed.
 template <class T>
 struct ObjectOf {
-  static T read(const Json::Value& payload, const char* key) {
+  static T read(const Json::Value* member, const char* key) {
     T result;
-    reading::readObjectMember(payload, key,
-                              [&](const Json::Value& object) { result = readFields<T>(object); });
+    reading::readFoundObject(member, key,
+                             [&](const Json::Value& object) { readFieldsInto(result, object); });
     return result;
   }
 };
@@ -151,9 +183,7 @@ class Record : public AuthBaseEvent {
       setMissingPayload(record);
       return;
     }
-    Kind::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-      record.*member = decltype(rule)::type::read(*payload, key);
-    });
+    rules::readFieldsInto(record, *payload);
   }
 
  private:
