@@ -9,18 +9,23 @@ namespace zemauth {
 
 void AuthBaseEvent::unmarshall(const std::string& text) {
   jsonText = text;
-  readJsonText();
+  readJsonText(jsonText.c_str());
 }
 
 void AuthBaseEvent::unmarshall(std::string&& text) {
   jsonText = std::move(text);
-  readJsonText();
+  readJsonText(jsonText.c_str());
 }
 
-void AuthBaseEvent::readJsonText() {
+void AuthBaseEvent::unmarshallWithoutText(const char* text) {
+  jsonText.clear();
+  readJsonText(text);
+}
+
+void AuthBaseEvent::readJsonText(const char* text) {
   std::int32_t command = -1;
   std::int32_t version = 1;
-  if (parseNotification(jsonText, parentJson)) {
+  if (parseNotification(text, parentJson)) {
     const Json::Value& root = parentJson;
     try {
       // Each member looked up once: found, it is read where it stands.

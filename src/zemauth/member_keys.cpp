@@ -27,7 +27,10 @@ void MemberKeys::locate(const Json::Value& object, const Json::Value** found) co
     const char* nameEnd = nullptr;
     const char* const nameBegin = member.memberName(&nameEnd);
     const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
-    while (next < size() && m_sorted[next] < name) ++next;
+    // One comparison per step: keys before the name are not in the object.
+    int order = 0;
+    while (next < size() && (order = m_sorted[next].compare(name)) < 0) ++next;
+    if (order != 0) continue;
     for (; next < size() && m_sorted[next] == name; ++next) found[m_tableIndex[next]] = &*member;
   }
 }
