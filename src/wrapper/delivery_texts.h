@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "support/text_conversion.h"
+#include "support/host_text.h"
 
 namespace ZemLogin {
 
@@ -24,38 +23,21 @@ class DeliveryTexts {
   static constexpr std::size_t kFields = 4;
 
   DeliveryTexts() = default;
+  ~DeliveryTexts();
   DeliveryTexts(const DeliveryTexts&) = delete;
   DeliveryTexts& operator=(const DeliveryTexts&) = delete;
 
   // The field's bytes up to the first NUL decoded from the ANSI code page.
-  std::u16string_view AsAnsi(const std::string& field) {
-    if (const auto ascii = Widen(field)) return *ascii;
-    return Keep(AnsiToHost(field));
-  }
+  std::u16string_view AsAnsi(const std::string& field);
   // The field's bytes up to the first NUL as UTF-8, through the ANSI code page.
-  std::u16string_view AsUtf8(const std::string& field) {
-    if (const auto ascii = Widen(field)) return *ascii;
-    return Keep(Utf8ToHost(field));
-  }
+  std::u16string_view AsUtf8(const std::string& field);
 
  private:
   // Room for the ASCII texts of one event, each with its NUL.
   static constexpr std::size_t kUnits = 512;
 
-  std::optional<std::u16string_view> Widen(std::string_view field) {
-    if (m_used == kUnits) return std::nullopt;
-    char16_t* const start = m_units.data() + m_used;
-    const std::optional<std::size_t> length = WidenAscii(field, start, kUnits - m_used - 1);
-    if (!length) return std::nullopt;
-    m_used += *length + 1;
-    return std::u16string_view(start, *length);
-  }
-
-  std::u16string_view Keep(HostText text) {
-    std::u16string& kept = m_kept.at(m_keptCount++);
-    kept = std::move(*text);
-    return kept;
-  }
+  std::optional<std::u16string_view> Widen(std::string_view field);
+  std::u16string_view Keep(HostText text);
 
   std::array<char16_t, kUnits> m_units;
   std::size_t m_used = 0;

@@ -55,13 +55,13 @@ void WrapperCore::DispatchNotification(const char* text) {
   // megabytes is not held twice over at once.
   record->parentJson = Json::Value();
 
+  DeliveryTexts texts;  // what the event below hands over
   switch (record->opCmd()) {
     case zemauth::LoginEvent::kCode: {
       const auto& login = static_cast<const zemauth::LoginEvent&>(*record);
       switch (login.uiaction) {
         case zemauth::login_action::kSucceeded:
           if (const auto handler = OnLoginSuccess.Get()) {
-            DeliveryTexts texts;
             const std::u16string_view type = texts.AsAnsi(login.context);
             const std::u16string_view vqid = texts.AsAnsi(login.vqid);
             // An empty passport is the empty text whichever way it is read.
@@ -73,7 +73,6 @@ void WrapperCore::DispatchNotification(const char* text) {
           break;
         case zemauth::login_action::kFailed:
           if (const auto handler = OnLoginFailed.Get()) {
-            DeliveryTexts texts;
             const std::u16string_view type = texts.AsAnsi(login.context);
             const std::u16string_view description = texts.AsUtf8(login.description);
             handler(type.data(), type.size(), description.data(), description.size(),
@@ -85,7 +84,6 @@ void WrapperCore::DispatchNotification(const char* text) {
           break;
         case zemauth::login_action::kJumpToPage:
           if (const auto handler = OnJumpUrl.Get()) {
-            DeliveryTexts texts;
             const std::u16string_view type = texts.AsAnsi(login.context);
             const std::u16string_view url = texts.AsUtf8(login.description);
             handler(type.data(), type.size(), url.data(), url.size());
@@ -100,7 +98,6 @@ void WrapperCore::DispatchNotification(const char* text) {
       const auto& sms = static_cast<const zemauth::SendSmsEvent&>(*record);
       if (sms.errcode == 0) break;
       if (const auto handler = OnSendSmsFailed.Get()) {
-        DeliveryTexts texts;
         const std::u16string_view description = texts.AsUtf8(sms.description);
         handler(description.data(), description.size(), sms.errcode);
       }
@@ -109,7 +106,6 @@ void WrapperCore::DispatchNotification(const char* text) {
     case zemauth::AnonymousEvent::kCode: {
       const auto& anonymous = static_cast<const zemauth::AnonymousEvent&>(*record);
       if (const auto handler = OnAnonymousLoginFinish.Get()) {
-        DeliveryTexts texts;
         const std::u16string_view uid = texts.AsAnsi(anonymous.uid);
         handler(uid.data(), uid.size());
       }
@@ -118,7 +114,6 @@ void WrapperCore::DispatchNotification(const char* text) {
     case zemauth::TimeoutEvent::kCode: {
       const auto& timeout = static_cast<const zemauth::TimeoutEvent&>(*record);
       if (const auto handler = OnLoginFailed.Get()) {
-        DeliveryTexts texts;
         const std::u16string_view type = texts.AsAnsi(timeout.context);
         const std::u16string_view description = texts.AsAnsi(timeout.description);
         handler(type.data(), type.size(), description.data(), description.size(),
@@ -130,12 +125,10 @@ void WrapperCore::DispatchNotification(const char* text) {
       const auto& registration = static_cast<const zemauth::RegisterEvent&>(*record);
       if (registration.errcode == 0) {
         if (const auto handler = OnRegisterSuccess.Get()) {
-          DeliveryTexts texts;
           const std::u16string_view uid = texts.AsAnsi(registration.uid);
           handler(uid.data(), uid.size());
         }
       } else if (const auto handler = OnRegisterFailed.Get()) {
-        DeliveryTexts texts;
         const std::u16string_view description = texts.AsUtf8(registration.description);
         handler(description.data(), description.size(), registration.errcode);
       }
@@ -145,7 +138,6 @@ void WrapperCore::DispatchNotification(const char* text) {
       const auto& kickOff = static_cast<const zemauth::KickOffEvent&>(*record);
       if (kickOff.uid.empty()) break;
       if (const auto handler = OnKickOff.Get()) {
-        DeliveryTexts texts;
         const std::u16string_view uid = texts.AsUtf8(kickOff.uid);
         const std::u16string_view tip = texts.AsUtf8(kickOff.text);
         handler(uid.data(), uid.size(), kickOff.type, tip.data(), tip.size());

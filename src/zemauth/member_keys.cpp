@@ -2,36 +2,46 @@
 #include "zemauth/member_keys.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace zemauth::reading {
+namespace {
 
-MemberKeys::MemberKeys(std::vector<std::string_view> keys) : m_tableIndex(keys.size()) {
-  std::iota(m_tableIndex.begin(), m_tableIndex.end(), std::size_t{0});
-  std::stable_sort(m_tableIndex.begin(), m_tableIndex.end(),
-                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  m_sorted.reserve(keys.size());
-  for (const std::size_t i : m_tableIndex) m_sorted.push_back(keys[i]);
+// std::string_view(key).compare(name) without measuring `key` first.
+int compareKey(const char* key, std::string_view name) noexcept {
+  std::size_t i = 0;
+  for (; i < name.size() && key[i] != '\0'; ++i) {
+    const auto a = static_cast<unsigned char>(key[i]);
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (key[i] != '\0') return 1;      // the name is a prefix of the key
+  return i == name.size() ? 0 : -1;  // the key is the name, or a prefix of it
 }
 
-void MemberKeys::locate(const Json::Value& object, const Json::Value** found) const noexcept {
-  std::fill(found, found + size(), nullptr);
+}  // namespace
+
+void locateMembers(const Json::Value& object, const char* const* keys, const std::uint8_t* order,
+                   std::size_t count, const Json::Value** found,
+                   std::string_view skipped) noexcept {
+  std::fill(found, found + count, nullptr);
   if (!object.isObject()) return;
   // JsonCpp keeps an object's members in a tree ordered as std::string_view
   // orders their keys (bytes as unsigned, a prefix first): walking it beside
   // the sorted keys meets every wanted member on the way.
   std::size_t next = 0;
   const Json::Value::const_iterator end = object.end();
-  for (Json::Value::const_iterator member = object.begin(); member != end && next < size();
+  for (Json::Value::const_iterator member = object.begin(); member != end && next < count;
        ++member) {
     const char* nameEnd = nullptr;
     const char* const nameBegin = member.memberName(&nameEnd);
     const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
     // One comparison per step: keys before the name are not in the object.
-    int order = 0;
-    while (next < size() && (order = m_sorted[next].compare(name)) < 0) ++next;
-    if (order != 0) continue;
-    for (; next < size() && m_sorted[next] == name; ++next) found[m_tableIndex[next]] = &*member;
+    int comparison = 0;
+    while (next < count && (comparison = compareKey(keys[order[next]], name)) < 0) ++next;
+    if (comparison != 0 || (!skipped.empty() && name == skipped)) continue;
+    for (; next < count && compareKey(keys[order[next]], name) == 0; ++next) {
+      found[order[next]] = &*member;
+    }
   }
 }
 

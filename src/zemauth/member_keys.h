@@ -1,34 +1,47 @@
 // Finding all the members a field table reads in one walk over an object.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include <json/value.h>
 
 namespace zemauth::reading {
 
-// The payload members of one field table, in table order. A record reads a
-// dozen members or more; looking each one up searches the object's key tree
-// again, while the tree's own order (ascending byte order of the keys, the
-// order this class sorts its keys in) lets one walk find them all.
-class MemberKeys {
- public:
-  // `keys` in table order; the same key may stand more than once.
-  explicit MemberKeys(std::vector<std::string_view> keys);
+// A record reads a dozen members or more; looking each one up searches the
+// object's key tree again, while the tree's own order (ascending byte order of
+// the keys) lets one walk find them all, beside the table's keys in that order.
 
-  std::size_t size() const noexcept { return m_tableIndex.size(); }
+// Writes to order[0..count) the indices of `keys` in ascending byte order, keys
+// that stand twice in table order. Made at compile time for each field table.
+constexpr void sortKeys(const char* const* keys, std::size_t count, std::uint8_t* order) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t at = i;
+    while (at > 0 && std::string_view(keys[i]) < std::string_view(keys[order[at - 1]])) {
+      order[at] = order[at - 1];
+      --at;
+    }
+    order[at] = static_cast<std::uint8_t>(i);
+  }
+}
 
-  // Sets found[i] to the member of `object` whose key is the i-th key, or to
-  // nullptr when it has none; `found` has room for size() pointers. Finds
-  // exactly what findMember finds: null and every value that is not an object
-  // have no members, and keys compare byte for byte.
-  void locate(const Json::Value& object, const Json::Value** found) const noexcept;
+template <std::size_t N>
+constexpr std::array<std::uint8_t, N> keyOrder(const char* const* keys) {
+  static_assert(N <= 256, "a field table's keys are counted in bytes");
+  std::array<std::uint8_t, N> order{};
+  sortKeys(keys, N, order.data());
+  return order;
+}
 
- private:
-  std::vector<std::string_view> m_sorted;  // the keys in ascending byte order
-  std::vector<std::size_t> m_tableIndex;   // m_sorted[i] is key m_tableIndex[i]
-};
+// Sets found[i] to the member of `object` whose key is keys[i], or to nullptr
+// when it has none, for the `count` keys that `order` sorts (sortKeys). Finds
+// exactly what findMember finds: null and every value that is not an object
+// have no members, and keys compare byte for byte. A member named `skipped`
+// (when not empty) is not found: its field reads as missing.
+void locateMembers(const Json::Value& object, const char* const* keys, const std::uint8_t* order,
+                   std::size_t count, const Json::Value** found,
+                   std::string_view skipped = {}) noexcept;
 
 }  // namespace zemauth::reading

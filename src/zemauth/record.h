@@ -34,15 +34,18 @@
 // every one of them.
 #define ZEMAUTH_DECLARE_FIELD(Type, name, key, Rule) Type name{};
 #define ZEMAUTH_COUNT_FIELD(Type, name, key, Rule) +1
+#define ZEMAUTH_FIELD_KEY(Type, name, key, Rule) key,
 #define ZEMAUTH_VISIT_FIELD(Type, name, key, Rule) \
   visit(#name, key, &FieldOwner::name, ::zemauth::rules::FieldRule<::zemauth::rules::Rule>{});
-#define ZEMAUTH_FIELDS(Self, TABLE)                                        \
-  TABLE(ZEMAUTH_DECLARE_FIELD)                                             \
-  static constexpr std::size_t kFieldCount = 0 TABLE(ZEMAUTH_COUNT_FIELD); \
-  template <class Visit>                                                   \
-  static void forEachField(Visit&& visit) {                                \
-    using FieldOwner = Self;                                               \
-    TABLE(ZEMAUTH_VISIT_FIELD)                                             \
+#define ZEMAUTH_FIELDS(Self, TABLE)                                                              \
+  TABLE(ZEMAUTH_DECLARE_FIELD)                                                                   \
+  static constexpr std::size_t kFieldCount = 0 TABLE(ZEMAUTH_COUNT_FIELD);                       \
+  /* The payload members, in table order (a null after them). */                                 \
+  static constexpr const char* kFieldKeys[kFieldCount + 1] = {TABLE(ZEMAUTH_FIELD_KEY) nullptr}; \
+  template <class Visit>                                                                         \
+  static void forEachField(Visit&& visit) {                                                      \
+    using FieldOwner = Self;                                                                     \
+    TABLE(ZEMAUTH_VISIT_FIELD)                                                                   \
   }
 
 namespace zemauth {
@@ -62,31 +65,23 @@ struct FieldRule {
   using type = Rule;
 };
 
-// The payload members T's field table reads, found together.
+// The order of T's payload members in its key tree, made at compile time.
 template <class T>
-const reading::MemberKeys& memberKeysOf() {
-  static const reading::MemberKeys keys = [] {
-    std::vector<std::string_view> inTableOrder;
-    T::forEachField([&](const char* /*name*/, const char* key, auto /*member*/, auto /*rule*/) {
-      inTableOrder.emplace_back(key);
-    });
-    return reading::MemberKeys(std::move(inTableOrder));
-  }();
-  return keys;
-}
+inline constexpr auto kMemberOrder = reading::keyOrder<T::kFieldCount>(T::kFieldKeys);
 
 // Reads the fields of `record` from `object` by T's field table, in table
-// order, leaving the field whose payload member is `skipped` (when not null)
-// as it is. The members are found in one walk over `object` first.
+// order; the field whose payload member is `skipped` (when not null) reads as
+// missing, which leaves a record as constructed so. The members are found in
+// one walk over `object` first.
 template <class T>
 void readFieldsInto(T& record, const Json::Value& object, const char* skipped = nullptr) {
   std::array<const Json::Value*, T::kFieldCount> found;
-  memberKeysOf<T>().locate(object, found.data());
+  reading::locateMembers(object, T::kFieldKeys, kMemberOrder<T>.data(), T::kFieldCount,
+                         found.data(),
+                         skipped != nullptr ? std::string_view(skipped) : std::string_view());
   std::size_t field = 0;
   T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-    const Json::Value* const value = found[field++];
-    if (skipped != nullptr && std::string_view(key) == skipped) return;
-    record.*member = decltype(rule)::type::read(value, key);
+    record.*member = decltype(rule)::type::read(found[field++], key);
   });
 }
 
@@ -178,8 +173,9 @@ class Record : public AuthBaseEvent {
     Kind& record = static_cast<Kind&>(*this);
     const Json::Value* payload = reading::payloadMember(parentJson, kPayloadKey);
     if (payload == nullptr) {
-      Kind::forEachField([&](const char* /*name*/, const char* /*key*/, auto member,
-                             auto /*rule*/) { record.*member = {}; });
+      // Every member of null is missing, and every rule reads a missing member
+      // as its field's initial value: one reader serves both cases.
+      rules::readFieldsInto(record, Json::Value());
       setMissingPayload(record);
       return;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/test_codeset.h"
+#include "support/text_conversion.h"
 
 namespace ZemLogin {
 namespace {

@@ -1,6 +1,7 @@
 // Finding a field table's members in one walk finds exactly what a lookup of each finds.
 #include "zemauth/member_keys.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace {
 
 using zemauth::reading::findMember;
-using zemauth::reading::MemberKeys;
+using zemauth::reading::locateMembers;
+using zemauth::reading::sortKeys;
 
 Json::Value parse(const std::string& text) {
   Json::Value root;
@@ -22,20 +24,23 @@ Json::Value parse(const std::string& text) {
 }
 
 // Checks that locate() gives, for every key, the very member findMember gives.
-void expectLikeFindMember(const std::vector<std::string_view>& keys, const Json::Value& object,
-                          const std::string& what) {
-  const MemberKeys table(keys);
-  std::vector<const Json::Value*> found(table.size(), &object);  // never a member
-  table.locate(object, found.data());
+// A member named `skipped` must not be found.
+void expectLikeFindMember(const std::vector<const char*>& keys, const Json::Value& object,
+                          const std::string& what, std::string_view skipped = {}) {
+  std::vector<std::uint8_t> order(keys.size());
+  sortKeys(keys.data(), keys.size(), order.data());
+  std::vector<const Json::Value*> found(keys.size(), &object);  // never a member
+  locateMembers(object, keys.data(), order.data(), keys.size(), found.data(), skipped);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(found[i], findMember(object, keys[i])) << what << ", key \"" << keys[i] << "\"";
+    const Json::Value* expected = keys[i] == skipped ? nullptr : findMember(object, keys[i]);
+    EXPECT_EQ(found[i], expected) << what << ", key \"" << keys[i] << "\"";
   }
 }
 
 TEST(MemberKeys, FindsWhatEachLookupFinds) {
   struct Row {
     const char* object;
-    std::vector<std::string_view> keys;
+    std::vector<const char*> keys;
   };
   const Row rows[] = {
       // Keys in table order, not sorted; some missing, some not wanted.
@@ -58,12 +63,18 @@ TEST(MemberKeys, FindsWhatEachLookupFinds) {
   for (const Row& row : rows) expectLikeFindMember(row.keys, parse(row.object), row.object);
 }
 
-TEST(MemberKeys, KeysWithNulBytesCompareWhole) {
+TEST(MemberKeys, KeysOfMembersWithNulBytesAreOtherKeys) {
   Json::Value object(Json::objectValue);
   object[std::string("m\0x", 3)] = "nul";
   object["m"] = "plain";
-  expectLikeFindMember({std::string_view("m\0x", 3), "m", std::string_view("m\0", 2)}, object,
-                       "keys with NUL bytes");
+  object["m0"] = "after";
+  expectLikeFindMember({"m0", "m"}, object, "members with NUL bytes");
+}
+
+TEST(MemberKeys, ASkippedMemberIsNotFound) {
+  const Json::Value object = parse(R"({"data":"x","data_type":"4","strategy":"64"})");
+  expectLikeFindMember({"strategy", "data_type", "data"}, object, "data_type skipped", "data_type");
+  expectLikeFindMember({"strategy", "data_type", "data"}, object, "absent skipped", "box_high");
 }
 
 TEST(MemberKeys, ValuesThatAreNoObjectsHaveNoMembers) {
@@ -72,10 +83,11 @@ TEST(MemberKeys, ValuesThatAreNoObjectsHaveNoMembers) {
   }
 }
 
-TEST(MemberKeys, AnEmptyTableLooksUpNothing) {
-  const MemberKeys table({});
-  EXPECT_EQ(table.size(), 0u);
-  table.locate(parse(R"({"a":1})"), nullptr);
+TEST(MemberKeys, TheOrderIsByteOrderAndStable) {
+  constexpr const char* kKeys[] = {"b", "\xE4", "a", "ab", "A", "a"};
+  constexpr auto order = zemauth::reading::keyOrder<6>(kKeys);
+  const std::uint8_t expected[] = {4, 2, 5, 3, 0, 1};  // A a a ab b \xE4
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(order[i], expected[i]) << i;
 }
 
 }  // namespace
