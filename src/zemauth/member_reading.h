@@ -88,8 +88,17 @@ void forEachElementOf(const Json::Value* list, std::string_view key, ReadElement
   if (list == nullptr || !(list->isArray() || list->isObject())) return;
   try {
     if (list->isArray()) {
-      const Json::ArrayIndex size = list->size();
-      for (Json::ArrayIndex i = 0; i < size; ++i) read((*list)[i]);
+      // JsonCpp keeps an array's elements in a tree ordered by index: walked
+      // in order, not looked up one index at a time (a search per element of
+      // a list of thousands). An index the tree lacks reads as null, as
+      // looking it up gives; a parsed array has none.
+      Json::ArrayIndex next = 0;
+      const Json::Value::const_iterator end = list->end();
+      for (Json::Value::const_iterator element = list->begin(); element != end; ++element) {
+        for (; next < element.index(); ++next) read(Json::Value::nullSingleton());
+        read(*element);
+        ++next;
+      }
     } else {
       // JsonCpp keeps object members ordered by key bytes.
       for (const Json::Value& element : *list) read(element);
