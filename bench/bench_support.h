@@ -1,4 +1,4 @@
-// Small helpers shared by the benchmark files: counters and parsing the floor's way.
+// Small helpers shared by the benchmark files: counters, pairs and the parse floor.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
-#include <json/reader.h>
+#include <json/value.h>
 
 #include "allocation_counter.h"
+#include "zemauth/notification_parser.h"
 
 namespace zemlogin_bench {
 
@@ -33,21 +33,6 @@ inline void CheckDelivered(benchmark::State& state, std::uint64_t delivered,
                          std::to_string(state.iterations()) + " iterations")
                             .c_str());
   }
-}
-
-// JsonCpp's reader exactly as the bridge runs it over a notification: the old
-// Reader with its default features, one per text, parsing begin..end into a
-// fresh root without keeping comments. True when the text parsed.
-inline bool ParseLikeTheBridge(const char* begin, const char* end, Json::Value& root) {
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-  Json::Reader reader;
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-  return reader.parse(begin, end, root, /*collectComments=*/false);
 }
 
 // Measures a bridge path and its floor side by side: each iteration runs a
@@ -91,13 +76,11 @@ void MeasurePair(benchmark::State& state, std::size_t batch, Bridge&& bridge, Fl
   state.counters["floor_allocs"] = static_cast<double>(floorAllocs) / calls;
 }
 
-// The floor of every notification path: the bridge's parse of `text` and
-// nothing else. True when the text parsed.
+// The floor of every notification path: the bridge's own parse of `text` (the
+// one its records are read from) and nothing else. True when the text parsed.
 inline bool ParseOnly(const std::string& text) {
-  // The bridge reads the text up to its first NUL, so the floor finds the end too.
-  const char* begin = text.c_str();
   Json::Value root;
-  const bool parsed = ParseLikeTheBridge(begin, begin + std::strlen(begin), root);
+  const bool parsed = zemauth::parseNotification(text, root);
   benchmark::DoNotOptimize(root);
   return parsed;
 }

@@ -159,6 +159,7 @@ const std::string& LoginText() {
   static const std::string text = LoginResultText();
   return text;
 }
+std::uint32_t LoginTextLength() { return static_cast<std::uint32_t>(LoginText().size()); }
 
 // The LoginWrapper's subscriber: touches its arguments and counts.
 struct LoginSubscriber {
@@ -202,89 +203,31 @@ std::int32_t ZEMLOGIN_CALL CopyLoginSuccess(void* user, const zemlogin_char16* t
   return ZEMLOGIN_HANDLED;
 }
 
-enum class Waist { kLoginWrapper, kCHandler, kCHandlerCopy };
+// The login result's path: the sink's text until OnLoginSuccess.
+struct LoginResultPath {
+  static constexpr auto kCount = &CountLoginSuccess;
+  static constexpr auto kCopy = &CopyLoginSuccess;
+  static constexpr std::size_t kBatch = 1;
 
-// One of the waist's forms, with one counting subscriber or handler on the
-// login-success event; Send(text) drives it as the sink would.
-class DispatchWaist {
- public:
-  explicit DispatchWaist(Waist form) : form_(form) {
-    switch (form) {
-      case Waist::kLoginWrapper:
-        wrapper_ = std::make_unique<LoginWrapper>();
-        wrapper_->OnLoginSuccess += LoginSubscriber{&counted_.delivered};
-        break;
-      case Waist::kCHandler:
-        zemlogin_set_login_success_handler(handle_.handle, &CountLoginSuccess, &counted_);
-        break;
-      case Waist::kCHandlerCopy:
-        zemlogin_set_login_success_handler(handle_.handle, &CopyLoginSuccess, &counted_);
-        break;
-    }
+  static void Subscribe(LoginWrapper& wrapper, Counted& counted) {
+    wrapper.OnLoginSuccess += LoginSubscriber{&counted.delivered};
   }
-  void Send(const std::string& text, std::uint32_t length) {
-    if (form_ == Waist::kLoginWrapper) {
-      wrapper_->LoginSdkSendToApp(text.c_str(), length);
-    } else {
-      zemlogin_login_sdk_send_to_app(handle_.handle, text.c_str(), length);
-    }
+  static void SetHandler(zemlogin_wrapper* handle, decltype(kCount) handler, Counted& counted) {
+    zemlogin_set_login_success_handler(handle, handler, &counted);
   }
-  std::uint64_t delivered() const { return counted_.delivered; }
-
- private:
-  Waist form_;
-  Counted counted_;
-  CreatedHandle handle_;
-  std::unique_ptr<LoginWrapper> wrapper_;
+  static void SetHandler(WrapperCore& core, decltype(kCount) handler, Counted& counted) {
+    core.OnLoginSuccess.Set(handler, &counted);
+  }
+  static void Drive(LoginWrapper& wrapper) {
+    wrapper.LoginSdkSendToApp(LoginText().c_str(), LoginTextLength());
+  }
+  static void Drive(zemlogin_wrapper* handle) {
+    zemlogin_login_sdk_send_to_app(handle, LoginText().c_str(), LoginTextLength());
+  }
+  static void Drive(WrapperCore& core) {
+    core.LoginSdkSendToApp(LoginText().c_str(), LoginTextLength());
+  }
 };
-
-// The direct side: WrapperCore with the counting handler in its own slot.
-class DispatchDirect {
- public:
-  DispatchDirect() : core_(DoNothingModules()) {
-    core_.OnLoginSuccess.Set(&CountLoginSuccess, &counted_);
-  }
-  void Send(const std::string& text, std::uint32_t length) {
-    core_.LoginSdkSendToApp(text.c_str(), length);
-  }
-  std::uint64_t delivered() const { return counted_.delivered; }
-
- private:
-  WrapperCore core_;
-  Counted counted_;
-};
-
-template <class Side>
-void DispatchAlone(benchmark::State& state, Side& side) {
-  const std::string& text = LoginText();
-  const auto length = static_cast<std::uint32_t>(text.size());
-  const AllocationScope allocations;
-  for (auto _ : state) side.Send(text, length);
-  ReportAllocations(state, allocations);
-  CheckDelivered(state, side.delivered());
-  state.counters["bytes"] = static_cast<double>(text.size());
-}
-
-void DispatchThroughC(benchmark::State& state, Waist form) {
-  DispatchWaist waist(form);
-  DispatchAlone(state, waist);
-}
-
-void DispatchDirectly(benchmark::State& state) {
-  DispatchDirect direct;
-  DispatchAlone(state, direct);
-}
-
-void DispatchPair(benchmark::State& state, Waist form) {
-  const std::string& text = LoginText();
-  const auto length = static_cast<std::uint32_t>(text.size());
-  DispatchWaist waist(form);
-  DispatchDirect direct;
-  MeasureWaist(
-      state, 1, [&] { waist.Send(text, length); }, [&] { direct.Send(text, length); });
-  CheckDelivered(state, waist.delivered());
-  CheckDelivered(state, direct.delivered());
-}
 
 // ---- Raise with one subscriber ---------------------------------------------
 
@@ -313,27 +256,56 @@ std::int32_t ZEMLOGIN_CALL CopyLogLine(void* user, const zemlogin_char16* msg,
   return ZEMLOGIN_HANDLED;
 }
 
-class RaiseWaist {
+// The log line's path: the SDK's log callback until OnSDKLogMsg.
+struct LogLinePath {
+  static constexpr auto kCount = &CountLogLine;
+  static constexpr auto kCopy = &CopyLogLine;
+  static constexpr std::size_t kBatch = 256;
+
+  static void Subscribe(LoginWrapper& wrapper, Counted& counted) {
+    wrapper.OnSDKLogMsg += LogSubscriber{&counted.delivered};
+  }
+  static void SetHandler(zemlogin_wrapper* handle, decltype(kCount) handler, Counted& counted) {
+    zemlogin_set_sdk_log_msg_handler(handle, handler, &counted);
+  }
+  static void SetHandler(WrapperCore& core, decltype(kCount) handler, Counted& counted) {
+    core.OnSDKLogMsg.Set(handler, &counted);
+  }
+  static void Drive(LoginWrapper& wrapper) { wrapper.OnSDKLogCallback(kLogLine, kLogLineLength); }
+  static void Drive(zemlogin_wrapper* handle) {
+    zemlogin_on_sdk_log_callback(handle, kLogLine, kLogLineLength);
+  }
+  static void Drive(WrapperCore& core) { core.OnSDKLogCallback(kLogLine, kLogLineLength); }
+};
+
+// ---- The two sides of a path -------------------------------------------------
+
+enum class Waist { kLoginWrapper, kCHandler, kCHandlerCopy };
+
+// One of the waist's forms, with one counting subscriber or handler on the
+// path's event; Run() drives the path as the sink would.
+template <class Path>
+class WaistSide {
  public:
-  explicit RaiseWaist(Waist form) : form_(form) {
+  explicit WaistSide(Waist form) : form_(form) {
     switch (form) {
       case Waist::kLoginWrapper:
         wrapper_ = std::make_unique<LoginWrapper>();
-        wrapper_->OnSDKLogMsg += LogSubscriber{&counted_.delivered};
+        Path::Subscribe(*wrapper_, counted_);
         break;
       case Waist::kCHandler:
-        zemlogin_set_sdk_log_msg_handler(handle_.handle, &CountLogLine, &counted_);
+        Path::SetHandler(handle_.handle, Path::kCount, counted_);
         break;
       case Waist::kCHandlerCopy:
-        zemlogin_set_sdk_log_msg_handler(handle_.handle, &CopyLogLine, &counted_);
+        Path::SetHandler(handle_.handle, Path::kCopy, counted_);
         break;
     }
   }
-  void Log() {
+  void Run() {
     if (form_ == Waist::kLoginWrapper) {
-      wrapper_->OnSDKLogCallback(kLogLine, kLogLineLength);
+      Path::Drive(*wrapper_);
     } else {
-      zemlogin_on_sdk_log_callback(handle_.handle, kLogLine, kLogLineLength);
+      Path::Drive(handle_.handle);
     }
   }
   std::uint64_t delivered() const { return counted_.delivered; }
@@ -345,10 +317,12 @@ class RaiseWaist {
   std::unique_ptr<LoginWrapper> wrapper_;
 };
 
-class RaiseDirect {
+// The direct side: WrapperCore with the counting handler in its own slot.
+template <class Path>
+class DirectSide {
  public:
-  RaiseDirect() : core_(DoNothingModules()) { core_.OnSDKLogMsg.Set(&CountLogLine, &counted_); }
-  void Log() { core_.OnSDKLogCallback(kLogLine, kLogLineLength); }
+  DirectSide() : core_(DoNothingModules()) { Path::SetHandler(core_, Path::kCount, counted_); }
+  void Run() { Path::Drive(core_); }
   std::uint64_t delivered() const { return counted_.delivered; }
 
  private:
@@ -357,32 +331,33 @@ class RaiseDirect {
 };
 
 template <class Side>
-void RaiseAlone(benchmark::State& state, Side& side) {
+void RunAlone(benchmark::State& state, Side& side) {
   const AllocationScope allocations;
-  for (auto _ : state) side.Log();
+  for (auto _ : state) side.Run();
   ReportAllocations(state, allocations);
   CheckDelivered(state, side.delivered());
 }
 
-void RaiseThroughC(benchmark::State& state, Waist form) {
-  RaiseWaist waist(form);
-  RaiseAlone(state, waist);
+template <class Path>
+void ThroughC(benchmark::State& state, Waist form) {
+  WaistSide<Path> waist(form);
+  RunAlone(state, waist);
 }
 
-void RaiseDirectly(benchmark::State& state) {
-  RaiseDirect direct;
-  RaiseAlone(state, direct);
+template <class Path>
+void Directly(benchmark::State& state) {
+  DirectSide<Path> direct;
+  RunAlone(state, direct);
 }
 
-constexpr std::size_t kRaiseBatch = 256;
-
-void RaisePair(benchmark::State& state, Waist form) {
-  RaiseWaist waist(form);
-  RaiseDirect direct;
+template <class Path>
+void Pair(benchmark::State& state, Waist form) {
+  WaistSide<Path> waist(form);
+  DirectSide<Path> direct;
   MeasureWaist(
-      state, kRaiseBatch, [&] { waist.Log(); }, [&] { direct.Log(); });
-  CheckDelivered(state, waist.delivered(), kRaiseBatch);
-  CheckDelivered(state, direct.delivered(), kRaiseBatch);
+      state, Path::kBatch, [&] { waist.Run(); }, [&] { direct.Run(); });
+  CheckDelivered(state, waist.delivered(), Path::kBatch);
+  CheckDelivered(state, direct.delivered(), Path::kBatch);
 }
 
 // ---- SendLoginRequest --------------------------------------------------------
@@ -471,22 +446,21 @@ constexpr Variant kVariants[] = {
     {"/c_handler_copy", Waist::kCHandlerCopy},
 };
 
+// A path's direct side alone, and its waist's forms alone and beside it.
+template <class Path>
+void RegisterPath(const std::string& name) {
+  benchmark::RegisterBenchmark((name + "/floor_core").c_str(), Directly<Path>);
+  for (const Variant& v : kVariants) {
+    benchmark::RegisterBenchmark((name + v.suffix).c_str(), ThroughC<Path>, v.form);
+    benchmark::RegisterBenchmark(("pair/" + name + v.suffix).c_str(), Pair<Path>, v.form);
+  }
+}
+
 const bool registered = [] {
   benchmark::RegisterBenchmark("c_interface/plain_call", PlainCallAlone);
 
-  const std::string dispatch = "c_interface/dispatch/login_result";
-  benchmark::RegisterBenchmark((dispatch + "/floor_core").c_str(), DispatchDirectly);
-  for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark((dispatch + v.suffix).c_str(), DispatchThroughC, v.form);
-    benchmark::RegisterBenchmark(("pair/" + dispatch + v.suffix).c_str(), DispatchPair, v.form);
-  }
-
-  const std::string raise = "c_interface/raise/1";
-  benchmark::RegisterBenchmark((raise + "/floor_core").c_str(), RaiseDirectly);
-  for (const Variant& v : kVariants) {
-    benchmark::RegisterBenchmark((raise + v.suffix).c_str(), RaiseThroughC, v.form);
-    benchmark::RegisterBenchmark(("pair/" + raise + v.suffix).c_str(), RaisePair, v.form);
-  }
+  RegisterPath<LoginResultPath>("c_interface/dispatch/login_result");
+  RegisterPath<LogLinePath>("c_interface/raise/1");
 
   const std::string request = "c_interface/send_login_request";
   benchmark::RegisterBenchmark((request + "/floor_core").c_str(), SendLoginRequestDirectly);

@@ -39,6 +39,17 @@ std::u16string_view UpToFirstNul(std::u16string_view text) {
 
 std::string HostToAnsi(const HostText& text) {
   if (!text) return std::string();
+  if (platform::AnsiIsUtf8()) {
+    // In UTF-8 only a NUL unit gives a NUL byte, and no unit before a NUL
+    // converts differently for what follows it (a high surrogate before a NUL
+    // is unpaired either way): the whole text converted and cut at its first
+    // NUL byte is the text cut and converted, and a byte scan of the result
+    // costs a fraction of a unit scan of the text.
+    std::string ansi = platform::Utf16ToAnsi(*text, platform::BestFit::kForbidden);
+    const std::size_t nul = ansi.find('\0');
+    if (nul != std::string::npos) ansi.resize(nul);
+    return ansi;
+  }
   return platform::Utf16ToAnsi(UpToFirstNul(std::u16string_view(*text)),
                                platform::BestFit::kForbidden);
 }

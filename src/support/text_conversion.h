@@ -46,6 +46,23 @@ inline std::optional<std::size_t> WidenShortAscii(const char* text, char16_t* un
   return length;
 }
 
+// `text` up to its first NUL widened into `units`, which has room for
+// `capacity` units and a NUL after them, when that part is ASCII and fits: the
+// host's text of it, whether read as ANSI or as UTF-8 (AnsiToHost, Utf8ToHost),
+// without an allocation. The number of units, or nullopt for a longer text or
+// one with any other byte.
+inline std::optional<std::size_t> WidenAscii(std::string_view text, char16_t* units,
+                                             std::size_t capacity) {
+  std::size_t length = 0;
+  for (; length < text.size() && text[length] != '\0'; ++length) {
+    const auto byte = static_cast<unsigned char>(text[length]);
+    if (byte >= 0x80 || length == capacity) return std::nullopt;
+    units[length] = static_cast<char16_t>(byte);
+  }
+  units[length] = u'\0';
+  return length;
+}
+
 // UTF-8 text to the active ANSI code page. Malformed UTF-8 decodes to U+FFFD
 // first; a character the code page lacks may become a look-alike, else the
 // default character. The result ends at the first NUL of `str`.

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "support/text_conversion.h"
 #include "wrapper/contained_failure.h"
+#include "wrapper/delivery_texts.h"
 #include "wrapper/wrapper_core.h"
 #include "zemauth/auth_event_converter.h"
 
@@ -15,10 +15,6 @@ namespace {
 constexpr std::int32_t kTimeoutErrorCode = -2;
 constexpr std::int32_t kJumpStrategy = 64;
 constexpr std::int32_t kUrlDataType = 4;
-
-// A field as the host's text, built once and handed to the handler as a view.
-std::u16string AsAnsi(const std::string& field) { return std::move(*AnsiToHost(field)); }
-std::u16string AsUtf8(const std::string& field) { return std::move(*Utf8ToHost(field)); }
 
 std::u16string Widen(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
@@ -50,34 +46,35 @@ void WrapperCore::LoginSdkSendToApp(const char* data, std::uint32_t) {
   }
 }
 
-void WrapperCore::DispatchNotification(std::string text) {
-  // The record keeps the text: moved there, a text of megabytes is not copied again.
-  const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEvent(std::move(text));
+void WrapperCore::DispatchNotification(const char* text) {
+  // Nothing below reads the text: parsed where the SDK holds it, a text of
+  // megabytes is never copied.
+  const zemauth::AuthEventPtr record = zemauth::AuthEventConverter::toAuthEventWithoutText(text);
   if (!record) return;
-  // Nothing below reads the text or its parsed root: freed before the fields
-  // are converted, a text of megabytes is not held three times over at once.
-  record->jsonText = std::string();
+  // Nor the parsed root: freed before the fields are converted, a text of
+  // megabytes is not held twice over at once.
   record->parentJson = Json::Value();
 
+  DeliveryTexts texts;  // what the event below hands over
   switch (record->opCmd()) {
     case zemauth::LoginEvent::kCode: {
       const auto& login = static_cast<const zemauth::LoginEvent&>(*record);
       switch (login.uiaction) {
         case zemauth::login_action::kSucceeded:
           if (const auto handler = OnLoginSuccess.Get()) {
-            const std::u16string type = AsAnsi(login.context);
-            const std::u16string vqid = AsAnsi(login.vqid);
-            const std::u16string passport =
-                login.passport.empty() ? std::u16string() : AsUtf8(login.passport);
-            const std::u16string uid = AsAnsi(login.uid);
+            const std::u16string_view type = texts.AsAnsi(login.context);
+            const std::u16string_view vqid = texts.AsAnsi(login.vqid);
+            // An empty passport is the empty text whichever way it is read.
+            const std::u16string_view passport = texts.AsUtf8(login.passport);
+            const std::u16string_view uid = texts.AsAnsi(login.uid);
             handler(type.data(), type.size(), login.uiaction, vqid.data(), vqid.size(),
                     passport.data(), passport.size(), uid.data(), uid.size());
           }
           break;
         case zemauth::login_action::kFailed:
           if (const auto handler = OnLoginFailed.Get()) {
-            const std::u16string type = AsAnsi(login.context);
-            const std::u16string description = AsUtf8(login.description);
+            const std::u16string_view type = texts.AsAnsi(login.context);
+            const std::u16string_view description = texts.AsUtf8(login.description);
             handler(type.data(), type.size(), description.data(), description.size(),
                     login.errcode);
           }
@@ -87,8 +84,8 @@ void WrapperCore::DispatchNotification(std::string text) {
           break;
         case zemauth::login_action::kJumpToPage:
           if (const auto handler = OnJumpUrl.Get()) {
-            const std::u16string type = AsAnsi(login.context);
-            const std::u16string url = AsUtf8(login.description);
+            const std::u16string_view type = texts.AsAnsi(login.context);
+            const std::u16string_view url = texts.AsUtf8(login.description);
             handler(type.data(), type.size(), url.data(), url.size());
           }
           break;
@@ -101,7 +98,7 @@ void WrapperCore::DispatchNotification(std::string text) {
       const auto& sms = static_cast<const zemauth::SendSmsEvent&>(*record);
       if (sms.errcode == 0) break;
       if (const auto handler = OnSendSmsFailed.Get()) {
-        const std::u16string description = AsUtf8(sms.description);
+        const std::u16string_view description = texts.AsUtf8(sms.description);
         handler(description.data(), description.size(), sms.errcode);
       }
       break;
@@ -109,7 +106,7 @@ void WrapperCore::DispatchNotification(std::string text) {
     case zemauth::AnonymousEvent::kCode: {
       const auto& anonymous = static_cast<const zemauth::AnonymousEvent&>(*record);
       if (const auto handler = OnAnonymousLoginFinish.Get()) {
-        const std::u16string uid = AsAnsi(anonymous.uid);
+        const std::u16string_view uid = texts.AsAnsi(anonymous.uid);
         handler(uid.data(), uid.size());
       }
       break;
@@ -117,8 +114,8 @@ void WrapperCore::DispatchNotification(std::string text) {
     case zemauth::TimeoutEvent::kCode: {
       const auto& timeout = static_cast<const zemauth::TimeoutEvent&>(*record);
       if (const auto handler = OnLoginFailed.Get()) {
-        const std::u16string type = AsAnsi(timeout.context);
-        const std::u16string description = AsAnsi(timeout.description);
+        const std::u16string_view type = texts.AsAnsi(timeout.context);
+        const std::u16string_view description = texts.AsAnsi(timeout.description);
         handler(type.data(), type.size(), description.data(), description.size(),
                 kTimeoutErrorCode);
       }
@@ -128,11 +125,11 @@ void WrapperCore::DispatchNotification(std::string text) {
       const auto& registration = static_cast<const zemauth::RegisterEvent&>(*record);
       if (registration.errcode == 0) {
         if (const auto handler = OnRegisterSuccess.Get()) {
-          const std::u16string uid = AsAnsi(registration.uid);
+          const std::u16string_view uid = texts.AsAnsi(registration.uid);
           handler(uid.data(), uid.size());
         }
       } else if (const auto handler = OnRegisterFailed.Get()) {
-        const std::u16string description = AsUtf8(registration.description);
+        const std::u16string_view description = texts.AsUtf8(registration.description);
         handler(description.data(), description.size(), registration.errcode);
       }
       break;
@@ -141,8 +138,8 @@ void WrapperCore::DispatchNotification(std::string text) {
       const auto& kickOff = static_cast<const zemauth::KickOffEvent&>(*record);
       if (kickOff.uid.empty()) break;
       if (const auto handler = OnKickOff.Get()) {
-        const std::u16string uid = AsUtf8(kickOff.uid);
-        const std::u16string tip = AsUtf8(kickOff.text);
+        const std::u16string_view uid = texts.AsUtf8(kickOff.uid);
+        const std::u16string_view tip = texts.AsUtf8(kickOff.text);
         handler(uid.data(), uid.size(), kickOff.type, tip.data(), tip.size());
       }
       break;
@@ -159,8 +156,9 @@ void WrapperCore::OneVerify(const zemauth::LoginEvent& lpEvent) {
     const zemauth::NextVerify& first = lpEvent.next_verify.front();
     if (first.strategy != kJumpStrategy || first.data_type != kUrlDataType) return;
     if (const auto handler = OnJumpUrl.Get()) {
-      const std::u16string type = AsAnsi(lpEvent.context);
-      const std::u16string url = AsUtf8(first.data);
+      DeliveryTexts texts;
+      const std::u16string_view type = texts.AsAnsi(lpEvent.context);
+      const std::u16string_view url = texts.AsUtf8(first.data);
       handler(type.data(), type.size(), url.data(), url.size());
     }
   } catch (const std::exception&) {

@@ -196,7 +196,7 @@ class WrapperCore {
                   const HostText& qnappkeyStr, bool isHome, bool isTestEnv, const bool* isUseWS);
   // Makes `result`, decided at `step` and summarised, the last result.
   void PublishInitResult(InitOutcome result, InitStage step);
-  void DispatchNotification(std::string text);
+  void DispatchNotification(const char* text);
   void OneVerify(const zemauth::LoginEvent& lpEvent);
 
   // The SDK object, or null when unbound. Read once per operation: the host's

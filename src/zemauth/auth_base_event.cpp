@@ -9,23 +9,30 @@ namespace zemauth {
 
 void AuthBaseEvent::unmarshall(const std::string& text) {
   jsonText = text;
-  readJsonText();
+  readJsonText(jsonText.c_str());
 }
 
 void AuthBaseEvent::unmarshall(std::string&& text) {
   jsonText = std::move(text);
-  readJsonText();
+  readJsonText(jsonText.c_str());
 }
 
-void AuthBaseEvent::readJsonText() {
+void AuthBaseEvent::unmarshallWithoutText(const char* text) {
+  jsonText.clear();
+  readJsonText(text);
+}
+
+void AuthBaseEvent::readJsonText(const char* text) {
   std::int32_t command = -1;
   std::int32_t version = 1;
-  if (parseNotification(jsonText, parentJson)) {
+  if (parseNotification(text, parentJson)) {
     const Json::Value& root = parentJson;
     try {
-      if (reading::hasMember(root, "op_cmd")) command = reading::numberFromTextOf(root, "op_cmd");
-      if (reading::hasMember(root, "json_ver"))
-        version = reading::numberFromTextOf(root, "json_ver");
+      // Each member looked up once: found, it is read where it stands.
+      if (const Json::Value* member = reading::findMember(root, "op_cmd"))
+        command = reading::numberFromTextOfMember(member, "op_cmd");
+      if (const Json::Value* member = reading::findMember(root, "json_ver"))
+        version = reading::numberFromTextOfMember(member, "json_ver");
     } catch (const ConversionError&) {
       // An unreadable version discards a good command as well.
       command = -1;

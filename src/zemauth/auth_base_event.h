@@ -53,6 +53,9 @@ class AuthBaseEvent {
   void unmarshall(const std::string& text);
   // The same, keeping `text` itself instead of a copy.
   void unmarshall(std::string&& text);
+  // The same for a NUL-terminated text that is read where it is and not kept:
+  // jsonText is left empty. For a caller that reads only the parsed fields.
+  void unmarshallWithoutText(const char* text);
 
   // Copies are deep: the parsed root is duplicated, not shared. A copy made as
   // AuthBaseEvent is an envelope, whatever it was copied from.
@@ -91,8 +94,9 @@ class AuthBaseEvent {
   AuthBaseEvent& operator=(AuthBaseEvent&& other) noexcept;
 
  private:
-  // Parses jsonText into parentJson and reads the command and version from it.
-  void readJsonText();
+  // Parses `text` (NUL-terminated) into parentJson and reads the command and
+  // version from it.
+  void readJsonText(const char* text);
 
   void stamp(std::int32_t code) noexcept {
     op_cmd.m_value = code;

@@ -53,6 +53,12 @@ AuthEventPtr AuthEventConverter::toAuthEvent(std::string&& text) {
   return recordOf(std::move(envelope));
 }
 
+AuthEventPtr AuthEventConverter::toAuthEventWithoutText(const char* text) {
+  AuthBaseEvent envelope;
+  envelope.unmarshallWithoutText(text);
+  return recordOf(std::move(envelope));
+}
+
 void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {
   if (event == nullptr) return;
   switch (event->kind()) {

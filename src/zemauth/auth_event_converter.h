@@ -27,6 +27,9 @@ class AuthEventConverter {
   static AuthEventPtr toAuthEvent(const std::string& text);
   // The same, keeping `text` itself in the record (jsonText) instead of a copy.
   static AuthEventPtr toAuthEvent(std::string&& text);
+  // The same for a NUL-terminated text, read where it is and not kept: the
+  // record's jsonText is empty. For a caller that reads only the fields.
+  static AuthEventPtr toAuthEventWithoutText(const char* text);
 };
 
 }  // namespace zemauth

@@ -37,7 +37,10 @@ const Json::Value* payloadMember(const Json::Value& root, std::string_view key) 
 }
 
 std::string textOf(const Json::Value& object, std::string_view key) {
-  const Json::Value* member = findMember(object, key);
+  return textOfMember(findMember(object, key), key);
+}
+
+std::string textOfMember(const Json::Value* member, std::string_view key) {
   if (member == nullptr) return std::string();
   switch (member->type()) {
     case Json::nullValue:
@@ -75,7 +78,10 @@ std::int32_t numberFromText(std::string_view text) noexcept {
 }
 
 std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
-  const Json::Value* member = findMember(object, key);
+  return numberFromTextOfMember(findMember(object, key), key);
+}
+
+std::int32_t numberFromTextOfMember(const Json::Value* member, std::string_view key) {
   if (member != nullptr && member->isString()) {
     // Convert in place; textOf would copy the text first.
     const char* begin = nullptr;
@@ -83,11 +89,14 @@ std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
     if (!member->getString(&begin, &end)) return 0;
     return numberFromText(std::string_view(begin, static_cast<std::size_t>(end - begin)));
   }
-  return numberFromText(textOf(object, key));
+  return numberFromText(textOfMember(member, key));
 }
 
 std::int32_t integerOf(const Json::Value& object, std::string_view key) {
-  const Json::Value* member = findMember(object, key);
+  return integerOfMember(findMember(object, key), key);
+}
+
+std::int32_t integerOfMember(const Json::Value* member, std::string_view key) {
   if (member == nullptr) return 0;
   switch (member->type()) {
     case Json::nullValue:

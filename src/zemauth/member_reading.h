@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -31,6 +32,8 @@ const Json::Value* payloadMember(const Json::Value& root, std::string_view key) 
 // Text of member: missing or null gives "", a string its bytes, true/false give
 // "true"/"false"; a number, an array or an object throws ConversionError(key).
 std::string textOf(const Json::Value& object, std::string_view key);
+// The same for a member already found (nullptr: missing); `key` names it in errors.
+std::string textOfMember(const Json::Value* member, std::string_view key);
 
 // The atoi conversion without its undefined overflow: leading white space, an
 // optional sign, then decimal digits up to the first other byte; no digits gives 0;
@@ -39,11 +42,13 @@ std::int32_t numberFromText(std::string_view text) noexcept;
 
 // numberFromText(textOf(object, key)); throws where textOf does.
 std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key);
+std::int32_t numberFromTextOfMember(const Json::Value* member, std::string_view key);
 
 // Integer of member: missing or null gives 0, true 1, false 0; an integer in the
 // int32 range its value; a real in that range its value truncated toward zero.
 // An integer or real outside the range, a string, an array or an object throws.
 std::int32_t integerOf(const Json::Value& object, std::string_view key);
+std::int32_t integerOfMember(const Json::Value* member, std::string_view key);
 
 // Calls read(element) for each element of list member `key`: an array's elements
 // by index, an object's member values by ascending byte order of their keys. A
@@ -52,26 +57,48 @@ std::int32_t integerOf(const Json::Value& object, std::string_view key);
 // ConversionError from `read` is passed on with `key` put in front of its member.
 template <class ReadElement>
 void forEachListElement(const Json::Value& object, std::string_view key, ReadElement&& read);
+// The same for a list member already found (nullptr: missing).
+template <class ReadElement>
+void forEachElementOf(const Json::Value* list, std::string_view key, ReadElement&& read);
 
 // Reads list member `key` into a vector, one `read(element)` result per element.
 template <class T, class ReadElement>
 std::vector<T> readList(const Json::Value& object, std::string_view key, ReadElement&& read);
+// The same for a list member already found (nullptr: missing).
+template <class T, class ReadElement>
+std::vector<T> readListMember(const Json::Value* list, std::string_view key, ReadElement&& read);
 
 // Calls read(member) when `object` has member `key`; a ConversionError from `read`
 // is passed on with `key` put in front of its member. Returns whether it was called.
 template <class ReadObject>
 bool readObjectMember(const Json::Value& object, std::string_view key, ReadObject&& read);
+// The same for a member already found (nullptr: missing, `read` not called).
+template <class ReadObject>
+bool readFoundObject(const Json::Value* member, std::string_view key, ReadObject&& read);
 
 // ---------------------------------------------------------------------------
 
 template <class ReadElement>
 void forEachListElement(const Json::Value& object, std::string_view key, ReadElement&& read) {
-  const Json::Value* list = findMember(object, key);
+  forEachElementOf(findMember(object, key), key, std::forward<ReadElement>(read));
+}
+
+template <class ReadElement>
+void forEachElementOf(const Json::Value* list, std::string_view key, ReadElement&& read) {
   if (list == nullptr || !(list->isArray() || list->isObject())) return;
   try {
     if (list->isArray()) {
-      const Json::ArrayIndex size = list->size();
-      for (Json::ArrayIndex i = 0; i < size; ++i) read((*list)[i]);
+      // JsonCpp keeps an array's elements in a tree ordered by index: walked
+      // in order, not looked up one index at a time (a search per element of
+      // a list of thousands). An index the tree lacks reads as null, as
+      // looking it up gives; a parsed array has none.
+      Json::ArrayIndex next = 0;
+      const Json::Value::const_iterator end = list->end();
+      for (Json::Value::const_iterator element = list->begin(); element != end; ++element) {
+        for (; next < element.index(); ++next) read(Json::Value::nullSingleton());
+        read(*element);
+        ++next;
+      }
     } else {
       // JsonCpp keeps object members ordered by key bytes.
       for (const Json::Value& element : *list) read(element);
@@ -83,17 +110,24 @@ void forEachListElement(const Json::Value& object, std::string_view key, ReadEle
 
 template <class T, class ReadElement>
 std::vector<T> readList(const Json::Value& object, std::string_view key, ReadElement&& read) {
+  return readListMember<T>(findMember(object, key), key, std::forward<ReadElement>(read));
+}
+
+template <class T, class ReadElement>
+std::vector<T> readListMember(const Json::Value* list, std::string_view key, ReadElement&& read) {
   std::vector<T> result;
-  const Json::Value* list = findMember(object, key);
   if (list != nullptr && (list->isArray() || list->isObject())) result.reserve(list->size());
-  forEachListElement(object, key,
-                     [&](const Json::Value& element) { result.push_back(read(element)); });
+  forEachElementOf(list, key, [&](const Json::Value& element) { result.push_back(read(element)); });
   return result;
 }
 
 template <class ReadObject>
 bool readObjectMember(const Json::Value& object, std::string_view key, ReadObject&& read) {
-  const Json::Value* member = findMember(object, key);
+  return readFoundObject(findMember(object, key), key, std::forward<ReadObject>(read));
+}
+
+template <class ReadObject>
+bool readFoundObject(const Json::Value* member, std::string_view key, ReadObject&& read) {
   if (member == nullptr) return false;
   try {
     read(*member);

@@ -8,7 +8,11 @@
 namespace zemauth {
 
 bool parseNotification(const std::string& text, Json::Value& root) {
-  const char* begin = text.c_str();
+  return parseNotification(text.c_str(), root);
+}
+
+bool parseNotification(const char* text, Json::Value& root) {
+  const char* begin = text;
   const char* end = begin + std::strlen(begin);  // stop at the first NUL
 
 #if defined(__GNUC__)

@@ -12,5 +12,7 @@ namespace zemauth {
 // complete value ignored. Returns false, with `root` null, when the text does not
 // parse or nests deeper than the parser allows; parser exceptions never escape.
 bool parseNotification(const std::string& text, Json::Value& root);
+// The same for a NUL-terminated text, read where it is.
+bool parseNotification(const char* text, Json::Value& root);
 
 }  // namespace zemauth

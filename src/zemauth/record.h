@@ -3,6 +3,8 @@
 // field table and what a missing payload gives.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "zemauth/auth_error.h"
 #include "zemauth/command_table.h"
 #include "zemauth/login_action.h"
+#include "zemauth/member_keys.h"
 #include "zemauth/member_reading.h"
 
 // A record's (or a nested object's) fields are a table, one entry per field in
@@ -30,14 +33,19 @@
 // declared through the table only, so reading and the tests' comparisons cover
 // every one of them.
 #define ZEMAUTH_DECLARE_FIELD(Type, name, key, Rule) Type name{};
+#define ZEMAUTH_COUNT_FIELD(Type, name, key, Rule) +1
+#define ZEMAUTH_FIELD_KEY(Type, name, key, Rule) key,
 #define ZEMAUTH_VISIT_FIELD(Type, name, key, Rule) \
   visit(#name, key, &FieldOwner::name, ::zemauth::rules::FieldRule<::zemauth::rules::Rule>{});
-#define ZEMAUTH_FIELDS(Self, TABLE)         \
-  TABLE(ZEMAUTH_DECLARE_FIELD)              \
-  template <class Visit>                    \
-  static void forEachField(Visit&& visit) { \
-    using FieldOwner = Self;                \
-    TABLE(ZEMAUTH_VISIT_FIELD)              \
+#define ZEMAUTH_FIELDS(Self, TABLE)                                                              \
+  TABLE(ZEMAUTH_DECLARE_FIELD)                                                                   \
+  static constexpr std::size_t kFieldCount = 0 TABLE(ZEMAUTH_COUNT_FIELD);                       \
+  /* The payload members, in table order (a null after them). */                                 \
+  static constexpr const char* kFieldKeys[kFieldCount + 1] = {TABLE(ZEMAUTH_FIELD_KEY) nullptr}; \
+  template <class Visit>                                                                         \
+  static void forEachField(Visit&& visit) {                                                      \
+    using FieldOwner = Self;                                                                     \
+    TABLE(ZEMAUTH_VISIT_FIELD)                                                                   \
   }
 
 namespace zemauth {
@@ -57,34 +65,53 @@ struct FieldRule {
   using type = Rule;
 };
 
-// Reads the fields of T from `object` by T's field table, leaving the field whose
-// payload member is `skipped` (when not null) as constructed.
+// The order of T's payload members in its key tree, made at compile time.
+template <class T>
+inline constexpr auto kMemberOrder = reading::keyOrder<T::kFieldCount>(T::kFieldKeys);
+
+// Reads the fields of `record` from `object` by T's field table, in table
+// order; the field whose payload member is `skipped` (when not null) reads as
+// missing, which leaves a record as constructed so. The members are found in
+// one walk over `object` first.
+template <class T>
+void readFieldsInto(T& record, const Json::Value& object, const char* skipped = nullptr) {
+  std::array<const Json::Value*, T::kFieldCount> found;
+  reading::locateMembers(object, T::kFieldKeys, kMemberOrder<T>.data(), T::kFieldCount,
+                         found.data(),
+                         skipped != nullptr ? std::string_view(skipped) : std::string_view());
+  std::size_t field = 0;
+  T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
+    record.*member = decltype(rule)::type::read(found[field++], key);
+  });
+}
+
+// The same into a T as constructed.
 template <class T>
 T readFields(const Json::Value& object, const char* skipped = nullptr) {
   T result;
-  T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-    if (skipped != nullptr && std::string_view(key) == skipped) return;
-    result.*member = decltype(rule)::type::read(object, key);
-  });
+  readFieldsInto(result, object, skipped);
   return result;
 }
 
+// Each rule reads a member already found (nullptr: missing); `key` names it
+// in a ConversionError.
+
 // reading::textOf
 struct Text {
-  static std::string read(const Json::Value& payload, const char* key) {
-    return reading::textOf(payload, key);
+  static std::string read(const Json::Value* member, const char* key) {
+    return reading::textOfMember(member, key);
   }
 };
 // reading::numberFromTextOf: a number written as text
 struct NumberFromText {
-  static std::int32_t read(const Json::Value& payload, const char* key) {
-    return reading::numberFromTextOf(payload, key);
+  static std::int32_t read(const Json::Value* member, const char* key) {
+    return reading::numberFromTextOfMember(member, key);
   }
 };
 // reading::integerOf: a JSON number
 struct Integer {
-  static std::int32_t read(const Json::Value& payload, const char* key) {
-    return reading::integerOf(payload, key);
+  static std::int32_t read(const Json::Value* member, const char* key) {
+    return reading::integerOfMember(member, key);
   }
 };
 
@@ -100,8 +127,8 @@ struct AllButDataType {
 // A list of T (reading::readList), each element read by T's field table.
 template <class T, class Members = AllMembers>
 struct ListOf {
-  static std::vector<T> read(const Json::Value& payload, const char* key) {
-    return reading::readList<T>(payload, key, [](const Json::Value& element) {
+  static std::vector<T> read(const Json::Value* list, const char* key) {
+    return reading::readListMember<T>(list, key, [](const Json::Value& element) {
       return readFields<T>(element, Members::skipped);
     });
   }
@@ -110,10 +137,10 @@ struct ListOf {
 // An object T (reading::readObjectMember); a missing member leaves T as constructed.
 template <class T>
 struct ObjectOf {
-  static T read(const Json::Value& payload, const char* key) {
+  static T read(const Json::Value* member, const char* key) {
     T result;
-    reading::readObjectMember(payload, key,
-                              [&](const Json::Value& object) { result = readFields<T>(object); });
+    reading::readFoundObject(member, key,
+                             [&](const Json::Value& object) { readFieldsInto(result, object); });
     return result;
   }
 };
@@ -146,14 +173,13 @@ class Record : public AuthBaseEvent {
     Kind& record = static_cast<Kind&>(*this);
     const Json::Value* payload = reading::payloadMember(parentJson, kPayloadKey);
     if (payload == nullptr) {
-      Kind::forEachField([&](const char* /*name*/, const char* /*key*/, auto member,
-                             auto /*rule*/) { record.*member = {}; });
+      // Every member of null is missing, and every rule reads a missing member
+      // as its field's initial value: one reader serves both cases.
+      rules::readFieldsInto(record, Json::Value());
       setMissingPayload(record);
       return;
     }
-    Kind::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-      record.*member = decltype(rule)::type::read(*payload, key);
-    });
+    rules::readFieldsInto(record, *payload);
   }
 
  private:

@@ -50,6 +50,8 @@ const HostToAnsiRow kHostToAnsiRows[] = {
       "a?b", "a?b", "a?b"}},
     {"unpaired low surrogate", u"\xDC00", {"\xEF\xBF\xBD", "?", "?", "?"}},
     {"embedded NUL", u"ab\0\u4E2D"sv, {"ab", "ab", "ab", "ab"}},
+    {"NUL first", u"\0ab"sv, {"", "", "", ""}},
+    {"high surrogate before a NUL", u"a\xD800\0\xDC00"sv, {"a\xEF\xBF\xBD", "a?", "a?", "a?"}},
     {"empty", u"", {"", "", "", ""}},
 };
 

@@ -80,24 +80,32 @@ TEST(AuthEventConverter, EveryFixtureRecordCarriesItsCodeTextAndUnchangedRoot) {
   EXPECT_GT(records, 80u);
 }
 
-// The text handed over to be kept gives the same record as the text copied,
-// and the record holds it whole.
-TEST(AuthEventConverter, ATextHandedOverConvertsAsACopiedOne) {
+// The text handed over to be kept, and the text read where it is without being
+// kept, give the same record as the text copied; the record holds the text
+// whole, or (read in place) not at all.
+TEST(AuthEventConverter, ATextHandedOverOrReadInPlaceConvertsAsACopiedOne) {
   for (const std::string& text : zemauth_test::allFixtures()) {
     SCOPED_TRACE(text);
-    AuthEventPtr copied, kept;
+    AuthEventPtr copied, kept, inPlace;
     try {
       copied = AuthEventConverter::toAuthEvent(text);
     } catch (const zemauth::ConversionError&) {
       EXPECT_THROW(AuthEventConverter::toAuthEvent(std::string(text)), zemauth::ConversionError);
+      EXPECT_THROW(AuthEventConverter::toAuthEventWithoutText(text.c_str()),
+                   zemauth::ConversionError);
       continue;
     }
     ASSERT_NO_THROW(kept = AuthEventConverter::toAuthEvent(std::string(text)));
+    ASSERT_NO_THROW(inPlace = AuthEventConverter::toAuthEventWithoutText(text.c_str()));
     ASSERT_EQ(kept == nullptr, copied == nullptr);
+    ASSERT_EQ(inPlace == nullptr, copied == nullptr);
     if (!kept) continue;
     EXPECT_EQ(kept->kind(), copied->kind());
+    EXPECT_EQ(inPlace->kind(), copied->kind());
     EXPECT_EQ(kept->jsonText, text);
+    EXPECT_EQ(inPlace->jsonText, "");
     EXPECT_EQ(kept->getParentJsonObject(), copied->getParentJsonObject());
+    EXPECT_EQ(inPlace->getParentJsonObject(), copied->getParentJsonObject());
   }
 }
 
