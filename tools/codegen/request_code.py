@@ -14,11 +14,10 @@ documentation; this checks each against its row (its parameters, and its
 """
 
 import re
-import shutil
-import subprocess
 from pathlib import Path
 from typing import List
 
+import layout
 from c_format import formatted
 from event_table import TableError
 from event_table import c_parameters as argument_parameters
@@ -40,19 +39,8 @@ GENERATED_BY = f"tools/codegen/generate.py from {TABLE}"
 def wrap_call(indent: str, head: str, arguments: List[str], tail: str, width: int = 120) -> List[str]:
     """`head(arguments)tail`, broken after a comma where a line would pass `width`,
     each further line aligned under the first argument."""
-    lines = [indent + head + "("]
-    hang = " " * len(lines[0])
-    for index, argument in enumerate(arguments):
-        piece = argument + (", " if index + 1 < len(arguments) else "")
-        candidate = lines[-1] + piece
-        if len(candidate.rstrip()) + (len(tail) if index + 1 == len(arguments) else 0) > width \
-                and lines[-1].strip() not in ("", head + "("):
-            lines[-1] = lines[-1].rstrip()
-            lines.append(hang + piece)
-        else:
-            lines[-1] = candidate
-    lines[-1] = lines[-1].rstrip() + tail
-    return lines
+    first = indent + head + "("
+    return layout.pack(arguments, first, " " * len(first), tail, width)
 
 
 # ---- The C declaration of each request ------------------------------------------
@@ -200,7 +188,7 @@ def dotnet_imports(requests: List[Request]) -> str:
         lines.append(f"        // {c_declaration(request)}")
         lines.append("        [LibraryImport(Library), UnmanagedCallConv(CallConvs = [typeof(CallConvCdecl)])]")
         lines += wrap_call("        ", f"internal static partial void {request.function}",
-                           parameters, ");")
+                           parameters, ";")
     return (_header(["The requests of the bridge's C interface (include/zemlogin/zemlogin.h), each",
                      "under the C declaration it binds; NativeMethods.cs says how they are called."])
             + "using System;\n"
@@ -239,7 +227,7 @@ def dotnet_method(request: Request) -> List[str]:
     lines += [f"            fixed (char* {a.host_name}Units = {a.host_name})" for a in texts]
     if texts:
         lines.append("            {")
-    lines += wrap_call(indent, f"NativeMethods.{request.function}", passed, ");")
+    lines += wrap_call(indent, f"NativeMethods.{request.function}", passed, ";")
     lines.append(indent + "call.ThrowIfFailed();")
     if texts:
         lines.append("            }")
