@@ -52,12 +52,20 @@ for rid in "${rids[@]}"; do
     # the process (Internal CLR error 0x80131506 in DynamicResolver+DestroyScout).
     sed -i 's/"configProperties": {/"configProperties": {\n      "System.Runtime.CompilerServices.RuntimeFeature.IsDynamicCodeSupported": false,/' \
       "$out/ZemLogin.Tests.runtimeconfig.json"
-    # The program's folder is the current one, as for a host started from its icon.
-    (cd "$out" && ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" LC_ALL=C.UTF-8 \
-       timeout -k 10 "$limit" "$root/scripts/windows/wine-run.sh" ZemLogin.Tests.exe -noColor) 2>&1 |
-      grep -v '^\[tmv\]' >"$log"
-    rc=${PIPESTATUS[0]}
-    cat "$log"
+    # A run that ends without a result and without a failed test died under
+    # Wine with no test to blame (once, the 32-bit suite: "terminate called
+    # after throwing an instance of 'int'", which its reruns never showed): it
+    # runs again, once, and says so. A failed test is never run again.
+    for attempt in 1 2; do
+      # The program's folder is the current one, as for a host started from its icon.
+      (cd "$out" && ZEMLOGIN_WINEPREFIX=$work/wineprefix ZEMLOGIN_WINE_DLL_OVERRIDES="mshtml=" LC_ALL=C.UTF-8 \
+         timeout -k 10 "$limit" "$root/scripts/windows/wine-run.sh" ZemLogin.Tests.exe -noColor) 2>&1 |
+        grep -v '^\[tmv\]' >"$log"
+      rc=${PIPESTATUS[0]}
+      cat "$log"
+      grep -qE 'Total: [0-9]+, Errors' "$log" || grep -q '\[FAIL\]' "$log" || [ "$attempt" = 2 ] && break
+      echo "test-dotnet-windows: the $rid suite ended ($rc) without a result and without a failed test; running it again, once"
+    done
     read -r total errors bad skipped < <(sed -nE 's/.*Total: ([0-9]+), Errors: ([0-9]+), Failed: ([0-9]+), Skipped: ([0-9]+),.*/\1 \2 \3 \4/p' "$log" | tail -n 1)
     if [ -n "${total:-}" ]; then
       failed=$(( bad + errors ))
