@@ -28,7 +28,8 @@ inline std::uint32_t ThreadNumber() noexcept {
 // stripe of threads, each on a line of its own. A thread always counts on the
 // same stripe (picked when it first counts), so a stripe at zero has no call
 // in progress on any of its threads. The first thread to count on a stripe
-// owns it: only it changes the stripe's own count, so it enters and leaves
+// owns it, and so does a later thread that is given its number once it has
+// ended: only the owner changes the stripe's own count, so it enters and leaves
 // with plain stores and a light fence (process_fence.h); the other threads of
 // the stripe share a second count. Whoever changes the state the calls read
 // and then looks at the counts runs HeavyFence between the two.
@@ -68,8 +69,11 @@ class StripedCount {
   // that follow it: a call counted before it reads shared state is seen by a
   // thread that changed that state, ran HeavyFence and then looks at the
   // counts (Busy); a call not seen there reads the changed state.
-  Entry Enter() const noexcept {
-    const std::uint32_t number = ThreadNumber();
+  Entry Enter() const noexcept { return Enter(ThreadNumber()); }
+  // As above, for a thread numbered by another scheme that also gives every
+  // living thread a number of its own (the bridge's own numbers are given
+  // back when a thread ends, so a later thread takes over its stripes).
+  Entry Enter(std::uint32_t number) const noexcept {
     Stripe& stripe = stripes_[number % kStripes];
     std::uint32_t owner = stripe.owner.load(std::memory_order_relaxed);
     if (owner == 0 && stripe.owner.compare_exchange_strong(owner, number)) owner = number;

@@ -87,4 +87,14 @@ std::string Utf16ToAnsi(std::u16string_view text, BestFit bestFit);
 // U+FFFD. NUL bytes are kept.
 std::u16string AnsiToUtf16(std::string_view ansi);
 
+// The calling thread's number: from 1, the same for the thread's whole life.
+// A thread's number is given back when the thread ends, and a thread asking
+// for the first time gets the lowest number free, so the numbers in use stay
+// about as many as the threads alive and an ended thread's number passes to a
+// later one (whatever the ended thread kept under its number, the later one
+// takes over). Beyond kReusedThreadNumbers threads at once, numbers are given
+// once and never again.
+inline constexpr std::uint32_t kReusedThreadNumbers = 1024;
+std::uint32_t ThreadNumber() noexcept;
+
 }  // namespace ZemLogin::platform

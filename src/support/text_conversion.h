@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,49 @@ HostText AnsiToHost(const char* text);
 // As above, for text whose bytes are at hand; stops at the first NUL all the same.
 HostText AnsiToHost(std::string_view text);
 
+namespace detail {
+// Widens 16 bytes into 16 units and returns the bytes ORed into 8: written over
+// copies, so that the compiler may widen them in a few vector instructions.
+inline std::uint64_t WidenBlock(const char* bytes, char16_t* units) {
+  unsigned char block[16];
+  std::memcpy(block, bytes, sizeof block);
+  char16_t wide[16];
+  for (std::size_t i = 0; i < 16; ++i) wide[i] = block[i];
+  std::memcpy(units, wide, sizeof wide);
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, block, sizeof low);
+  std::memcpy(&high, block + sizeof low, sizeof high);
+  return low | high;
+}
+}  // namespace detail
+
+// Widens the `length` bytes at `text` into `units`, unit for byte; whether they
+// were all ASCII (when not, `units` holds nothing of use).
+inline bool WidenIfAscii(const char* text, std::size_t length, char16_t* units) {
+  std::uint64_t seen = 0;
+#if defined(__SSE2__) || defined(__ARM_NEON)
+  // Blocks only where the processor widens them in vector registers; elsewhere
+  // (a 32-bit x86 build for any processor) they would be larger, not faster.
+  const bool blocks = length >= 16;
+#else
+  const bool blocks = false;
+#endif
+  if (blocks) {
+    std::size_t i = 0;
+    for (; i + 16 < length; i += 16) seen |= detail::WidenBlock(text + i, units + i);
+    // The last block ends with the text, over the one before it where they meet.
+    seen |= detail::WidenBlock(text + length - 16, units + length - 16);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      seen |= byte;
+      units[i] = byte;
+    }
+  }
+  return (seen & 0x8080808080808080u) == 0;
+}
+
 // ANSI text up to its first NUL widened into `units`, which has room for
 // `capacity` units and a NUL after them, when the text is ASCII and fits: ASCII
 // reads the same in every ANSI code page, so this is AnsiToHost without an
@@ -34,13 +79,9 @@ inline std::optional<std::size_t> WidenShortAscii(const char* text, char16_t* un
                                                   std::size_t capacity) {
   std::size_t length = 0;
   if (text != nullptr) {
-    for (; length < capacity && text[length] != '\0'; ++length) {
-      const auto byte = static_cast<unsigned char>(text[length]);
-      if (byte >= 0x80) return std::nullopt;
-      units[length] = static_cast<char16_t>(byte);
-    }
     // text[capacity] is still inside a text whose first `capacity` bytes are not NUL.
-    if (text[length] != '\0') return std::nullopt;
+    length = strnlen(text, capacity + 1);
+    if (length > capacity || !WidenIfAscii(text, length, units)) return std::nullopt;
   }
   units[length] = u'\0';
   return length;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/platform.h"
 #include "zemlogin/striped_count.h"
 
 namespace ZemLogin {
@@ -28,7 +29,7 @@ class RaiseGrace {
 
   // Counts a raise on the calling thread; end it with Leave.
   Entry Enter() const noexcept {
-    return m_generations[m_current.load(std::memory_order_acquire)].Enter();
+    return m_generations[m_current.load(std::memory_order_acquire)].Enter(platform::ThreadNumber());
   }
   static void Leave(const Entry& entry) noexcept { detail::StripedCount::Leave(entry); }
 

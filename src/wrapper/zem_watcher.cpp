@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/module_system.h"
+#include "platform/platform.h"
 #include "wrapper/contained_failure.h"
 #include "wrapper/failure_policy.h"
 #include "wrapper/wrapper_core.h"
@@ -20,7 +21,7 @@ template <class Call>
 void ZEMWatcher::Forward(const char* operation, Call&& call) noexcept {
   static_assert(failure_policy::kSinkCallback == OnFailure::kContained,
                 "nothing travels back into the SDK");
-  const detail::StripedCount::Entry inFlight = m_inFlight.Enter();
+  const detail::StripedCount::Entry inFlight = m_inFlight.Enter(platform::ThreadNumber());
   try {
     if (WrapperCore* wrapper = m_wrapper.load()) {
       const WrapperCore::CallScope scope(*wrapper);

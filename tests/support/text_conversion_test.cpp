@@ -237,6 +237,52 @@ TEST_F(TextConversionTest, WidenShortAsciiIsAnsiToHostOfTextsItTakes) {
   }
 }
 
+// Lengths on both sides of the 16-byte blocks the widening works in, with the
+// last block overlapping the one before it or not.
+TEST(WidenIfAscii, WidensEveryLengthAndFindsAByteAboveAsciiAnywhere) {
+  for (const std::size_t length : {0, 1, 7, 15, 16, 17, 31, 32, 33, 47, 48, 255, 256}) {
+    SCOPED_TRACE(length);
+    std::string text(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(0x20 + (i * 7) % 0x60);
+    std::u16string units(length, u'\xFFFF');
+    ASSERT_TRUE(WidenIfAscii(text.data(), length, units.data()));
+    EXPECT_EQ(Hex(units), Hex(std::u16string(text.begin(), text.end())));
+    if (length == 0) continue;
+    for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      for (const unsigned byte : {0x80u, 0xC3u, 0xFFu}) {
+        std::string above = text;
+        above[at] = static_cast<char>(byte);
+        EXPECT_FALSE(WidenIfAscii(above.data(), length, units.data()))
+            << "byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
+TEST(WidenIfAscii, TakesEveryByteBelow0x80AndNoOther) {
+  std::string text(33, 'a');
+  char16_t units[33];
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    text[20] = static_cast<char>(byte);
+    EXPECT_EQ(WidenIfAscii(text.data(), text.size(), units), byte < 0x80) << byte;
+    if (byte < 0x80) {
+      EXPECT_EQ(units[20], static_cast<char16_t>(byte));
+    }
+  }
+}
+
+TEST_F(TextConversionTest, WidenShortAsciiTakesALogLineAsLongAsItsRoom) {
+  constexpr std::size_t kCapacity = 256;
+  char16_t units[kCapacity + 1];
+  const std::string line(kCapacity, 'x');
+  const std::optional<std::size_t> length = WidenShortAscii(line.c_str(), units, kCapacity);
+  ASSERT_EQ(length, kCapacity);
+  EXPECT_EQ(units[kCapacity], u'\0');
+  EXPECT_EQ(Hex(std::u16string_view(units, kCapacity)), Hex(*AnsiToHost(line.c_str())));
+  EXPECT_FALSE(WidenShortAscii((line + "y").c_str(), units, kCapacity));
+  EXPECT_FALSE(WidenShortAscii((line.substr(1) + "\xE9").c_str(), units, kCapacity));
+}
+
 TEST_F(TextConversionTest, RoundTripThroughTheHostKeepsRepresentableText) {
   const std::u16string host = u"Account \u00E9 \u4E2D";
   const std::string ansi = HostToAnsi(host);

@@ -12,6 +12,7 @@
 // bridge's texts are valid during the call only), and query results are copied
 // with their returned length and then freed with zemlogin_string_free.
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace ZemLogin
@@ -25,6 +26,7 @@ namespace ZemLogin
         }
 
         /// <summary>A copy of a handler's text argument: null for a null pointer.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static string? Read(char* text, nuint length)
         {
             if (text == null)

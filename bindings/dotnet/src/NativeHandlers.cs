@@ -43,6 +43,7 @@ namespace ZemLogin
 
         // What the raise throws is also kept for the host's own call in progress
         // on this thread that raised it, if any (KeptException).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private static int Deliver<TArgs>(IntPtr user, TArgs args, Action<WrapperEvents, TArgs> deliver)
         {
             WrapperEvents? events = null;

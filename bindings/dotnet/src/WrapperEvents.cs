@@ -4,6 +4,7 @@
 // or its native handle, so a callback in progress never keeps a dropped
 // wrapper reachable: the wrapper's finalizer can always run.
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Threading;
 
@@ -36,6 +37,7 @@ namespace ZemLogin
         }
 
         /// <summary>The events a handler's `user` pointer leads to; null once they are unreachable.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static WrapperEvents? Resolve(IntPtr user)
         {
             return user == IntPtr.Zero ? null : GCHandle.FromIntPtr(user).Target as WrapperEvents;
@@ -59,6 +61,7 @@ namespace ZemLogin
         /// is a static lambda (cached by the compiler), so raising here allocates
         /// nothing; a post allocates one object holding the arguments.
         /// </summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal void Raise<TSubscribers, TArgs>(TSubscribers subscribers, TArgs args,
                                                  Action<TSubscribers, TArgs> invoke)
             where TSubscribers : Delegate
@@ -98,6 +101,7 @@ namespace ZemLogin
         }
 
         /// <summary>Marks this thread as inside one of these events' native callbacks until disposed.</summary>
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal CallbackScope EnterCallback()
         {
             CallbackStack inCallback = t_inCallback ??= new CallbackStack();
@@ -114,6 +118,7 @@ namespace ZemLogin
                 m_inCallback = inCallback;
             }
 
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             public void Dispose()
             {
                 m_inCallback.Pop();
@@ -133,6 +138,7 @@ namespace ZemLogin
             private Entry[] m_entries = new Entry[4];
             private int m_count;
 
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal void Push(WrapperEvents events)
             {
                 if (m_count == m_entries.Length)
@@ -140,6 +146,7 @@ namespace ZemLogin
                 m_entries[m_count++].Events = events;
             }
 
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             internal void Pop()
             {
                 m_entries[--m_count].Events = null!;
