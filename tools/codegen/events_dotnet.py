@@ -86,49 +86,58 @@ def _event(event, docs):
 
 
 def _handler(event, awaited):
+    """The native handler: the texts copied, the awaited requests told, and the
+    subscribers called here or posted to the event context, with no delegate of
+    the binding's own in between."""
     if not event.arguments:
         raise TableError(f"event {event.member}: the .NET binding needs an argument per event")
-    delivered, reads, values = [], [], []
-    single = len(event.arguments) == 1
-    for index, argument in enumerate(event.arguments, 1):
-        field = "a" if single else f"a.Item{index}"
+    reads, values = [], []
+    for argument in event.arguments:
+        name = argument.name
         if argument.is_text:
-            delivered.append(f"new NativeText({argument.name}, {argument.name}Length)")
-            reads.append(f"{_MANAGED[argument.kind]} {argument.name} = {field}.Read();")
+            # The parameter keeps the C interface's name: the string is named apart.
+            reads.append(f"string? {name}String = HostText.Read({name}, {name}Length);")
+            values.append(f"{name}String")
         elif argument.kind == "BOOL":
-            delivered.append(f"{argument.name} != 0")
-            reads.append(f"bool {argument.name} = {field};")
+            values.append(f"{name} != 0")
         else:
-            delivered.append(argument.name)
-            reads.append(f"{_MANAGED[argument.kind]} {argument.name} = {field};")
-        values.append(argument.name)
-    names = ", ".join(values)
-    if single:
-        args, raised, invoke = delivered[0], values[0], "static (s, r) => s(r)"
+            values.append(name)
+    if len(values) == 1:
+        posted, invoke = values[0], "static (s, r) => s(r)"
     else:
-        args, raised = "(" + ", ".join(delivered) + ")", f"({names})"
-        invoke = "static (s, r) => s(" + ", ".join(f"r.{value}" for value in values) + ")"
+        elements = [value if value.isidentifier() else f"{argument.name}: {value}"
+                    for argument, value in zip(event.arguments, values)]
+        posted = "(" + ", ".join(elements) + ")"
+        names = [value if value.isidentifier() else argument.name for argument, value in zip(event.arguments, values)]
+        invoke = "static (s, r) => s(" + ", ".join(f"r.{name}" for name in names) + ")"
+    body = " " * 20
     lines = ["#if NET", "        [UnmanagedCallersOnly(CallConvs = [typeof(CallConvCdecl)])]", "#endif"]
     lines += layout.call("        ", f"private static int On{kind(event)}", _native_parameters(event), "", 120)
-    lines += ["        {"]
-    head = "            return Deliver("
-    one = f"{head}user, {args}, static (events, a) =>"
-    if len(one) <= 120:
-        lines.append(one)
-        body = "            "
-    else:
-        # The arguments packed after the tuple's parenthesis, the lambda below them.
-        body = " " * len(head)
-        lines += layout.pack(delivered, f"{head}user, (", " " * len(f"{head}user, ("), ",", 120)
-        lines.append(f"{body}static (events, a) =>")
-    lines += [f"{body}{{"]
-    lines += [f"{body}    {read}" for read in reads]
+    lines += ["        {",
+              "            WrapperEvents? events = null;",
+              "            try",
+              "            {",
+              "                events = WrapperEvents.Resolve(user);",
+              "                if (events == null)",
+              "                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped",
+              "                using (events.EnterCallback())",
+              "                {"]
+    lines += [f"{body}{read}" for read in reads]
     if kind(event) in awaited:
-        lines.append(f"{body}    events.Pending.On{kind(event)}({names});")
-    lines += [f"{body}    {event.subscriber}? e = events.{kind(event)}.Subscribers;",
-              f"{body}    if (e != null)"]
-    lines += layout.call(f"{body}        ", "events.Raise", ["e", raised, invoke], ";", 120)
-    lines += [f"{body}}});", "        }"]
+        lines += layout.call(body, f"events.Pending.On{kind(event)}", values, ";", 120)
+    lines.append(f"{body}{event.subscriber}? e = events.{kind(event)}.Subscribers;")
+    condition = layout.call(body, "if (e != null && !events.Posted", ["e", posted, invoke], ")", 120)
+    call = layout.call(body + "    ", "e", values, ";", 120)
+    # A condition over several lines gets braces, so that the call stands apart from it.
+    lines += condition + (call if len(condition) == 1 else [body + "{"] + call + [body + "}"])
+    lines += ["                }",
+              "                return NativeMethods.Handled;",
+              "            }",
+              "            catch (Exception error)",
+              "            {",
+              "                return Failed(user, events, error);",
+              "            }",
+              "        }"]
     return lines
 
 

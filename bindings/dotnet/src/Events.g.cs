@@ -216,13 +216,24 @@ namespace ZemLogin
 #endif
         private static int OnWsSeted(IntPtr user, int connected)
         {
-            return Deliver(user, connected != 0, static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                bool connected = a;
-                EventWSSeted? e = events.WsSeted.Subscribers;
-                if (e != null)
-                    events.Raise(e, connected, static (s, r) => s(r));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    EventWSSeted? e = events.WsSeted.Subscribers;
+                    if (e != null && !events.Posted(e, connected != 0, static (s, r) => s(r)))
+                        e(connected != 0);
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -230,14 +241,28 @@ namespace ZemLogin
 #endif
         private static int OnSendToServer(IntPtr user, ulong requestId, char* data, nuint dataLength)
         {
-            return Deliver(user, (requestId, new NativeText(data, dataLength)), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                ulong requestId = a.Item1;
-                string? data = a.Item2.Read();
-                EventLoginSendToServer? e = events.SendToServer.Subscribers;
-                if (e != null)
-                    events.Raise(e, (requestId, data), static (s, r) => s(r.requestId, r.data));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? dataString = HostText.Read(data, dataLength);
+                    EventLoginSendToServer? e = events.SendToServer.Subscribers;
+                    if (e != null && !events.Posted(e, (requestId, dataString),
+                                                    static (s, r) => s(r.requestId, r.dataString)))
+                    {
+                        e(requestId, dataString);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -245,13 +270,25 @@ namespace ZemLogin
 #endif
         private static int OnAnonymousLoginFinish(IntPtr user, char* uid, nuint uidLength)
         {
-            return Deliver(user, new NativeText(uid, uidLength), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                string? uid = a.Read();
-                EventAnonymousLoginFinish? e = events.AnonymousLoginFinish.Subscribers;
-                if (e != null)
-                    events.Raise(e, uid, static (s, r) => s(r));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? uidString = HostText.Read(uid, uidLength);
+                    EventAnonymousLoginFinish? e = events.AnonymousLoginFinish.Subscribers;
+                    if (e != null && !events.Posted(e, uidString, static (s, r) => s(r)))
+                        e(uidString);
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -259,15 +296,29 @@ namespace ZemLogin
 #endif
         private static int OnRegisterFailed(IntPtr user, char* desc, nuint descLength, int errorCode)
         {
-            return Deliver(user, (new NativeText(desc, descLength), errorCode), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                string? desc = a.Item1.Read();
-                int errorCode = a.Item2;
-                events.Pending.OnRegisterFailed(desc, errorCode);
-                EventRegisterFailed? e = events.RegisterFailed.Subscribers;
-                if (e != null)
-                    events.Raise(e, (desc, errorCode), static (s, r) => s(r.desc, r.errorCode));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? descString = HostText.Read(desc, descLength);
+                    events.Pending.OnRegisterFailed(descString, errorCode);
+                    EventRegisterFailed? e = events.RegisterFailed.Subscribers;
+                    if (e != null && !events.Posted(e, (descString, errorCode),
+                                                    static (s, r) => s(r.descString, r.errorCode)))
+                    {
+                        e(descString, errorCode);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -275,14 +326,26 @@ namespace ZemLogin
 #endif
         private static int OnRegisterSuccess(IntPtr user, char* uid, nuint uidLength)
         {
-            return Deliver(user, new NativeText(uid, uidLength), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                string? uid = a.Read();
-                events.Pending.OnRegisterSuccess(uid);
-                EventRegisterSuccess? e = events.RegisterSuccess.Subscribers;
-                if (e != null)
-                    events.Raise(e, uid, static (s, r) => s(r));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? uidString = HostText.Read(uid, uidLength);
+                    events.Pending.OnRegisterSuccess(uidString);
+                    EventRegisterSuccess? e = events.RegisterSuccess.Subscribers;
+                    if (e != null && !events.Posted(e, uidString, static (s, r) => s(r)))
+                        e(uidString);
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -291,16 +354,29 @@ namespace ZemLogin
         private static int OnKickOff(IntPtr user, char* uid, nuint uidLength, int type, char* tipText,
                                      nuint tipTextLength)
         {
-            return Deliver(user, (new NativeText(uid, uidLength), type, new NativeText(tipText, tipTextLength)),
-                           static (events, a) =>
-                           {
-                               string? uid = a.Item1.Read();
-                               int type = a.Item2;
-                               string? tipText = a.Item3.Read();
-                               EventKickOff? e = events.KickOff.Subscribers;
-                               if (e != null)
-                                   events.Raise(e, (uid, type, tipText), static (s, r) => s(r.uid, r.type, r.tipText));
-                           });
+            WrapperEvents? events = null;
+            try
+            {
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? uidString = HostText.Read(uid, uidLength);
+                    string? tipTextString = HostText.Read(tipText, tipTextLength);
+                    EventKickOff? e = events.KickOff.Subscribers;
+                    if (e != null && !events.Posted(e, (uidString, type, tipTextString),
+                                                    static (s, r) => s(r.uidString, r.type, r.tipTextString)))
+                    {
+                        e(uidString, type, tipTextString);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -309,19 +385,31 @@ namespace ZemLogin
         private static int OnLoginFailed(IntPtr user, char* loginType, nuint loginTypeLength, char* description,
                                          nuint descriptionLength, int errorCode)
         {
-            return Deliver(user, (new NativeText(loginType, loginTypeLength),
-                                  new NativeText(description, descriptionLength), errorCode),
-                           static (events, a) =>
-                           {
-                               string? loginType = a.Item1.Read();
-                               string? description = a.Item2.Read();
-                               int errorCode = a.Item3;
-                               events.Pending.OnLoginFailed(loginType, description, errorCode);
-                               EventLoginFailed? e = events.LoginFailed.Subscribers;
-                               if (e != null)
-                                   events.Raise(e, (loginType, description, errorCode),
-                                                static (s, r) => s(r.loginType, r.description, r.errorCode));
-                           });
+            WrapperEvents? events = null;
+            try
+            {
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? loginTypeString = HostText.Read(loginType, loginTypeLength);
+                    string? descriptionString = HostText.Read(description, descriptionLength);
+                    events.Pending.OnLoginFailed(loginTypeString, descriptionString, errorCode);
+                    EventLoginFailed? e = events.LoginFailed.Subscribers;
+                    if (e != null && !events.Posted(
+                        e, (loginTypeString, descriptionString, errorCode),
+                        static (s, r) => s(r.loginTypeString, r.descriptionString, r.errorCode)))
+                    {
+                        e(loginTypeString, descriptionString, errorCode);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -331,21 +419,33 @@ namespace ZemLogin
                                           nuint vqidLength, char* passport, nuint passportLength, char* uid,
                                           nuint uidLength)
         {
-            return Deliver(user, (new NativeText(loginType, loginTypeLength), action, new NativeText(vqid, vqidLength),
-                                  new NativeText(passport, passportLength), new NativeText(uid, uidLength)),
-                           static (events, a) =>
-                           {
-                               string? loginType = a.Item1.Read();
-                               int action = a.Item2;
-                               string? vqid = a.Item3.Read();
-                               string? passport = a.Item4.Read();
-                               string? uid = a.Item5.Read();
-                               events.Pending.OnLoginSuccess(loginType, action, vqid, passport, uid);
-                               EventLoginSuccess? e = events.LoginSuccess.Subscribers;
-                               if (e != null)
-                                   events.Raise(e, (loginType, action, vqid, passport, uid),
-                                                static (s, r) => s(r.loginType, r.action, r.vqid, r.passport, r.uid));
-                           });
+            WrapperEvents? events = null;
+            try
+            {
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? loginTypeString = HostText.Read(loginType, loginTypeLength);
+                    string? vqidString = HostText.Read(vqid, vqidLength);
+                    string? passportString = HostText.Read(passport, passportLength);
+                    string? uidString = HostText.Read(uid, uidLength);
+                    events.Pending.OnLoginSuccess(loginTypeString, action, vqidString, passportString, uidString);
+                    EventLoginSuccess? e = events.LoginSuccess.Subscribers;
+                    if (e != null && !events.Posted(
+                        e, (loginTypeString, action, vqidString, passportString, uidString),
+                        static (s, r) => s(r.loginTypeString, r.action, r.vqidString, r.passportString, r.uidString)))
+                    {
+                        e(loginTypeString, action, vqidString, passportString, uidString);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -353,14 +453,28 @@ namespace ZemLogin
 #endif
         private static int OnSendSmsFailed(IntPtr user, char* desc, nuint descLength, int errorCode)
         {
-            return Deliver(user, (new NativeText(desc, descLength), errorCode), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                string? desc = a.Item1.Read();
-                int errorCode = a.Item2;
-                EventSendSmsFailed? e = events.SendSmsFailed.Subscribers;
-                if (e != null)
-                    events.Raise(e, (desc, errorCode), static (s, r) => s(r.desc, r.errorCode));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? descString = HostText.Read(desc, descLength);
+                    EventSendSmsFailed? e = events.SendSmsFailed.Subscribers;
+                    if (e != null && !events.Posted(e, (descString, errorCode),
+                                                    static (s, r) => s(r.descString, r.errorCode)))
+                    {
+                        e(descString, errorCode);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -368,16 +482,30 @@ namespace ZemLogin
 #endif
         private static int OnJumpUrl(IntPtr user, char* loginType, nuint loginTypeLength, char* url, nuint urlLength)
         {
-            return Deliver(user, (new NativeText(loginType, loginTypeLength), new NativeText(url, urlLength)),
-                           static (events, a) =>
-                           {
-                               string? loginType = a.Item1.Read();
-                               string? url = a.Item2.Read();
-                               events.Pending.OnJumpUrl(loginType, url);
-                               EventJumpUrl? e = events.JumpUrl.Subscribers;
-                               if (e != null)
-                                   events.Raise(e, (loginType, url), static (s, r) => s(r.loginType, r.url));
-                           });
+            WrapperEvents? events = null;
+            try
+            {
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? loginTypeString = HostText.Read(loginType, loginTypeLength);
+                    string? urlString = HostText.Read(url, urlLength);
+                    events.Pending.OnJumpUrl(loginTypeString, urlString);
+                    EventJumpUrl? e = events.JumpUrl.Subscribers;
+                    if (e != null && !events.Posted(e, (loginTypeString, urlString),
+                                                    static (s, r) => s(r.loginTypeString, r.urlString)))
+                    {
+                        e(loginTypeString, urlString);
+                    }
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
 #if NET
@@ -385,13 +513,25 @@ namespace ZemLogin
 #endif
         private static int OnSdkLogMsg(IntPtr user, char* msg, nuint msgLength)
         {
-            return Deliver(user, new NativeText(msg, msgLength), static (events, a) =>
+            WrapperEvents? events = null;
+            try
             {
-                string? msg = a.Read();
-                EventSDKLogMsg? e = events.SdkLogMsg.Subscribers;
-                if (e != null)
-                    events.Raise(e, msg, static (s, r) => s(r));
-            });
+                events = WrapperEvents.Resolve(user);
+                if (events == null)
+                    return NativeMethods.Handled;  // the wrapper became unreachable: dropped
+                using (events.EnterCallback())
+                {
+                    string? msgString = HostText.Read(msg, msgLength);
+                    EventSDKLogMsg? e = events.SdkLogMsg.Subscribers;
+                    if (e != null && !events.Posted(e, msgString, static (s, r) => s(r)))
+                        e(msgString);
+                }
+                return NativeMethods.Handled;
+            }
+            catch (Exception error)
+            {
+                return Failed(user, events, error);
+            }
         }
 
         // The handlers' addresses in HandlerKind order. Each line also checks, at

@@ -54,26 +54,25 @@ namespace ZemLogin
         }
 
         /// <summary>
-        /// Raises one event with its arguments already copied: on the event
-        /// context with Post when there is one, else here, inside the native
-        /// callback. Exceptions of subscribers raised here propagate to the
-        /// handler, which reports the failure to the bridge. <paramref name="invoke"/>
-        /// is a static lambda (cached by the compiler), so raising here allocates
-        /// nothing; a post allocates one object holding the arguments.
+        /// Posts one raise of an event, its arguments already copied, to the event
+        /// context when there is one, and says whether it did; when not, the
+        /// handler calls the subscribers itself, inside the native callback, and
+        /// what they throw reaches the handler, which reports the failure to the
+        /// bridge. <paramref name="invoke"/> is a static lambda (cached by the
+        /// compiler), so a raise without a context allocates nothing; a post
+        /// allocates one object holding the arguments.
         /// </summary>
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        internal void Raise<TSubscribers, TArgs>(TSubscribers subscribers, TArgs args,
-                                                 Action<TSubscribers, TArgs> invoke)
+        internal bool Posted<TSubscribers, TArgs>(TSubscribers subscribers, TArgs args,
+                                                  Action<TSubscribers, TArgs> invoke)
             where TSubscribers : Delegate
         {
             SynchronizationContext? context = Context;
-            if (context != null)
-            {
-                context.Post(PostedRaise<TSubscribers, TArgs>.Run,
-                             new PostedRaise<TSubscribers, TArgs>(subscribers, args, invoke));
-                return;
-            }
-            invoke(subscribers, args);
+            if (context == null)
+                return false;
+            context.Post(PostedRaise<TSubscribers, TArgs>.Run,
+                         new PostedRaise<TSubscribers, TArgs>(subscribers, args, invoke));
+            return true;
         }
 
         // One raise waiting on the event context: the subscribers as they were
