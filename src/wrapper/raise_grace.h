@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "platform/platform.h"
@@ -11,7 +12,8 @@
 namespace ZemLogin {
 
 // A raise counts itself, before it reads a handler, in the generation current
-// when it begins; a generation is a striped count, so SDK threads raising at
+// when it begins, and is counted once that generation is still current after
+// its count; a generation is a striped count, so SDK threads raising at
 // once write no cache line in common. Waiting makes the other generation
 // current and then waits until each stripe of the previous one has been seen
 // idle. A raise that read a handler replaced before the wait began was counted
@@ -19,17 +21,36 @@ namespace ZemLogin {
 // pairs with the wait's HeavyFence); raises that begin later count in the new
 // one, so the wait ends after the raises it must outlast, however busy the
 // SDK's threads are. Waits take turns, each on a generation of its own.
-class RaiseGrace {
+//
+// `Pause` is called by a raise between reading the current generation and
+// counting in it: the bridge's does nothing; a test holds a raise there.
+struct NoPause {
+  static void BetweenReadAndCount() noexcept {}
+};
+
+template <class Pause = NoPause>
+class BasicRaiseGrace {
  public:
   using Entry = detail::StripedCount::Entry;
 
-  RaiseGrace() = default;
-  RaiseGrace(const RaiseGrace&) = delete;
-  RaiseGrace& operator=(const RaiseGrace&) = delete;
+  BasicRaiseGrace() = default;
+  BasicRaiseGrace(const BasicRaiseGrace&) = delete;
+  BasicRaiseGrace& operator=(const BasicRaiseGrace&) = delete;
 
   // Counts a raise on the calling thread; end it with Leave.
   Entry Enter() const noexcept {
-    return m_generations[m_current.load(std::memory_order_acquire)].Enter(platform::ThreadNumber());
+    const std::uint32_t number = platform::ThreadNumber();
+    for (;;) {
+      const unsigned current = m_current.load(std::memory_order_acquire);
+      Pause::BetweenReadAndCount();
+      const Entry entry = m_generations[current].Enter(number);
+      // Still current after the count's fence: the next wait, which makes the
+      // other generation current, looks at this count. Not current: waits came
+      // between the two loads, and the one after them would look at the other
+      // generation only, so the raise counts again where that one looks.
+      if (m_current.load(std::memory_order_acquire) == current) return entry;
+      detail::StripedCount::Leave(entry);
+    }
   }
   static void Leave(const Entry& entry) noexcept { detail::StripedCount::Leave(entry); }
 
@@ -52,5 +73,7 @@ class RaiseGrace {
   mutable std::atomic<unsigned> m_current{0};
   detail::StripedCount m_generations[2];
 };
+
+using RaiseGrace = BasicRaiseGrace<>;
 
 }  // namespace ZemLogin
