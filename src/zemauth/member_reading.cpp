@@ -41,18 +41,33 @@ std::string textOf(const Json::Value& object, std::string_view key) {
 }
 
 std::string textOfMember(const Json::Value* member, std::string_view key) {
-  if (member == nullptr) return std::string();
+  std::string text;
+  assignTextOfMember(text, member, key);
+  return text;
+}
+
+void assignTextOfMember(std::string& text, const Json::Value* member, std::string_view key) {
+  if (member == nullptr) {
+    text.clear();
+    return;
+  }
   switch (member->type()) {
     case Json::nullValue:
-      return std::string();
+      text.clear();
+      return;
     case Json::stringValue: {
       const char* begin = nullptr;
       const char* end = nullptr;
-      if (!member->getString(&begin, &end)) return std::string();
-      return std::string(begin, end);
+      if (member->getString(&begin, &end)) {
+        text.assign(begin, end);
+      } else {
+        text.clear();
+      }
+      return;
     }
     case Json::booleanValue:
-      return member->asBool() ? "true" : "false";
+      text = member->asBool() ? "true" : "false";
+      return;
     default:
       // JsonCpp's asString() would print a number; the rules reject it.
       throw rejected(key);
