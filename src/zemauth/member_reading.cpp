@@ -58,11 +58,9 @@ void assignTextOfMember(std::string& text, const Json::Value* member, std::strin
     case Json::stringValue: {
       const char* begin = nullptr;
       const char* end = nullptr;
-      if (member->getString(&begin, &end)) {
-        text.assign(begin, end);
-      } else {
-        text.clear();
-      }
+      // Made and moved in: cheaper than the general replace that assign()
+      // costs, which an empty field does not need.
+      text = member->getString(&begin, &end) ? std::string(begin, end) : std::string();
       return;
     }
     case Json::booleanValue:

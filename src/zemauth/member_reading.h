@@ -34,7 +34,7 @@ const Json::Value* payloadMember(const Json::Value& root, std::string_view key) 
 std::string textOf(const Json::Value& object, std::string_view key);
 // The same for a member already found (nullptr: missing); `key` names it in errors.
 std::string textOfMember(const Json::Value* member, std::string_view key);
-// The same into `text`, which keeps its buffer where the text fits in it.
+// The same into `text`, replacing what it held.
 void assignTextOfMember(std::string& text, const Json::Value* member, std::string_view key);
 
 // The atoi conversion without its undefined overflow: leading white space, an
