@@ -25,9 +25,10 @@ void locateMembers(const Json::Value& object, const std::string_view* sorted,
   // JsonCpp keeps an object's members in a tree ordered as std::string_view
   // orders their keys (bytes as unsigned, a prefix first): walking it beside
   // the sorted keys meets every wanted member on the way.
+  // Counted rather than compared with end(): each comparison is a call into JsonCpp.
   std::size_t next = 0;
-  const Json::Value::const_iterator end = object.end();
-  for (Json::Value::const_iterator member = object.begin(); member != end; ++member) {
+  Json::Value::const_iterator member = object.begin();
+  for (Json::ArrayIndex left = object.size(); left != 0; --left, ++member) {
     const char* nameEnd = nullptr;
     const char* const nameBegin = member.memberName(&nameEnd);
     const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
