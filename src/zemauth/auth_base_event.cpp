@@ -34,7 +34,7 @@ void AuthBaseEvent::readJsonText(const char* text) {
     static constexpr const char* kKeys[] = {"op_cmd", "json_ver"};
     static constexpr auto kOrder = reading::keyOrder<2>(kKeys);
     const Json::Value* found[2];
-    reading::locateMembers(parentJson, kOrder.keys.data(), kOrder.fields.data(), 2, found);
+    reading::locateMembers(parentJson, kKeys, kOrder.data(), 2, found);
     try {
       if (found[0] != nullptr) command = reading::numberFromTextOfMember(found[0], kKeys[0]);
       if (found[1] != nullptr) version = reading::numberFromTextOfMember(found[1], kKeys[1]);

@@ -14,45 +14,34 @@ namespace zemauth::reading {
 // object's key tree again, while the tree's own order (ascending byte order of
 // the keys) lets one walk find them all, beside the table's keys in that order.
 
-// Writes to sorted[0..count) the `count` keys in ascending byte order, with
-// their lengths, and to fields[0..count) the index in `keys` of each; keys
-// that stand twice keep table order. Made at compile time for each field table.
-constexpr void sortKeys(const char* const* keys, std::size_t count, std::string_view* sorted,
-                        std::uint8_t* fields) {
+// Writes to order[0..count) the indices of `keys` in ascending byte order, keys
+// that stand twice in table order. Made at compile time for each field table.
+constexpr void sortKeys(const char* const* keys, std::size_t count, std::uint8_t* order) {
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view key(keys[i]);
     std::size_t at = i;
-    for (; at > 0 && key < sorted[at - 1]; --at) {
-      sorted[at] = sorted[at - 1];
-      fields[at] = fields[at - 1];
+    while (at > 0 && std::string_view(keys[i]) < std::string_view(keys[order[at - 1]])) {
+      order[at] = order[at - 1];
+      --at;
     }
-    sorted[at] = key;
-    fields[at] = static_cast<std::uint8_t>(i);
+    order[at] = static_cast<std::uint8_t>(i);
   }
 }
 
-// The keys of a field table of N members, sorted (sortKeys).
 template <std::size_t N>
-struct SortedKeys {
-  std::array<std::string_view, N> keys{};
-  std::array<std::uint8_t, N> fields{};
-};
-
-template <std::size_t N>
-constexpr SortedKeys<N> keyOrder(const char* const* keys) {
+constexpr std::array<std::uint8_t, N> keyOrder(const char* const* keys) {
   static_assert(N <= 256, "a field table's keys are counted in bytes");
-  SortedKeys<N> sorted;
-  sortKeys(keys, N, sorted.keys.data(), sorted.fields.data());
-  return sorted;
+  std::array<std::uint8_t, N> order{};
+  sortKeys(keys, N, order.data());
+  return order;
 }
 
-// Sets found[fields[i]] to the member of `object` whose key is sorted[i], or
-// to nullptr when it has none, for the `count` keys that sortKeys sorted. Finds
+// Sets found[i] to the member of `object` whose key is keys[i], or to nullptr
+// when it has none, for the `count` keys that `order` sorts (sortKeys). Finds
 // exactly what findMember finds: null and every value that is not an object
 // have no members, and keys compare byte for byte. A member named `skipped`
 // (when not empty) is not found: its field reads as missing.
-void locateMembers(const Json::Value& object, const std::string_view* sorted,
-                   const std::uint8_t* fields, std::size_t count, const Json::Value** found,
+void locateMembers(const Json::Value& object, const char* const* keys, const std::uint8_t* order,
+                   std::size_t count, const Json::Value** found,
                    std::string_view skipped = {}) noexcept;
 
 }  // namespace zemauth::reading

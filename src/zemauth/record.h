@@ -75,9 +75,8 @@ inline constexpr auto kMemberOrder = reading::keyOrder<T::kFieldCount>(T::kField
 // constructed so. The members are found in one walk over `object` first.
 template <class T>
 void readFieldsInto(T& record, const Json::Value& object, const char* skipped = nullptr) {
-  constexpr auto& order = kMemberOrder<T>;
   std::array<const Json::Value*, T::kFieldCount> found;
-  reading::locateMembers(object, order.keys.data(), order.fields.data(), T::kFieldCount,
+  reading::locateMembers(object, T::kFieldKeys, kMemberOrder<T>.data(), T::kFieldCount,
                          found.data(),
                          skipped != nullptr ? std::string_view(skipped) : std::string_view());
   std::size_t field = 0;

@@ -27,11 +27,10 @@ Json::Value parse(const std::string& text) {
 // A member named `skipped` must not be found.
 void expectLikeFindMember(const std::vector<const char*>& keys, const Json::Value& object,
                           const std::string& what, std::string_view skipped = {}) {
-  std::vector<std::string_view> sorted(keys.size());
-  std::vector<std::uint8_t> fields(keys.size());
-  sortKeys(keys.data(), keys.size(), sorted.data(), fields.data());
+  std::vector<std::uint8_t> order(keys.size());
+  sortKeys(keys.data(), keys.size(), order.data());
   std::vector<const Json::Value*> found(keys.size(), &object);  // never a member
-  locateMembers(object, sorted.data(), fields.data(), keys.size(), found.data(), skipped);
+  locateMembers(object, keys.data(), order.data(), keys.size(), found.data(), skipped);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const Json::Value* expected = keys[i] == skipped ? nullptr : findMember(object, keys[i]);
     EXPECT_EQ(found[i], expected) << what << ", key \"" << keys[i] << "\"";
@@ -90,10 +89,7 @@ TEST(MemberKeys, TheOrderIsByteOrderAndStable) {
   constexpr const char* kKeys[] = {"b", "\xE4", "a", "ab", "A", "a"};
   constexpr auto order = zemauth::reading::keyOrder<6>(kKeys);
   const std::uint8_t expected[] = {4, 2, 5, 3, 0, 1};  // A a a ab b \xE4
-  for (std::size_t i = 0; i < 6; ++i) {
-    EXPECT_EQ(order.fields[i], expected[i]) << i;
-    EXPECT_EQ(order.keys[i], kKeys[expected[i]]) << i;
-  }
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(order[i], expected[i]) << i;
 }
 
 }  // namespace
