@@ -9,11 +9,8 @@
 namespace zemauth {
 
 void AuthBaseEvent::unmarshall(const std::string& text) {
-  // Parsed before it is copied: the parse reuses the blocks the allocator
-  // keeps from the texts before, which a large copy made first would have it
-  // gather up at length.
-  readJsonText(text.c_str());
   jsonText = text;
+  readJsonText(jsonText.c_str());
 }
 
 void AuthBaseEvent::unmarshall(std::string&& text) {

@@ -2,7 +2,6 @@
 #include "zemauth/auth_event_converter.h"
 
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -62,13 +61,6 @@ AuthEventPtr AuthEventConverter::toAuthEventWithoutText(const char* text) {
 
 void AuthEventDeleter::operator()(AuthBaseEvent* event) const noexcept {
   if (event == nullptr) return;
-  // The parsed root is freed last. Its many small blocks are kept by the
-  // allocator for the next parse; a large block freed after them (a long text,
-  // a long list) would first have it sort them all back into its free lists,
-  // and the next parse would then get every block the slow way. (A root the
-  // holder has already freed is not worth the move.)
-  std::optional<Json::Value> root;
-  if (!event->parentJson.isNull()) root.emplace(std::move(event->parentJson));
   switch (event->kind()) {
 #define ZEMAUTH_DELETE_CASE(code, payloadKey, Kind) \
   case code:                                        \
