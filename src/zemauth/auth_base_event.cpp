@@ -2,6 +2,7 @@
 #include "zemauth/auth_base_event.h"
 
 #include "zemauth/conversion_error.h"
+#include "zemauth/member_keys.h"
 #include "zemauth/member_reading.h"
 #include "zemauth/notification_parser.h"
 
@@ -26,13 +27,14 @@ void AuthBaseEvent::readJsonText(const char* text) {
   std::int32_t command = -1;
   std::int32_t version = 1;
   if (parseNotification(text, parentJson)) {
-    const Json::Value& root = parentJson;
+    // Both members found in one walk over the root, each read where it stands.
+    static constexpr const char* kKeys[] = {"op_cmd", "json_ver"};
+    static constexpr auto kOrder = reading::keyOrder<2>(kKeys);
+    const Json::Value* found[2];
+    reading::locateMembers(parentJson, kKeys, kOrder.data(), 2, found);
     try {
-      // Each member looked up once: found, it is read where it stands.
-      if (const Json::Value* member = reading::findMember(root, "op_cmd"))
-        command = reading::numberFromTextOfMember(member, "op_cmd");
-      if (const Json::Value* member = reading::findMember(root, "json_ver"))
-        version = reading::numberFromTextOfMember(member, "json_ver");
+      if (found[0] != nullptr) command = reading::numberFromTextOfMember(found[0], kKeys[0]);
+      if (found[1] != nullptr) version = reading::numberFromTextOfMember(found[1], kKeys[1]);
     } catch (const ConversionError&) {
       // An unreadable version discards a good command as well.
       command = -1;

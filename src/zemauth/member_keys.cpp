@@ -6,8 +6,11 @@
 namespace zemauth::reading {
 namespace {
 
-// std::string_view(key).compare(name) without measuring `key` first.
+// std::string_view(key).compare(name) without measuring `key` first, decided
+// by the first byte where it can be: a record's keys mostly differ there.
 int compareKey(const char* key, std::string_view name) noexcept {
+  if (!name.empty() && key[0] != name[0])
+    return static_cast<unsigned char>(key[0]) < static_cast<unsigned char>(name[0]) ? -1 : 1;
   std::size_t i = 0;
   for (; i < name.size() && key[i] != '\0'; ++i) {
     const auto a = static_cast<unsigned char>(key[i]);
@@ -24,24 +27,30 @@ void locateMembers(const Json::Value& object, const char* const* keys, const std
                    std::size_t count, const Json::Value** found,
                    std::string_view skipped) noexcept {
   std::fill(found, found + count, nullptr);
-  if (!object.isObject()) return;
+  if (count == 0 || !object.isObject()) return;
   // JsonCpp keeps an object's members in a tree ordered as std::string_view
   // orders their keys (bytes as unsigned, a prefix first): walking it beside
-  // the sorted keys meets every wanted member on the way.
+  // the sorted keys meets every wanted member on the way. The members are
+  // counted rather than compared with end(): each comparison is a call into
+  // JsonCpp.
   std::size_t next = 0;
-  const Json::Value::const_iterator end = object.end();
-  for (Json::Value::const_iterator member = object.begin(); member != end && next < count;
-       ++member) {
+  Json::Value::const_iterator member = object.begin();
+  for (Json::ArrayIndex left = object.size(); left != 0; --left, ++member) {
     const char* nameEnd = nullptr;
     const char* const nameBegin = member.memberName(&nameEnd);
     const std::string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
-    // One comparison per step: keys before the name are not in the object.
+    // Keys before the name are not in the object.
     int comparison = 0;
-    while (next < count && (comparison = compareKey(keys[order[next]], name)) < 0) ++next;
-    if (comparison != 0 || (!skipped.empty() && name == skipped)) continue;
-    for (; next < count && compareKey(keys[order[next]], name) == 0; ++next) {
-      found[order[next]] = &*member;
+    while ((comparison = compareKey(keys[order[next]], name)) < 0) {
+      if (++next == count) return;
     }
+    if (comparison != 0 || (!skipped.empty() && name == skipped)) continue;
+    // The key, and the same key again where the table reads it twice.
+    const Json::Value* const value = &*member;
+    do {
+      found[order[next]] = value;
+    } while (++next < count && compareKey(keys[order[next]], name) == 0);
+    if (next == count) return;
   }
 }
 

@@ -41,18 +41,32 @@ std::string textOf(const Json::Value& object, std::string_view key) {
 }
 
 std::string textOfMember(const Json::Value* member, std::string_view key) {
-  if (member == nullptr) return std::string();
+  std::string text;
+  assignTextOfMember(text, member, key);
+  return text;
+}
+
+void assignTextOfMember(std::string& text, const Json::Value* member, std::string_view key) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  // A string first, asked for once (getString tells the kind as well). Made
+  // and moved in: cheaper than the general replace that assign() costs.
+  if (member != nullptr && member->getString(&begin, &end)) {
+    text = std::string(begin, end);
+    return;
+  }
+  if (member == nullptr) {
+    text.clear();
+    return;
+  }
   switch (member->type()) {
     case Json::nullValue:
-      return std::string();
-    case Json::stringValue: {
-      const char* begin = nullptr;
-      const char* end = nullptr;
-      if (!member->getString(&begin, &end)) return std::string();
-      return std::string(begin, end);
-    }
+    case Json::stringValue:  // one without a buffer: the empty text
+      text.clear();
+      return;
     case Json::booleanValue:
-      return member->asBool() ? "true" : "false";
+      text = member->asBool() ? "true" : "false";
+      return;
     default:
       // JsonCpp's asString() would print a number; the rules reject it.
       throw rejected(key);
@@ -82,13 +96,11 @@ std::int32_t numberFromTextOf(const Json::Value& object, std::string_view key) {
 }
 
 std::int32_t numberFromTextOfMember(const Json::Value* member, std::string_view key) {
-  if (member != nullptr && member->isString()) {
-    // Convert in place; textOf would copy the text first.
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!member->getString(&begin, &end)) return 0;
+  // A string is converted in place; textOf would copy the text first.
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (member != nullptr && member->getString(&begin, &end))
     return numberFromText(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-  }
   return numberFromText(textOfMember(member, key));
 }
 

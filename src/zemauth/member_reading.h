@@ -34,6 +34,8 @@ const Json::Value* payloadMember(const Json::Value& root, std::string_view key) 
 std::string textOf(const Json::Value& object, std::string_view key);
 // The same for a member already found (nullptr: missing); `key` names it in errors.
 std::string textOfMember(const Json::Value* member, std::string_view key);
+// The same into `text`, replacing what it held.
+void assignTextOfMember(std::string& text, const Json::Value* member, std::string_view key);
 
 // The atoi conversion without its undefined overflow: leading white space, an
 // optional sign, then decimal digits up to the first other byte; no digits gives 0;
@@ -67,6 +69,11 @@ std::vector<T> readList(const Json::Value& object, std::string_view key, ReadEle
 // The same for a list member already found (nullptr: missing).
 template <class T, class ReadElement>
 std::vector<T> readListMember(const Json::Value* list, std::string_view key, ReadElement&& read);
+// The same into `list`, emptied first: read(element, value) reads each value
+// into a T made in place at the end of the list.
+template <class T, class ReadElement>
+void readListMemberInto(std::vector<T>& list, const Json::Value* member, std::string_view key,
+                        ReadElement&& read);
 
 // Calls read(member) when `object` has member `key`; a ConversionError from `read`
 // is passed on with `key` put in front of its member. Returns whether it was called.
@@ -116,9 +123,18 @@ std::vector<T> readList(const Json::Value& object, std::string_view key, ReadEle
 template <class T, class ReadElement>
 std::vector<T> readListMember(const Json::Value* list, std::string_view key, ReadElement&& read) {
   std::vector<T> result;
-  if (list != nullptr && (list->isArray() || list->isObject())) result.reserve(list->size());
-  forEachElementOf(list, key, [&](const Json::Value& element) { result.push_back(read(element)); });
+  readListMemberInto(result, list, key,
+                     [&](T& element, const Json::Value& value) { element = read(value); });
   return result;
+}
+
+template <class T, class ReadElement>
+void readListMemberInto(std::vector<T>& list, const Json::Value* member, std::string_view key,
+                        ReadElement&& read) {
+  list.clear();
+  if (member != nullptr && (member->isArray() || member->isObject())) list.reserve(member->size());
+  forEachElementOf(member, key,
+                   [&](const Json::Value& value) { read(list.emplace_back(), value); });
 }
 
 template <class ReadObject>

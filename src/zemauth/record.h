@@ -65,14 +65,14 @@ struct FieldRule {
   using type = Rule;
 };
 
-// The order of T's payload members in its key tree, made at compile time.
+// T's payload members in the order of its key tree, made at compile time.
 template <class T>
 inline constexpr auto kMemberOrder = reading::keyOrder<T::kFieldCount>(T::kFieldKeys);
 
 // Reads the fields of `record` from `object` by T's field table, in table
-// order; the field whose payload member is `skipped` (when not null) reads as
-// missing, which leaves a record as constructed so. The members are found in
-// one walk over `object` first.
+// order, each into the field itself; the field whose payload member is
+// `skipped` (when not null) reads as missing, which leaves a record as
+// constructed so. The members are found in one walk over `object` first.
 template <class T>
 void readFieldsInto(T& record, const Json::Value& object, const char* skipped = nullptr) {
   std::array<const Json::Value*, T::kFieldCount> found;
@@ -81,37 +81,30 @@ void readFieldsInto(T& record, const Json::Value& object, const char* skipped = 
                          skipped != nullptr ? std::string_view(skipped) : std::string_view());
   std::size_t field = 0;
   T::forEachField([&](const char* /*name*/, const char* key, auto member, auto rule) {
-    record.*member = decltype(rule)::type::read(found[field++], key);
+    decltype(rule)::type::readInto(record.*member, found[field++], key);
   });
 }
 
-// The same into a T as constructed.
-template <class T>
-T readFields(const Json::Value& object, const char* skipped = nullptr) {
-  T result;
-  readFieldsInto(result, object, skipped);
-  return result;
-}
+// Each rule reads a member already found (nullptr: missing) into its field;
+// `key` names it in a ConversionError.
 
-// Each rule reads a member already found (nullptr: missing); `key` names it
-// in a ConversionError.
-
-// reading::textOf
+// reading::textOf, into the field's own buffer
 struct Text {
-  static std::string read(const Json::Value* member, const char* key) {
-    return reading::textOfMember(member, key);
+  static void readInto(std::string& field, const Json::Value* member, const char* key) {
+    reading::assignTextOfMember(field, member, key);
   }
 };
 // reading::numberFromTextOf: a number written as text
 struct NumberFromText {
-  static std::int32_t read(const Json::Value* member, const char* key) {
-    return reading::numberFromTextOfMember(member, key);
+  template <class Number>
+  static void readInto(Number& field, const Json::Value* member, const char* key) {
+    field = reading::numberFromTextOfMember(member, key);
   }
 };
 // reading::integerOf: a JSON number
 struct Integer {
-  static std::int32_t read(const Json::Value* member, const char* key) {
-    return reading::integerOfMember(member, key);
+  static void readInto(std::int32_t& field, const Json::Value* member, const char* key) {
+    field = reading::integerOfMember(member, key);
   }
 };
 
@@ -124,12 +117,13 @@ struct AllButDataType {
   static constexpr const char* skipped = "data_type";
 };
 
-// A list of T (reading::readList), each element read by T's field table.
+// A list of T (reading::readList), each element read by T's field table into
+// an element made in the list's own storage.
 template <class T, class Members = AllMembers>
 struct ListOf {
-  static std::vector<T> read(const Json::Value* list, const char* key) {
-    return reading::readListMember<T>(list, key, [](const Json::Value& element) {
-      return readFields<T>(element, Members::skipped);
+  static void readInto(std::vector<T>& field, const Json::Value* list, const char* key) {
+    reading::readListMemberInto(field, list, key, [](T& element, const Json::Value& value) {
+      readFieldsInto(element, value, Members::skipped);
     });
   }
 };
@@ -137,11 +131,13 @@ struct ListOf {
 // An object T (reading::readObjectMember); a missing member leaves T as constructed.
 template <class T>
 struct ObjectOf {
-  static T read(const Json::Value* member, const char* key) {
-    T result;
+  static void readInto(T& field, const Json::Value* member, const char* key) {
+    if (member == nullptr) {
+      field = T();
+      return;
+    }
     reading::readFoundObject(member, key,
-                             [&](const Json::Value& object) { readFieldsInto(result, object); });
-    return result;
+                             [&](const Json::Value& object) { readFieldsInto(field, object); });
   }
 };
 

@@ -86,6 +86,8 @@ TEST(Utf8DecodingTest, RunsOfAsciiEndWhereverAnotherCharacterStarts) {
       const std::string head(before, 'a'), tail(after, 'z');
       const std::u16string head16(before, u'a'), tail16(after, u'z');
       EXPECT_EQ(Hex(Utf8ToUtf16(head + "\xC3\xA9" + tail)), Hex(head16 + u"\u00E9" + tail16));
+      EXPECT_EQ(Hex(Utf8ToUtf16(head + "\xE4\xB8\xAD\xE6\x96\x87" + tail)),
+                Hex(head16 + u"\u4E2D\u6587" + tail16));
       EXPECT_TRUE(DecodesIllFormedLike(head + "\xFF" + tail, head16 + u"\uFFFD" + tail16));
     }
   }
@@ -107,7 +109,13 @@ TEST(Utf8DecodingTest, EachMaximalIllFormedSubpartBecomesOneReplacement) {
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"never a lead byte", "\xF5\xFF", u"\uFFFD\uFFFD"},
+      {"overlong three bytes, highest", "\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate, highest", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+      {"cut two-byte sequence", "\xC3", u"\uFFFD"},
+      {"two-byte sequence broken by ascii", "\xC3z", u"\uFFFDz"},
       {"cut three-byte sequence", "\xE4\xB8", u"\uFFFD"},
+      {"three-byte sequence broken by ascii", "\xE4\xB8z", u"\uFFFDz"},
+      {"three-byte sequence broken after its lead", "\xE4z\xAD", u"\uFFFDz\uFFFD"},
       {"cut four-byte sequence then ascii", "\xF0\x9F\x98z", u"\uFFFDz"},
       {"sequence broken by a lead byte", "\xE4\xC3\xA9", u"\uFFFD\u00E9"},
       // The example of the Unicode Standard's chapter on conversion.

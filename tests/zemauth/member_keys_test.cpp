@@ -54,6 +54,8 @@ TEST(MemberKeys, FindsWhatEachLookupFinds) {
       {R"({"errCode":"5","errcode":null})", {"errcode", "errCode", "ERRCODE"}},
       // The same key twice in a table finds the member for both.
       {R"({"data":"x","data_type":"4"})", {"data", "data_type", "data"}},
+      // An empty key sorts first and is no wanted key; keys alike in their first byte.
+      {R"({"":1,"d":2,"data":3,"data_type":4,"e":5})", {"data_type", "e", "d"}},
       // No wanted member at all, and an empty object.
       {R"({"b":1,"c":2})", {"a", "d"}},
       {"{}", {"a"}},

@@ -9,6 +9,7 @@ namespace {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The range the second byte of a sequence must fall in, given its lead byte;
 // this excludes overlong forms, surrogates and code points above U+10FFFF.
@@ -91,6 +92,26 @@ std::u16string DecodeUtf8(std::string_view utf8) {
       }
       while (i < size && in[i] < 0x80) *p++ = in[i++];
       continue;
+    }
+    // Well-formed two- and three-byte characters (Latin letters, CJK: the rest
+    // of what the SDK sends) decoded at once; anything else, and any sequence
+    // these tests turn down, takes the careful way below.
+    if (lead < 0xE0) {
+      if (lead >= 0xC2 && i + 1 < size && IsContinuation(in[i + 1])) {
+        *p++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+        i += 2;
+        continue;
+      }
+    } else if (lead < 0xF0 && i + 2 < size && IsContinuation(in[i + 1]) &&
+               IsContinuation(in[i + 2])) {
+      const auto c = static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) |
+                                           (in[i + 2] & 0x3F));
+      // Neither overlong (after E0) nor a surrogate (after ED).
+      if (c >= 0x800 && !(c >= 0xD800 && c <= 0xDFFF)) {
+        *p++ = c;
+        i += 3;
+        continue;
+      }
     }
     const int length = SequenceLength(lead);
     if (length == 0) {
